@@ -1,0 +1,99 @@
+// The index library: a disk B+tree with variable-length byte keys and a signed 32-bit value per
+// entry, entries ordered by key (through a comparison function per handle) and then by value.
+// One file per index, fixed-size pages, a page buffer pool shared by every open index.
+//
+// Calling order: bt_init first; then any number of bt_open / bt_create and operations on the
+// handles; bt_close each handle; bt_exit last. bt_init may be called again after bt_exit.
+// bt_page_size needs no initialisation and works on a file that is open at the same time.
+//
+// The library has no locks and its state is process-wide: callers serialise every call.
+//
+// Results: calls return 1 for success and -1 for failure (null for calls that return a handle),
+// except where a call says otherwise. A failing call leaves what went wrong in the error words:
+//   bt_operation    code of the public call that runs or ran last (BT_OP_* in btree/errors.h)
+//   bt_error        what went wrong, 0 = nothing recorded (BT_E_* in btree/errors.h)
+//   bt_error_where  number of the step that detected the failure (BT_AT_* in btree/errors.h)
+//   bt_pool_error   the page buffer pool's own word (BT_POOL_* in btree/errors.h)
+// Only bt_create, bt_open, bt_close, bt_flush and bt_exit clear bt_error and bt_error_where when
+// they start; the other calls set them only on failure.
+#pragma once
+
+#include <cstdint>
+
+#include "btree/errors.h"
+
+// One open index handle. Opaque: every pointer handed back to the library is checked against the
+// library's list of live handles before it is used.
+struct BTree;
+
+// Orders two keys: exactly -1, 0 or +1 for A before, equal to or after B. Any other result is
+// outside the contract. A null comparison function stands for bt_compare_keys.
+using bt_compare_fn = int (*)(const void* key_a, int16_t length_a, const void* key_b,
+                              int16_t length_b);
+
+extern int16_t bt_operation, bt_error, bt_error_where, bt_pool_error;
+
+// Starts the library with a pool of buffer_count buffers of buffer_size bytes. 0 means the
+// default (5 buffers, 512 bytes); a count below 4 becomes 4 and a size below 26 becomes 512.
+// Returns 1, or -1: already initialised (BT_E_ALREADY_INIT) or out of memory (BT_E_NO_MEMORY).
+int16_t bt_init(int16_t buffer_count, int16_t buffer_size);
+
+// Closes every open handle, writes back every changed page and frees the pool. The library is
+// shut down even when a step fails. Returns 1, or -1 with the first error met.
+int16_t bt_exit();
+
+// Creates (or truncates) file_name as an empty index with pages of page_size bytes (0 means 512;
+// anything below 38 becomes 38). Returns the new handle, or null. A page size larger than the
+// pool's buffers is refused (BT_E_PAGE_SIZE); so is a name that is open at the time.
+BTree* bt_create(const char* file_name, bt_compare_fn compare, int16_t page_size);
+
+// Opens an existing index file and checks its header. Several handles on one file share its
+// pages and header. Returns the handle, or null: missing file (BT_E_OPEN), damaged header
+// (BT_E_HEADER_CHECK), page size larger than the pool's buffers (BT_E_PAGE_SIZE).
+BTree* bt_open(const char* file_name, bt_compare_fn compare);
+
+// Writes every changed page of the handle's file, then its header, each followed by a sync, so
+// that the header on disk never describes pages that are not there yet. Returns 1 or -1.
+int16_t bt_flush(BTree* tree);
+
+// Flushes the handle's file and releases the handle; the last handle of a file closes it.
+// Returns 1 or -1. A close whose flush fails leaves the handle open, so it can be closed later.
+int16_t bt_close(BTree* tree);
+
+// Reads the page size out of a file's header without opening it as an index. Returns the page
+// size, or -1: the file cannot be opened for reading and writing (BT_E_OPEN), is shorter than the
+// header (BT_E_PAGE_GET) or its header is damaged (BT_E_HEADER_CHECK).
+int16_t bt_page_size(const char* file_name);
+
+// Looks key up. Returns 2 = found: *value receives the value of the key's first entry whose value
+// is 0 or more; 3 = not found: *value receives the value of the next entry in order; -3 = not
+// found and no entry follows (*value untouched); -1 = error.
+int16_t bt_find(BTree* tree, const void* key, int16_t key_length, int32_t* value);
+
+// Inserts the entry (key, value). duplicates 0 = the key may occur only once in the index.
+// Returns 1, or -1: the key is present and duplicates is 0 (BT_E_DUPLICATE_KEY), the same
+// (key, value) is present (BT_E_DUPLICATE_ENTRY), or a page step failed. A key that cannot fit a
+// page is refused with -1 before anything changes.
+int16_t bt_insert(BTree* tree, const void* key, int16_t key_length, int32_t value,
+                  int16_t duplicates);
+
+// Deletes the entry (key, value). Returns 1, or -1: the tree is empty (BT_E_EMPTY_TREE), the entry
+// is not there (BT_E_NOT_IN_LEAF), or a page step failed.
+int16_t bt_delete(BTree* tree, const void* key, int16_t key_length, int32_t value);
+
+// The pool's buffer count and buffer size; 0 when the library is not initialised.
+int16_t bt_buffer_count();
+int16_t bt_buffer_size();
+
+// Adds n buffers to the pool. Returns the number added (0 when not initialised); fewer than n,
+// which includes every negative n, sets BT_E_NO_MEMORY.
+int16_t bt_add_buffers(int16_t n);
+
+// Removes up to n buffers, least recently used first, writing changed ones back; the pool keeps
+// at least 4. Returns the number removed (0 when not initialised).
+int16_t bt_remove_buffers(int16_t n);
+
+// The default comparison: bytes compared as unsigned, with only 'A' to 'Z' folded to lower case;
+// a shorter key sorts before a longer one with the same leading bytes, the empty key first of all.
+// Keys of different lengths never compare equal.
+int bt_compare_keys(const void* key_a, int16_t length_a, const void* key_b, int16_t length_b);

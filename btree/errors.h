@@ -1,0 +1,88 @@
+// The index library's error words, operation codes and step numbers, one table each.
+//
+// bt_operation holds the code of the public call that runs or ran last; it keeps that code while
+// the call runs other public calls inside it (bt_close runs bt_flush, bt_exit runs bt_close).
+// A failing step stores a BT_E_* value in bt_error and its own BT_AT_* number in bt_error_where;
+// a step that sees a step it called fail may put its own number into bt_error_where and leave
+// bt_error as it is.
+#pragma once
+
+#include <cstdint>
+
+// Operation codes (bt_operation).
+enum : int16_t {
+    BT_OP_INIT = 1,             // bt_init
+    BT_OP_EXIT = 2,             // bt_exit
+    BT_OP_CLOSE = 3,            // bt_close
+    BT_OP_CREATE = 4,           // bt_create
+    BT_OP_FLUSH = 5,            // bt_flush
+    BT_OP_OPEN = 6,             // bt_open
+    BT_OP_INSERT = 14,          // bt_insert
+    BT_OP_DELETE = 15,          // bt_delete
+    BT_OP_FIND = 17,            // bt_find
+    BT_OP_BUFFER_COUNT = 21,    // bt_buffer_count
+    BT_OP_BUFFER_SIZE = 22,     // bt_buffer_size
+    BT_OP_ADD_BUFFERS = 23,     // bt_add_buffers
+    BT_OP_REMOVE_BUFFERS = 24,  // bt_remove_buffers
+    BT_OP_PAGE_SIZE = 26,       // bt_page_size
+};
+
+// Error words (bt_error).
+enum : int16_t {
+    BT_E_NONE = 0,              // no error
+    BT_E_CREATE = 1,            // the index file could not be created
+    BT_E_OPEN = 2,              // a file could not be opened
+    BT_E_NOT_INIT = 3,          // the library is not initialised
+    BT_E_ALREADY_INIT = 4,      // already initialised; at shut-down: changed pages not all written
+    BT_E_NO_MEMORY = 5,         // out of memory
+    BT_E_PAGE_GET = 6,          // a page could not be read, or the header is short
+    BT_E_PAGE_NEW = 7,          // a fresh page buffer could not be obtained
+    BT_E_PAGE_PUT = 8,          // a changed page could not be handed back, or a write failed
+    BT_E_PAGE_RELEASE = 9,      // an unchanged page could not be handed back
+    BT_E_FLUSH = 10,            // writing the changed pages failed
+    BT_E_CLOSE = 11,            // the pool could not close the file cleanly
+    BT_E_HEADER_CHECK = 12,     // the header check word does not match
+    BT_E_PAGE_SIZE = 13,        // page size larger than the pool's buffer size
+    BT_E_FILE_UNKNOWN = 14,     // the IndexFile is not on the library's list
+    BT_E_TREE_UNKNOWN = 15,     // the BTree is not on the library's list
+    BT_E_CURSOR = 16,           // the cursor's index does not address an entry of its page
+    BT_E_DUPLICATE_KEY = 17,    // the key is present and duplicate keys were not allowed
+    BT_E_DUPLICATE_ENTRY = 18,  // the same (key, value) entry is present
+    BT_E_EMPTY_TREE = 19,       // deletion from an empty tree
+    BT_E_FREE_PAGE = 20,        // a page met on the way down reads as a free page
+    BT_E_NOT_IN_LEAF = 21,      // deletion: the (key, value) entry is not in its leaf
+    BT_E_NAME_OPEN = 23,        // bt_create: the file is open as an index at the time
+};
+
+// Step numbers (bt_error_where).
+enum : int16_t {
+    BT_AT_CREATE = 1,         // bt_create: initialisation check, creating the file, its size word
+    BT_AT_OPEN = 2,           // bt_open / bt_create: initialisation check, opening through the pool
+    BT_AT_EXIT_CHECK = 3,     // bt_exit: initialisation check
+    BT_AT_BUFFERS = 4,        // bt_init, bt_add_buffers, bt_remove_buffers
+    BT_AT_POOL_DESTROY = 5,   // bt_exit: destroying the pool
+    BT_AT_FILE_NEW = 6,       // making an IndexFile
+    BT_AT_HEADER_READ = 7,    // bt_page_size; reading and checking the header
+    BT_AT_HEADER_WRITE = 8,   // writing the header
+    BT_AT_HEADER_INIT = 9,    // bt_create: page size check; building the header of a new file
+    BT_AT_VALIDATE = 10,      // validating an IndexFile or a BTree pointer
+    BT_AT_HANDLE_NEW = 11,    // making a BTree handle
+    BT_AT_HANDLE_FREE = 12,   // freeing a BTree handle
+    BT_AT_CURSOR_VALUE = 13,  // reading the value under the cursor
+    BT_AT_CLOSE_FILE = 18,    // bt_close: closing the file in the pool
+    BT_AT_CURSOR_KEY = 19,    // comparing the key under the cursor
+    BT_AT_SEEK = 20,          // descending from the root
+    BT_AT_FLUSH = 49,         // bt_flush: writing the changed pages
+};
+
+// The page buffer pool's word (bt_pool_error).
+enum : int16_t {
+    BT_POOL_OK = 0,                // success
+    BT_POOL_UNKNOWN = 1,           // the pool is not on the list of live pools
+    BT_POOL_NO_MEMORY = 2,         // out of memory
+    BT_POOL_NO_BUFFER = 3,         // every buffer is pinned or could not be written back
+    BT_POOL_IO = 4,                // the file could not be opened, or a page read or write failed
+    BT_POOL_PINNED_AT_CLOSE = 6,   // a page of the file was still pinned when it was closed
+    BT_POOL_PAGE_TOO_LARGE = 7,    // the file's page size is larger than the pool's buffers
+    BT_POOL_FILE_UNKNOWN = 8,      // the PageFile is not on the list of open files
+};
