@@ -77,12 +77,12 @@ enum : int16_t {
 
 // The page buffer pool's word (bt_pool_error).
 enum : int16_t {
-    BT_POOL_OK = 0,                // success
-    BT_POOL_UNKNOWN = 1,           // the pool is not on the list of live pools
-    BT_POOL_NO_MEMORY = 2,         // out of memory
-    BT_POOL_NO_BUFFER = 3,         // every buffer is pinned or could not be written back
-    BT_POOL_IO = 4,                // the file could not be opened, or a page read or write failed
-    BT_POOL_PINNED_AT_CLOSE = 6,   // a page of the file was still pinned when it was closed
-    BT_POOL_PAGE_TOO_LARGE = 7,    // the file's page size is larger than the pool's buffers
-    BT_POOL_FILE_UNKNOWN = 8,      // the PageFile is not on the list of open files
+    BT_POOL_OK = 0,               // success
+    BT_POOL_UNKNOWN = 1,          // the pool is not on the list of live pools
+    BT_POOL_NO_MEMORY = 2,        // out of memory
+    BT_POOL_NO_BUFFER = 3,        // every buffer is pinned or could not be written back
+    BT_POOL_IO = 4,               // the file could not be opened, or a page read or write failed
+    BT_POOL_PINNED_AT_CLOSE = 6,  // a page of the file was still pinned when it was closed
+    BT_POOL_PAGE_TOO_LARGE = 7,   // the file's page size is larger than the pool's buffers
+    BT_POOL_FILE_UNKNOWN = 8,     // the PageFile is not on the list of open files
 };

@@ -1,1 +1,409 @@
-// placeholder
+// The page buffer pool: buffers, the LRU list, the (file, page) index, and the pool's files.
+#include "btree/pool.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <new>
+
+#include "btree/btree.h"
+#include "btree/format.h"
+#include "btree/page_io.h"
+
+PagePool* bt_pool_list = nullptr;
+PageFile* bt_page_file_list = nullptr;
+
+namespace {
+
+constexpr uint32_t NO_PAGE = 0xFFFFFFFF;
+
+uint64_t index_key(int file_handle, uint32_t page_number) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(file_handle)) << 32) | page_number;
+}
+
+template <typename Record>
+bool on_list(Record* head, const Record* record) {
+    for (Record* r = head; r != nullptr; r = r->link)
+        if (r == record)
+            return true;
+    return false;
+}
+
+template <typename Record>
+void take_off_list(Record*& head, const Record* record) {
+    for (Record** r = &head; *r != nullptr; r = &(*r)->link) {
+        if (*r == record) {
+            *r = record->link;
+            return;
+        }
+    }
+}
+
+// Checks a PageFile and its pool before a page operation; sets bt_pool_error when either is
+// unknown.
+bool file_usable(const PageFile* file) {
+    if (file == nullptr || !on_list(bt_page_file_list, file)) {
+        bt_pool_error = BT_POOL_FILE_UNKNOWN;
+        return false;
+    }
+    if (!on_list(bt_pool_list, file->pool)) {
+        bt_pool_error = BT_POOL_UNKNOWN;
+        return false;
+    }
+    return true;
+}
+
+bool pool_usable(const PagePool* pool) {
+    if (pool == nullptr || !on_list(bt_pool_list, pool)) {
+        bt_pool_error = BT_POOL_UNKNOWN;
+        return false;
+    }
+    return true;
+}
+
+PageBuffer* buffer_alloc(int16_t buffer_size) {
+    const size_t data_bytes = static_cast<size_t>(buffer_size > 0 ? buffer_size : 0);
+    void* memory = ::operator new(sizeof(PageBuffer) + data_bytes, std::nothrow);
+    if (memory == nullptr)
+        return nullptr;
+    auto* buffer = new (memory) PageBuffer{};
+    buffer->file_handle = -1;
+    buffer->page_number = NO_PAGE;
+    buffer->data = reinterpret_cast<uint8_t*>(buffer + 1);
+    std::memset(buffer->data, 0, data_bytes);
+    return buffer;
+}
+
+void buffer_free(PageBuffer* buffer) {
+    buffer->~PageBuffer();
+    ::operator delete(static_cast<void*>(buffer));
+}
+
+// The buffer a data pointer handed out by the pool belongs to, or null when the pointer is not
+// the data of a buffer of this file.
+PageBuffer* buffer_of(const PageFile* file, uint8_t* data) {
+    if (data == nullptr)
+        return nullptr;
+    auto* buffer = reinterpret_cast<PageBuffer*>(data) - 1;
+    PageBuffer* held = bt_buffer_lookup(file->pool, file->file_handle, buffer->page_number);
+    if (held != buffer || buffer->data != data || buffer->pin_count <= 0)
+        return nullptr;
+    return buffer;
+}
+
+void unlink_buffer(PagePool* pool, PageBuffer* buffer) {
+    if (buffer->newer != nullptr)
+        buffer->newer->older = buffer->older;
+    else
+        pool->mru = buffer->older;
+    if (buffer->older != nullptr)
+        buffer->older->newer = buffer->newer;
+    else
+        pool->lru = buffer->newer;
+    buffer->newer = buffer->older = nullptr;
+}
+
+void append_at_lru(PagePool* pool, PageBuffer* buffer) {
+    buffer->older = nullptr;
+    buffer->newer = pool->lru;
+    if (pool->lru != nullptr)
+        pool->lru->older = buffer;
+    else
+        pool->mru = buffer;
+    pool->lru = buffer;
+}
+
+// Makes a buffer hold no page and forgets it in the index.
+void detach(PagePool* pool, PageBuffer* buffer) {
+    if (buffer->file_handle != -1)
+        pool->index.erase(index_key(buffer->file_handle, buffer->page_number));
+    buffer->file_handle = -1;
+    buffer->page_number = NO_PAGE;
+    buffer->changed = 0;
+}
+
+// Records that a free buffer now holds (file, page). False when the index cannot grow.
+bool attach(PagePool* pool, PageBuffer* buffer, const PageFile* file, uint32_t page_number) {
+    try {
+        pool->index.emplace(index_key(file->file_handle, page_number), buffer);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    buffer->file_handle = file->file_handle;
+    buffer->page_number = page_number;
+    buffer->length = file->page_size;
+    buffer->changed = 0;
+    return true;
+}
+
+int16_t write_buffer(const PageBuffer* buffer) {
+    return bt_page_write(buffer->file_handle, buffer->page_number, buffer->length, buffer->data);
+}
+
+}  // namespace
+
+PageBuffer* bt_buffer_lookup(PagePool* pool, int file_handle, uint32_t page_number) {
+    const auto found = pool->index.find(index_key(file_handle, page_number));
+    return found == pool->index.end() ? nullptr : found->second;
+}
+
+PageBuffer* bt_buffer_victim(PagePool* pool) {
+    bt_pool_error = BT_POOL_OK;
+    for (PageBuffer* buffer = pool->lru; buffer != nullptr; buffer = buffer->newer) {
+        if (buffer->pin_count != 0)
+            continue;
+        if (buffer->changed && write_buffer(buffer) != 1) {
+            bt_pool_error = BT_POOL_IO;
+            continue;
+        }
+        detach(pool, buffer);
+        return buffer;
+    }
+    bt_pool_error = BT_POOL_NO_BUFFER;
+    return nullptr;
+}
+
+void bt_buffer_touch(PagePool* pool, PageBuffer* buffer) {
+    if (pool->mru == buffer)
+        return;
+    unlink_buffer(pool, buffer);
+    buffer->older = pool->mru;
+    if (pool->mru != nullptr)
+        pool->mru->newer = buffer;
+    else
+        pool->lru = buffer;
+    pool->mru = buffer;
+}
+
+PagePool* bt_pool_create(int16_t buffer_size, int16_t count) {
+    auto* pool = new (std::nothrow) PagePool{};
+    if (pool == nullptr) {
+        bt_pool_error = BT_POOL_NO_MEMORY;
+        return nullptr;
+    }
+    pool->buffer_size = buffer_size;
+    pool->link = bt_pool_list;
+    bt_pool_list = pool;
+    if (bt_pool_grow(pool, count) != count) {
+        while (pool->lru != nullptr) {
+            PageBuffer* buffer = pool->lru;
+            unlink_buffer(pool, buffer);
+            buffer_free(buffer);
+        }
+        take_off_list(bt_pool_list, pool);
+        delete pool;
+        bt_pool_error = BT_POOL_NO_MEMORY;
+        return nullptr;
+    }
+    return pool;
+}
+
+int16_t bt_pool_destroy(PagePool* pool) {
+    if (!pool_usable(pool))
+        return -1;
+    int16_t result = 1;
+    while (pool->lru != nullptr) {
+        PageBuffer* buffer = pool->lru;
+        if (buffer->changed && buffer->file_handle != -1 && write_buffer(buffer) != 1)
+            result = -1;
+        unlink_buffer(pool, buffer);
+        buffer_free(buffer);
+    }
+    take_off_list(bt_pool_list, pool);
+    delete pool;
+    bt_pool_error = result == 1 ? BT_POOL_OK : BT_POOL_IO;
+    return result;
+}
+
+int16_t bt_pool_grow(PagePool* pool, int16_t n) {
+    if (!pool_usable(pool))
+        return 0;
+    bt_pool_error = BT_POOL_OK;
+    int16_t added = 0;
+    while (added < n) {
+        PageBuffer* buffer = buffer_alloc(pool->buffer_size);
+        if (buffer == nullptr) {
+            bt_pool_error = BT_POOL_NO_MEMORY;
+            break;
+        }
+        append_at_lru(pool, buffer);
+        ++added;
+    }
+    return added;
+}
+
+int16_t bt_pool_shrink(PagePool* pool, int16_t n) {
+    if (!pool_usable(pool))
+        return 0;
+    int16_t removed = 0;
+    while (removed < n) {
+        PageBuffer* buffer = bt_buffer_victim(pool);
+        if (buffer == nullptr)
+            break;
+        unlink_buffer(pool, buffer);
+        buffer_free(buffer);
+        ++removed;
+    }
+    bt_pool_error = BT_POOL_OK;
+    return removed;
+}
+
+PageFile* bt_page_file_open(const char* file_name, PagePool* pool) {
+    if (!pool_usable(pool))
+        return nullptr;
+    auto* file = new (std::nothrow) PageFile{};
+    if (file == nullptr) {
+        bt_pool_error = BT_POOL_NO_MEMORY;
+        return nullptr;
+    }
+    const int fd = file_name == nullptr ? -1 : open(file_name, O_RDWR | O_CLOEXEC);
+    uint8_t size_word[2];
+    if (fd < 0 || bt_page_read(fd, 0, 2, size_word) != 1) {
+        if (fd >= 0)
+            close(fd);
+        delete file;
+        bt_pool_error = BT_POOL_IO;
+        return nullptr;
+    }
+    const uint16_t page_size = bt_get_u16(size_word);
+    if (page_size > static_cast<uint16_t>(pool->buffer_size)) {
+        close(fd);
+        delete file;
+        bt_pool_error = BT_POOL_PAGE_TOO_LARGE;
+        return nullptr;
+    }
+    file->file_handle = fd;
+    file->pool = pool;
+    file->page_size = static_cast<int16_t>(page_size);
+    file->link = bt_page_file_list;
+    bt_page_file_list = file;
+    bt_pool_error = BT_POOL_OK;
+    return file;
+}
+
+int16_t bt_page_file_close(PageFile* file) {
+    if (!file_usable(file))
+        return -1;
+    int16_t result = bt_page_flush(file);
+    PagePool* pool = file->pool;
+    for (PageBuffer* buffer = pool->lru; buffer != nullptr; buffer = buffer->newer) {
+        if (buffer->file_handle != file->file_handle)
+            continue;
+        if (buffer->pin_count != 0 && result == 1) {
+            result = -1;
+            bt_pool_error = BT_POOL_PINNED_AT_CLOSE;
+        }
+        buffer->pin_count = 0;
+        detach(pool, buffer);
+    }
+    if (close(file->file_handle) != 0 && result == 1) {
+        result = -1;
+        bt_pool_error = BT_POOL_IO;
+    }
+    take_off_list(bt_page_file_list, file);
+    delete file;
+    return result;
+}
+
+uint8_t* bt_page_get(PageFile* file, uint32_t page_number) {
+    if (!file_usable(file))
+        return nullptr;
+    bt_pool_error = BT_POOL_OK;
+    PagePool* pool = file->pool;
+    PageBuffer* buffer = bt_buffer_lookup(pool, file->file_handle, page_number);
+    if (buffer == nullptr) {
+        buffer = bt_buffer_victim(pool);
+        if (buffer == nullptr)
+            return nullptr;
+        if (bt_page_read(file->file_handle, page_number, file->page_size, buffer->data) != 1 ||
+            !attach(pool, buffer, file, page_number)) {
+            bt_pool_error = BT_POOL_IO;
+            return nullptr;
+        }
+    }
+    ++buffer->pin_count;
+    bt_buffer_touch(pool, buffer);
+    return buffer->data;
+}
+
+uint8_t* bt_page_new(PageFile* file, uint32_t page_number) {
+    if (!file_usable(file))
+        return nullptr;
+    bt_pool_error = BT_POOL_OK;
+    PagePool* pool = file->pool;
+    // No buffer normally holds the page; if one does, it is reused so that a page never has two.
+    PageBuffer* buffer = bt_buffer_lookup(pool, file->file_handle, page_number);
+    if (buffer == nullptr) {
+        buffer = bt_buffer_victim(pool);
+        if (buffer == nullptr)
+            return nullptr;
+        if (!attach(pool, buffer, file, page_number)) {
+            bt_pool_error = BT_POOL_NO_MEMORY;
+            return nullptr;
+        }
+    }
+    buffer->changed = 0;
+    std::memset(buffer->data, 0, static_cast<size_t>(pool->buffer_size));
+    ++buffer->pin_count;
+    bt_buffer_touch(pool, buffer);
+    return buffer->data;
+}
+
+int16_t bt_page_put(PageFile* file, uint8_t* data, int16_t write_now) {
+    if (!file_usable(file))
+        return -1;
+    PageBuffer* buffer = buffer_of(file, data);
+    if (buffer == nullptr) {
+        bt_pool_error = BT_POOL_FILE_UNKNOWN;
+        return -1;
+    }
+    --buffer->pin_count;
+    if (write_now) {
+        if (bt_page_write(buffer->file_handle, buffer->page_number, file->page_size, data) != 1) {
+            // The data are newer than the disk: keep them marked changed, so a later flush
+            // writes them or reports that it cannot.
+            buffer->changed = 1;
+            bt_pool_error = BT_POOL_IO;
+            return -1;
+        }
+        buffer->changed = 0;
+    } else {
+        buffer->changed = 1;
+    }
+    bt_buffer_touch(file->pool, buffer);
+    bt_pool_error = BT_POOL_OK;
+    return 1;
+}
+
+int16_t bt_page_release(PageFile* file, uint8_t* data) {
+    if (!file_usable(file))
+        return -1;
+    PageBuffer* buffer = buffer_of(file, data);
+    if (buffer == nullptr) {
+        bt_pool_error = BT_POOL_FILE_UNKNOWN;
+        return -1;
+    }
+    --buffer->pin_count;
+    bt_buffer_touch(file->pool, buffer);
+    bt_pool_error = BT_POOL_OK;
+    return 1;
+}
+
+int16_t bt_page_flush(PageFile* file) {
+    bt_pool_error = BT_POOL_OK;
+    if (!file_usable(file))
+        return -1;
+    int16_t result = 1;
+    for (PageBuffer* buffer = file->pool->lru; buffer != nullptr; buffer = buffer->newer) {
+        if (buffer->file_handle != file->file_handle || !buffer->changed)
+            continue;
+        if (write_buffer(buffer) == 1) {
+            buffer->changed = 0;
+        } else {
+            bt_pool_error = BT_POOL_IO;
+            result = -1;
+        }
+    }
+    return result;
+}

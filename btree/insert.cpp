@@ -1,0 +1,10 @@
+// bt_insert: not built yet. It refuses every insertion, so no caller can take it for a success.
+#include "btree/library.h"
+#include "btree/tree.h"
+
+int16_t bt_insert(BTree* tree, const void*, int16_t, int32_t, int16_t) {
+    bt_operation = BT_OP_INSERT;
+    if (bt_validate(tree) != 1)
+        return -1;
+    return -1;
+}

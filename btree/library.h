@@ -1,0 +1,22 @@
+// The library-wide state: the one pool, its settings, and the lists of live handles and files.
+// Everything starts zero or null; bt_pool null means the library is not initialised.
+#pragma once
+
+#include <cstdint>
+
+struct PagePool;
+struct BTree;
+struct IndexFile;
+
+extern PagePool* bt_pool;                // the page buffer pool; null = not initialised
+extern int16_t bt_buffer_size_setting;   // bytes per buffer after defaults; 0 = not initialised
+extern int16_t bt_buffer_count_setting;  // buffers in the pool; 0 = not initialised
+extern BTree* bt_open_trees;             // open handles, most recently opened first
+extern IndexFile* bt_open_files;         // one record per open file name, newest first
+
+// 1 when a key of this length can be inserted with the current buffers: 0 <= length <= buffer
+// size - 28 (room for the node header, one inner slot and the key).
+int16_t bt_key_fits(int16_t key_length);
+
+// Sets bt_error and bt_error_where together; returns -1 so a failing step can `return bt_fail(..)`.
+int16_t bt_fail(int16_t error, int16_t where);

@@ -1,0 +1,130 @@
+// Lookup: the order of entries, the binary search inside one page, the descent from the root to
+// a leaf position, reading the entry under the cursor, and bt_find.
+#include "btree/lookup.h"
+
+#include "btree/library.h"
+#include "btree/node.h"
+#include "btree/pool.h"
+
+int bt_compare_entry(const BTree* tree, const void* key, int16_t key_length, int32_t value,
+                     const void* entry_key, int16_t entry_key_length, int32_t entry_value) {
+    const int by_key = tree->compare(key, key_length, entry_key, entry_key_length);
+    if (by_key != 0)
+        return by_key;
+    if (value == entry_value)
+        return 0;
+    return value < entry_value ? -1 : 1;
+}
+
+int bt_page_search(const BTree* tree, const void* key, int16_t key_length, int32_t value,
+                   const uint8_t* page, int16_t* index) {
+    *index = 0;
+    const int16_t count = bt_node_count(page);
+    if (count <= 0)
+        return 1;
+    int lo = 0, hi = count - 1, mid = 0, r = 0;
+    while (lo <= hi) {
+        mid = (lo + hi) / 2;
+        const uint8_t* slot = bt_slot(page, mid);
+        r = bt_compare_entry(tree, key, key_length, value, bt_slot_key(page, slot),
+                             bt_slot_key_length(slot), bt_slot_value(slot));
+        if (r == 0) {
+            *index = static_cast<int16_t>(mid);
+            return 0;
+        }
+        if (r < 0)
+            hi = mid - 1;
+        else
+            lo = mid + 1;
+    }
+    const int first_greater = r > 0 ? mid + 1 : mid;
+    *index = static_cast<int16_t>(first_greater);
+    return first_greater < count ? -1 : 1;
+}
+
+int16_t bt_seek(BTree* tree, const void* key, int16_t key_length, int32_t value) {
+    IndexFile* file = tree->file;
+    uint32_t page_number = file->root_page;
+    if (page_number == 0) {
+        tree->cursor = {BT_CURSOR_AFTER_LAST, BT_NO_PAGE, -1};
+        return BT_CURSOR_AFTER_LAST;
+    }
+    for (;;) {
+        uint8_t* page = bt_page_get(file->page_file, page_number);
+        if (page == nullptr)
+            return bt_fail(BT_E_PAGE_GET, BT_AT_SEEK);
+        int16_t i = 0;
+        const int r = bt_page_search(tree, key, key_length, value, page, &i);
+        if (!bt_node_is_leaf(page)) {
+            uint32_t child;
+            if (r == 0)
+                child = bt_slot_child(bt_slot(page, i));
+            else
+                child = i == 0 ? bt_node_leftmost(page) : bt_slot_child(bt_slot(page, i - 1));
+            bt_page_release(file->page_file, page);
+            page_number = child;
+            continue;
+        }
+        if (r > 0) {
+            const uint32_t next = bt_node_next(page);
+            bt_page_release(file->page_file, page);
+            if (next == 0) {
+                tree->cursor = {BT_CURSOR_AFTER_LAST, BT_NO_PAGE, -1};
+                return BT_CURSOR_AFTER_LAST;
+            }
+            tree->cursor = {BT_CURSOR_ON_ENTRY, next, 0};
+            return 1;
+        }
+        tree->cursor = {BT_CURSOR_ON_ENTRY, page_number, i};
+        bt_page_release(file->page_file, page);
+        return 1;
+    }
+}
+
+int16_t bt_cursor_value(BTree* tree, int32_t* value) {
+    if (tree->cursor.state != BT_CURSOR_ON_ENTRY)
+        return tree->cursor.state;
+    PageFile* page_file = tree->file->page_file;
+    uint8_t* page = bt_page_get(page_file, tree->cursor.page);
+    if (page == nullptr)
+        return bt_fail(BT_E_PAGE_GET, BT_AT_CURSOR_VALUE);
+    if (tree->cursor.index < 0 || tree->cursor.index >= bt_node_count(page)) {
+        bt_page_release(page_file, page);
+        return bt_fail(BT_E_CURSOR, BT_AT_CURSOR_VALUE);
+    }
+    *value = bt_slot_value(bt_slot(page, tree->cursor.index));
+    if (bt_page_release(page_file, page) != 1)
+        return bt_fail(BT_E_PAGE_RELEASE, BT_AT_CURSOR_VALUE);
+    return 1;
+}
+
+int16_t bt_cursor_key_equals(BTree* tree, const void* key, int16_t key_length) {
+    PageFile* page_file = tree->file->page_file;
+    uint8_t* page = bt_page_get(page_file, tree->cursor.page);
+    if (page == nullptr)
+        return bt_fail(BT_E_PAGE_GET, BT_AT_CURSOR_KEY);
+    if (tree->cursor.index < 0 || tree->cursor.index >= bt_node_count(page)) {
+        bt_page_release(page_file, page);
+        return bt_fail(BT_E_CURSOR, BT_AT_CURSOR_KEY);
+    }
+    const uint8_t* slot = bt_slot(page, tree->cursor.index);
+    const int16_t equal =
+        tree->compare(key, key_length, bt_slot_key(page, slot), bt_slot_key_length(slot)) == 0;
+    bt_page_release(page_file, page);
+    return equal;
+}
+
+int16_t bt_find(BTree* tree, const void* key, int16_t key_length, int32_t* value) {
+    bt_operation = BT_OP_FIND;
+    if (bt_validate(tree) != 1)
+        return -1;
+    const int16_t r = bt_seek(tree, key, key_length, 0);
+    if (r != 1)
+        return r;
+    if (bt_cursor_value(tree, value) == -1)
+        return -1;
+    const int16_t equal = bt_cursor_key_equals(tree, key, key_length);
+    if (equal < 0)
+        return -1;
+    return equal ? 2 : 3;
+}

@@ -1,0 +1,85 @@
+// The page buffer pool: fixed-size page buffers shared by every open index file, reused in
+// least-recently-used order, and the pool's records of open files.
+//
+// A caller gets a page by (file, page number) and receives a pointer to its bytes in a buffer,
+// pinned so it stays put; it hands the page back unchanged (release) or changed (put), and for a
+// changed page chooses between writing it at once and leaving it marked for a later write.
+// Every get and new is matched by exactly one put or release before the public call that made it
+// returns: no page stays pinned between public calls.
+//
+// Buffer states: free (holds no page), clean (equal to the disk) or changed (newer than the disk);
+// independently pinned or not. A changed buffer reaches the disk only when it is chosen for reuse,
+// when its file is flushed or closed, or when the pool is destroyed.
+//
+// Invariants: every buffer of a pool is on its one list, ordered by last use from the LRU end to
+// the MRU end, pinned or not; at most one buffer holds a given (file handle, page number), and the
+// pool's index maps exactly those pairs to their buffers. When a file is closed, every buffer of
+// it is made free, whatever happened, because the operating system reuses file handles.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+
+struct PageBuffer {
+    PageBuffer* newer;     // neighbour towards the MRU end; null at the MRU end
+    PageBuffer* older;     // neighbour towards the LRU end; null at the LRU end
+    int16_t pin_count;     // gets not yet handed back; a pinned buffer is never reused
+    int file_handle;       // file whose page the buffer holds; -1 = holds no page
+    uint32_t page_number;  // page held; 0xFFFFFFFF = none
+    int16_t length;        // page size of that file: bytes read and written for this buffer
+    int16_t changed;       // 1 = newer than the disk, written before the buffer is reused
+    uint8_t* data;         // the buffer-size data bytes, right after this header
+};
+
+struct PagePool {
+    PagePool* link;       // next pool on bt_pool_list
+    PageBuffer* lru;      // least recently used buffer; null when the pool holds none
+    PageBuffer* mru;      // most recently used buffer; null when the pool holds none
+    int16_t buffer_size;  // data bytes in every buffer of this pool
+    std::unordered_map<uint64_t, PageBuffer*> index;  // (file handle, page) -> buffer holding it
+};
+
+struct PageFile {
+    PageFile* link;     // next record on bt_page_file_list
+    int file_handle;    // operating-system handle, open for reading and writing
+    PagePool* pool;     // the pool that caches this file's pages
+    int16_t page_size;  // read from the file's first two bytes when it was opened
+};
+
+extern PagePool* bt_pool_list;
+extern PageFile* bt_page_file_list;
+
+// Makes a pool of count buffers of buffer_size bytes; null (BT_POOL_NO_MEMORY) when not all of
+// them could be had, and then nothing is kept.
+PagePool* bt_pool_create(int16_t buffer_size, int16_t count);
+// Writes back every changed buffer, frees every buffer and the pool. 1, or -1 when a write failed
+// (BT_POOL_IO; the walk goes on) or the pool is unknown (BT_POOL_UNKNOWN).
+int16_t bt_pool_destroy(PagePool* pool);
+// Adds n zero-filled free buffers at the LRU end; returns how many were added.
+int16_t bt_pool_grow(PagePool* pool, int16_t n);
+// Removes up to n buffers by the reuse rule (changed ones written first); returns how many.
+int16_t bt_pool_shrink(PagePool* pool, int16_t n);
+
+// Opens an existing file for reading and writing and reads its page size from its first two
+// bytes; null on failure (BT_POOL_NO_MEMORY, BT_POOL_IO, BT_POOL_PAGE_TOO_LARGE).
+PageFile* bt_page_file_open(const char* file_name, PagePool* pool);
+// Writes back the file's changed buffers, frees every buffer of the file, closes it and frees the
+// record. 1, or -1 when a write failed or a page was still pinned (BT_POOL_PINNED_AT_CLOSE).
+int16_t bt_page_file_close(PageFile* file);
+
+// A pinned page, read from the file unless a buffer holds it; null on failure.
+uint8_t* bt_page_get(PageFile* file, uint32_t page_number);
+// A pinned, zero-filled buffer for a page that is not read (page 0 of a new file, a page past the
+// end of the file); null on failure.
+uint8_t* bt_page_new(PageFile* file, uint32_t page_number);
+// Hands a page back changed: written at once when write_now is non-zero, else marked changed.
+int16_t bt_page_put(PageFile* file, uint8_t* data, int16_t write_now);
+// Hands an unchanged page back.
+int16_t bt_page_release(PageFile* file, uint8_t* data);
+// Writes every changed buffer of the file, pinned or not. 1, or -1 when any write failed.
+int16_t bt_page_flush(PageFile* file);
+
+// Internal steps, visible for the pool's tests.
+PageBuffer* bt_buffer_lookup(PagePool* pool, int file_handle, uint32_t page_number);
+PageBuffer* bt_buffer_victim(PagePool* pool);
+void bt_buffer_touch(PagePool* pool, PageBuffer* buffer);

@@ -1,0 +1,74 @@
+// The records behind a handle: BTree (one per bt_open / bt_create), IndexFile (one per open file
+// name, shared by every handle on it, with the working copy of the header) and BTreeCursor.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "btree/btree.h"
+
+struct PageFile;
+
+// A position in the tree. States: 1 = on the entry at (page, index); -2 = never positioned;
+// -3 = after the last entry (page and index -1).
+struct BTreeCursor {
+    int16_t state;
+    uint32_t page;
+    int16_t index;
+};
+
+constexpr int16_t BT_CURSOR_ON_ENTRY = 1;
+constexpr int16_t BT_CURSOR_UNSET = -2;
+constexpr int16_t BT_CURSOR_AFTER_LAST = -3;
+constexpr uint32_t BT_NO_PAGE = 0xFFFFFFFF;
+
+// The header copy is the working copy: insertion and deletion change it here, and page 0 on disk
+// is brought up to date only by bt_flush (also run by bt_close).
+struct IndexFile {
+    int16_t page_size;    // header copy: bytes per page
+    uint32_t root_page;   // header copy: root node, 0 = empty tree
+    uint32_t last_page;   // header copy: highest page number in the file
+    uint32_t first_leaf;  // header copy: leftmost leaf, 0 = none
+    uint32_t last_leaf;   // header copy: rightmost leaf, 0 = none
+    uint32_t free_list;   // header copy: first free page, 0 = none
+    int16_t height;       // header copy: number of levels
+    int16_t check_word;   // set when a new header is built; recomputed at every header write
+    IndexFile* link;      // next IndexFile on bt_open_files
+    int16_t open_count;   // BTree handles open on this file
+    PageFile* page_file;  // the pool's record of the open file; null until it is opened
+    std::string name;     // the file name exactly as given
+};
+
+struct BTree {
+    BTree* link;            // next BTree on bt_open_trees
+    IndexFile* file;        // the shared file record
+    bt_compare_fn compare;  // as given, or bt_compare_keys
+    BTreeCursor cursor;     // position of the last lookup
+    BTreeCursor cursor2;    // a further position, kept valid whenever entries move
+};
+
+// Live-record lookups and lifetimes.
+IndexFile* bt_file_find(const char* name);
+IndexFile* bt_file_new(const char* name);
+int16_t bt_file_free(IndexFile* file);
+int16_t bt_file_valid(const IndexFile* file);
+BTree* bt_handle_new(bt_compare_fn compare, IndexFile* file);
+int16_t bt_handle_free(BTree* tree);
+int16_t bt_handle_valid(const BTree* tree);
+
+// Validates a handle and its IndexFile as the first step of every public call that takes one:
+// 1, or -1 with BT_E_TREE_UNKNOWN / BT_E_FILE_UNKNOWN at BT_AT_VALIDATE.
+int16_t bt_validate(const BTree* tree);
+
+// The header page.
+int16_t bt_header_read(IndexFile* file);
+int16_t bt_header_write(IndexFile* file);
+int16_t bt_header_init(IndexFile* file, int16_t page_size);
+
+// bt_flush and bt_close without touching bt_operation, for use inside other public calls.
+int16_t bt_flush_tree(BTree* tree);
+int16_t bt_close_tree(BTree* tree);
+
+// Takes a handle whose close failed off the lists, closing its file when it was the last handle.
+// Used by bt_exit, which must leave no handle behind.
+void bt_drop_tree(BTree* tree);

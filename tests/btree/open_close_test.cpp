@@ -1,0 +1,265 @@
+// Creating, opening, flushing and closing index files, and the page size query.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <unistd.h>
+#include <algorithm>
+
+#include "btree/btree.h"
+#include "btree/format.h"
+#include "btree/library.h"
+#include "btree/page_io.h"
+#include "btree/pool.h"
+#include "btree/tree.h"
+#include "temp_dir.h"
+
+namespace {
+
+class IndexFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(bt_init(0, 0), 1);
+        name = dir.file("t.idx");
+    }
+    void TearDown() override {
+        bt_io_faults_reset();
+        if (bt_pool != nullptr)
+            bt_exit();
+    }
+    // Creates and closes an empty index.
+    void make_index(int16_t page_size = 0) {
+        BTree* tree = bt_create(name.c_str(), nullptr, page_size);
+        ASSERT_NE(tree, nullptr);
+        ASSERT_EQ(bt_close(tree), 1);
+    }
+
+    TempDir dir;
+    std::string name;
+};
+
+TEST_F(IndexFiles, CreateWritesAnEmptyOnePageFile) {
+    make_index();
+    const std::vector<uint8_t> bytes = read_bytes(name);
+    ASSERT_EQ(bytes.size(), 512u);
+    std::vector<uint8_t> expected(512, 0);
+    expected[1] = 0x02;   // page size 512
+    expected[25] = 0x02;  // check word = page size
+    EXPECT_EQ(bytes, expected);
+    EXPECT_EQ(bt_page_size(name.c_str()), 512);
+    BTree* tree = bt_open(name.c_str(), nullptr);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->file->root_page, 0u);
+    EXPECT_EQ(tree->file->height, 0);
+    EXPECT_EQ(tree->file->last_page, 0u);
+}
+
+TEST_F(IndexFiles, CreateChoosesThePageSize) {
+    struct Case {
+        int16_t asked, made;
+    };
+    for (const Case c : {Case{0, 512}, Case{10, 38}, Case{38, 38}, Case{100, 100}}) {
+        make_index(c.asked);
+        EXPECT_EQ(bt_page_size(name.c_str()), c.made) << c.asked;
+        EXPECT_EQ(read_bytes(name).size(), static_cast<size_t>(c.made));
+    }
+}
+
+TEST_F(IndexFiles, CreateRefusesPagesLargerThanTheBuffers) {
+    EXPECT_EQ(bt_create(name.c_str(), nullptr, 1024), nullptr);
+    EXPECT_EQ(bt_error, BT_E_PAGE_SIZE);
+    EXPECT_EQ(bt_error_where, BT_AT_HEADER_INIT);
+    struct stat st;
+    EXPECT_NE(stat(name.c_str(), &st), 0);
+    EXPECT_EQ(bt_open_trees, nullptr);
+    EXPECT_EQ(bt_open_files, nullptr);
+}
+
+TEST_F(IndexFiles, CreateAndOpenNeedTheLibrary) {
+    make_index();
+    ASSERT_EQ(bt_exit(), 1);
+    EXPECT_EQ(bt_create(name.c_str(), nullptr, 0), nullptr);
+    EXPECT_EQ(bt_error, BT_E_NOT_INIT);
+    EXPECT_EQ(bt_error_where, BT_AT_CREATE);
+    EXPECT_EQ(bt_open(name.c_str(), nullptr), nullptr);
+    EXPECT_EQ(bt_error, BT_E_NOT_INIT);
+    EXPECT_EQ(bt_error_where, BT_AT_OPEN);
+    EXPECT_EQ(bt_page_size(name.c_str()), 512);  // needs no initialisation
+}
+
+TEST_F(IndexFiles, CreateInAMissingDirectoryFails) {
+    EXPECT_EQ(bt_create(dir.file("no/such/dir.idx").c_str(), nullptr, 0), nullptr);
+    EXPECT_EQ(bt_error, BT_E_CREATE);
+    EXPECT_EQ(bt_error_where, BT_AT_CREATE);
+    EXPECT_EQ(bt_open_trees, nullptr);
+    EXPECT_EQ(bt_open_files, nullptr);
+}
+
+TEST_F(IndexFiles, OpenOfAMissingFileLeavesNothingBehind) {
+    EXPECT_EQ(bt_open(name.c_str(), nullptr), nullptr);
+    EXPECT_EQ(bt_operation, BT_OP_OPEN);
+    EXPECT_EQ(bt_error, BT_E_OPEN);
+    EXPECT_EQ(bt_error_where, BT_AT_OPEN);
+    EXPECT_EQ(bt_open_trees, nullptr);
+    EXPECT_EQ(bt_open_files, nullptr);
+    EXPECT_EQ(bt_page_file_list, nullptr);
+}
+
+TEST_F(IndexFiles, OpenRefusesPagesLargerThanTheBuffers) {
+    ASSERT_EQ(bt_exit(), 1);
+    ASSERT_EQ(bt_init(0, 1024), 1);
+    make_index(1024);
+    ASSERT_EQ(bt_exit(), 1);
+    ASSERT_EQ(bt_init(0, 512), 1);
+    EXPECT_EQ(bt_open(name.c_str(), nullptr), nullptr);
+    EXPECT_EQ(bt_error, BT_E_PAGE_SIZE);
+    EXPECT_EQ(bt_error_where, BT_AT_OPEN);
+}
+
+TEST_F(IndexFiles, HandlesOnOneFileShareItsRecord) {
+    make_index();
+    BTree* first = bt_open(name.c_str(), nullptr);
+    BTree* second = bt_open(name.c_str(), nullptr);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(first->file, second->file);
+    EXPECT_EQ(first->file->open_count, 2);
+    EXPECT_EQ(bt_page_size(name.c_str()), 512);  // works while the file is open
+    ASSERT_EQ(bt_close(first), 1);
+    EXPECT_EQ(second->file->open_count, 1);
+    EXPECT_NE(bt_page_file_list, nullptr);
+    ASSERT_EQ(bt_close(second), 1);
+    EXPECT_EQ(bt_open_files, nullptr);
+    EXPECT_EQ(bt_page_file_list, nullptr);
+}
+
+TEST_F(IndexFiles, SecondCloseOfAHandleIsRefused) {
+    make_index();
+    BTree* tree = bt_open(name.c_str(), nullptr);
+    ASSERT_EQ(bt_close(tree), 1);
+    EXPECT_EQ(bt_close(tree), -1);
+    EXPECT_EQ(bt_error, BT_E_TREE_UNKNOWN);
+    EXPECT_EQ(bt_error_where, BT_AT_VALIDATE);
+    int32_t value = 0;
+    EXPECT_EQ(bt_find(tree, "a", 1, &value), -1);
+    EXPECT_EQ(bt_operation, BT_OP_FIND);
+    EXPECT_EQ(bt_flush(nullptr), -1);
+    EXPECT_EQ(bt_error, BT_E_TREE_UNKNOWN);
+}
+
+TEST_F(IndexFiles, CreateOfAnOpenFileIsRefusedUnderAnySpelling) {
+    BTree* tree = bt_create(name.c_str(), nullptr, 0);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(bt_create(name.c_str(), nullptr, 0), nullptr);
+    EXPECT_EQ(bt_error, BT_E_NAME_OPEN);
+    EXPECT_EQ(bt_error_where, BT_AT_CREATE);
+    const std::string other_spelling = dir.file("./t.idx");
+    EXPECT_EQ(bt_create(other_spelling.c_str(), nullptr, 0), nullptr);
+    EXPECT_EQ(bt_error, BT_E_NAME_OPEN);
+    EXPECT_EQ(tree->file->open_count, 1);
+    ASSERT_EQ(bt_close(tree), 1);
+    EXPECT_NE(bt_create(name.c_str(), nullptr, 0), nullptr);
+}
+
+TEST_F(IndexFiles, FlushWritesTheHeaderAfterThePages) {
+    BTree* tree = bt_create(name.c_str(), nullptr, 0);
+    ASSERT_NE(tree, nullptr);
+    PageFile* page_file = tree->file->page_file;
+    uint8_t* page = bt_page_new(page_file, 1);
+    page[0] = 0x5A;
+    ASSERT_EQ(bt_page_put(page_file, page, 0), 1);
+    tree->file->last_page = 1;
+    bt_io_faults_reset();
+    ASSERT_EQ(bt_flush(tree), 1);
+    EXPECT_EQ(bt_operation, BT_OP_FLUSH);
+    // Page write, sync, header write, sync.
+    EXPECT_EQ(bt_io_faults.writes, 4u);
+    const std::vector<uint8_t> bytes = read_bytes(name);
+    ASSERT_EQ(bytes.size(), 1024u);
+    EXPECT_EQ(bytes[512], 0x5A);
+    EXPECT_EQ(bt_get_u32(bytes.data() + BT_HDR_LAST_PAGE), 1u);
+}
+
+TEST_F(IndexFiles, FlushWhosePagesFailLeavesTheOldHeaderOnDisk) {
+    BTree* tree = bt_create(name.c_str(), nullptr, 0);
+    ASSERT_NE(tree, nullptr);
+    PageFile* page_file = tree->file->page_file;
+    ASSERT_EQ(bt_page_put(page_file, bt_page_new(page_file, 1), 0), 1);
+    tree->file->last_page = 1;
+    tree->file->root_page = 1;
+    const std::vector<uint8_t> before = read_bytes(name);
+    bt_io_faults_reset();
+    bt_io_faults.fail_write_at = 1;
+    EXPECT_EQ(bt_flush(tree), -1);
+    EXPECT_EQ(bt_error, BT_E_FLUSH);
+    EXPECT_EQ(bt_error_where, BT_AT_FLUSH);
+    const std::vector<uint8_t> after = read_bytes(name);
+    EXPECT_TRUE(std::equal(before.begin(), before.begin() + 26, after.begin()));
+    // The handle stays open after a close whose flush failed, and closes once writes work.
+    bt_io_faults_reset();
+    bt_io_faults.fail_write_at = 1;
+    EXPECT_EQ(bt_close(tree), -1);
+    EXPECT_EQ(bt_operation, BT_OP_CLOSE);
+    EXPECT_EQ(bt_handle_valid(tree), 1);
+    bt_io_faults_reset();
+    EXPECT_EQ(bt_close(tree), 1);
+    EXPECT_EQ(bt_page_size(name.c_str()), 512);
+}
+
+TEST_F(IndexFiles, EveryFlippedHeaderBitIsRefused) {
+    make_index();
+    const std::vector<uint8_t> good = read_bytes(name);
+    for (int bit = 0; bit < 26 * 8; ++bit) {
+        std::vector<uint8_t> bad = good;
+        bad[bit / 8] ^= static_cast<uint8_t>(1u << (bit % 8));
+        write_bytes(name, bad);
+        EXPECT_EQ(bt_page_size(name.c_str()), -1) << "bit " << bit;
+        EXPECT_EQ(bt_open(name.c_str(), nullptr), nullptr) << "bit " << bit;
+        EXPECT_NE(bt_error, BT_E_NONE) << "bit " << bit;
+        EXPECT_EQ(bt_open_trees, nullptr);
+        EXPECT_EQ(bt_open_files, nullptr);
+    }
+    // Bytes after the header are not checked.
+    std::vector<uint8_t> tail = good;
+    tail[100] = 0xFF;
+    write_bytes(name, tail);
+    EXPECT_EQ(bt_page_size(name.c_str()), 512);
+    BTree* tree = bt_open(name.c_str(), nullptr);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(bt_close(tree), 1);
+    EXPECT_EQ(read_bytes(name)[100], 0xFF);  // kept by the header rewrite
+}
+
+TEST_F(IndexFiles, PageSizeQueryRefusesShortAndDamagedFiles) {
+    EXPECT_EQ(bt_page_size(name.c_str()), -1);
+    EXPECT_EQ(bt_operation, BT_OP_PAGE_SIZE);
+    EXPECT_EQ(bt_error, BT_E_OPEN);
+    EXPECT_EQ(bt_error_where, BT_AT_HEADER_READ);
+    write_bytes(name, std::vector<uint8_t>(25, 0));
+    EXPECT_EQ(bt_page_size(name.c_str()), -1);
+    EXPECT_EQ(bt_error, BT_E_PAGE_GET);
+    make_index();
+    std::vector<uint8_t> bytes = read_bytes(name);
+    bytes[0] = 0x00;
+    bytes[1] = 0x01;  // page size 256 without a matching check word
+    write_bytes(name, bytes);
+    EXPECT_EQ(bt_page_size(name.c_str()), -1);
+    EXPECT_EQ(bt_error, BT_E_HEADER_CHECK);
+    // A check word that matches a page size no file can have is refused too.
+    std::vector<uint8_t> tiny(26, 0);
+    tiny[0] = tiny[24] = 2;
+    write_bytes(name, tiny);
+    EXPECT_EQ(bt_page_size(name.c_str()), -1);
+    EXPECT_EQ(bt_error, BT_E_HEADER_CHECK);
+}
+
+TEST_F(IndexFiles, PageSizeQueryNeedsWriteAccess) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root can write every file";
+    make_index();
+    ASSERT_EQ(chmod(name.c_str(), 0444), 0);
+    EXPECT_EQ(bt_page_size(name.c_str()), -1);
+    EXPECT_EQ(bt_error, BT_E_OPEN);
+}
+
+}  // namespace
