@@ -1,0 +1,84 @@
+// file_crc16: the CRC-16 of one file's content, read in blocks of at most 65,535 bytes.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "scan/crc16.h"
+#include "scan/file_crc16_io.h"
+
+namespace {
+
+// Files up to this length are read in one block of their own size; longer ones in blocks of the
+// largest size, which fits a 16-bit count.
+constexpr off_t kWholeFileLength = 64000;
+constexpr size_t kLargestBuffer = 65535;
+
+size_t read_buffer_size(off_t file_length) {
+    if (file_length > kWholeFileLength) {
+        return kLargestBuffer;
+    }
+    return static_cast<size_t>(std::max<off_t>(file_length, 1));
+}
+
+// Read-only, without updating the access time where the kernel allows that (it refuses O_NOATIME
+// with EPERM on files the caller does not own), and without waiting: opening a FIFO or a terminal
+// must not block the scan before the file type can be checked.
+int open_for_scan(const char* path, const FileIo& io) {
+    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    const int fd = io.open(path, kFlags | O_NOATIME);
+    if (fd >= 0 || errno != EPERM) {
+        return fd;
+    }
+    return io.open(path, kFlags);
+}
+
+struct OpenFile {
+    int fd;
+    ~OpenFile() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+};
+
+}  // namespace
+
+uint16_t file_crc16_with(const char* path, uint16_t& crc, const FileIo& io) {
+    if (path == nullptr) {
+        return FILE_CRC16_OPEN_FAILED;
+    }
+    const OpenFile file{open_for_scan(path, io)};
+    struct stat status;
+    if (file.fd < 0 || ::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        return FILE_CRC16_OPEN_FAILED;
+    }
+    const ReadBuffer buffer = io.allocate(read_buffer_size(status.st_size));
+    if (buffer.size == 0) {
+        return FILE_CRC16_READ_FAILED;
+    }
+    // Reads stop at the length the file had when it was opened, so a file that grows meanwhile
+    // cannot keep the loop going; one that shrinks ends it with a read of nothing.
+    for (off_t remaining = status.st_size; remaining > 0;) {
+        if (scan_active.load() == 0) {
+            return FILE_CRC16_DONE;
+        }
+        const size_t wanted = static_cast<size_t>(std::min<off_t>(remaining, buffer.size));
+        const ssize_t got = io.read(file.fd, buffer.bytes.get(), wanted);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return FILE_CRC16_READ_FAILED;
+        }
+        crc = crc16_update(crc, buffer.bytes.get(), static_cast<size_t>(got));
+        remaining -= got;
+    }
+    return FILE_CRC16_DONE;
+}
+
+uint16_t file_crc16(const char* path, uint16_t& crc) {
+    return file_crc16_with(path, crc, system_file_io());
+}
