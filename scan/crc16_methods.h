@@ -15,18 +15,29 @@ uint16_t crc16_slice16(uint16_t crc, const uint8_t* data, size_t n);
 // True when the processor has carry-less multiplication (PCLMULQDQ); never true off x86.
 bool crc16_clmul_available();
 
-// Carry-less multiplication folding. Call it only when crc16_clmul_available() is true; off x86
-// it is the slicing-by-16 loop.
+// Carry-less multiplication folding in 128-bit registers. Call it only when
+// crc16_clmul_available() is true; off x86 it is the slicing-by-16 loop.
 uint16_t crc16_clmul(uint16_t crc, const uint8_t* data, size_t n);
 
-// The multipliers of one fold over `distance` bits (crc16_clmul.cpp derives them). A 128-bit
-// block A, high half H and low half L, is replaced by H * x^(distance + 64) + L * x^distance
-// reduced modulo the polynomial, which leaves A * x^distance unchanged modulo it.
+// True when the processor also has the 256-bit form (VPCLMULQDQ with AVX2); never true off x86.
+bool crc16_vpclmul_available();
+
+// Carry-less multiplication folding in 256-bit registers, two multiplications per instruction;
+// inputs under 256 bytes go to crc16_clmul. Call it only when crc16_vpclmul_available() is true;
+// off x86 it is the slicing-by-16 loop.
+uint16_t crc16_vpclmul(uint16_t crc, const uint8_t* data, size_t n);
+
+// The multipliers of one fold over `distance` bits (values and derivation in
+// crc16_fold_constants.cpp, use in crc16_fold_x86.h). A 16-byte block A, whose first 64 message
+// bits are H and next 64 are L, becomes H x^(distance + 64) + L x^distance, which is A x^distance
+// modulo P.
 struct Crc16FoldConstants {
-    unsigned distance;  // bits folded over: 128 for one block, 512 for four lanes
-    uint64_t for_high;  // multiplier of the first 64 message bits, the register's low half
-    uint64_t for_low;   // multiplier of the next 64 message bits, the register's high half
+    unsigned distance;  // bits folded over
+    uint64_t for_high;  // stands for x^(distance + 64): multiplies H, the register's low half
+    uint64_t for_low;   // stands for x^distance: multiplies L, the register's high half
 };
 
-extern const Crc16FoldConstants crc16_fold_128;
-extern const Crc16FoldConstants crc16_fold_512;
+extern const Crc16FoldConstants crc16_fold_128;   // one block to the next
+extern const Crc16FoldConstants crc16_fold_256;   // one 32-byte lane to the next
+extern const Crc16FoldConstants crc16_fold_512;   // four 16-byte lanes
+extern const Crc16FoldConstants crc16_fold_1024;  // four 32-byte lanes

@@ -18,25 +18,26 @@ using Crc16Fn = uint16_t (*)(uint16_t crc, const uint8_t* data, size_t n);
 struct Method {
     const char* name;
     Crc16Fn update;
-    bool needs_clmul;
+    bool (*available)();  // null: runs everywhere
 };
 
 void PrintTo(const Method& method, std::ostream* out) {
     *out << method.name;
 }
 
-const Method kBytewise = {"bytewise", crc16_bytewise, false};
+const Method kBytewise = {"bytewise", crc16_bytewise, nullptr};
 const Method kFastMethods[] = {
-    {"slice16", crc16_slice16, false},
-    {"clmul", crc16_clmul, true},
-    {"dispatched", crc16_update, false},
+    {"slice16", crc16_slice16, nullptr},
+    {"clmul", crc16_clmul, crc16_clmul_available},
+    {"vpclmul", crc16_vpclmul, crc16_vpclmul_available},
+    {"dispatched", crc16_update, nullptr},
 };
 
 class Crc16MethodTest : public ::testing::TestWithParam<Method> {
   protected:
     void SetUp() override {
-        if (GetParam().needs_clmul && !crc16_clmul_available()) {
-            GTEST_SKIP() << "no carry-less multiplication on this processor";
+        if (GetParam().available != nullptr && !GetParam().available()) {
+            GTEST_SKIP() << "the processor lacks the instructions of " << GetParam().name;
         }
     }
     uint16_t crc(uint16_t start, const uint8_t* data, size_t n) const {
@@ -64,8 +65,8 @@ TEST_P(Crc16MethodTest, GivesPublishedCheckValues) {
 }
 
 // Every length up to 4 KiB at every alignment within 16 bytes, from a CRC that is not 0, so that
-// a fault in the lane start, the 512-bit and 128-bit folds, the tail or the handling of the
-// incoming CRC shows at the first length that reaches it.
+// a fault in the lane start, any of the folds, the tail or the handling of the incoming CRC shows
+// at the first length that reaches it.
 TEST_P(Crc16FastMethodTest, MatchesBytewiseAtEveryLengthAndAlignment) {
     constexpr size_t kMaxLength = 4096;
     constexpr size_t kAlignments = 16;
@@ -139,13 +140,16 @@ uint64_t fold_multiplier(unsigned e) {
 }
 
 TEST(Crc16FoldConstants, AreTheReflectedRemaindersOfTheirDistance) {
-    for (const Crc16FoldConstants* fold : {&crc16_fold_128, &crc16_fold_512}) {
+    for (const Crc16FoldConstants* fold :
+         {&crc16_fold_128, &crc16_fold_256, &crc16_fold_512, &crc16_fold_1024}) {
         SCOPED_TRACE(fold->distance);
         EXPECT_EQ(fold->for_high, fold_multiplier(fold->distance + 64));
         EXPECT_EQ(fold->for_low, fold_multiplier(fold->distance));
     }
     EXPECT_EQ(crc16_fold_128.distance, 128u);
+    EXPECT_EQ(crc16_fold_256.distance, 256u);
     EXPECT_EQ(crc16_fold_512.distance, 512u);
+    EXPECT_EQ(crc16_fold_1024.distance, 1024u);
 }
 
 }  // namespace
