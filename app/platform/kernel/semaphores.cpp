@@ -1,0 +1,170 @@
+// Semaphores: a mutex and condition variable each, in a table of open handles (rules in
+// semaphores.h).
+#include "app/platform/kernel/semaphores.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "app/platform/kernel/lock_file.h"
+
+namespace {
+
+struct Semaphore {
+    bool exclusive = false;
+    LockFile lock;  // held for a system semaphore; directory and file -1 for a RAM one
+
+    std::mutex mutex;
+    std::condition_variable cleared;  // notified when set becomes false or the handle closes
+    bool set = false;                 // guarded by mutex
+    std::thread::id owner;            // guarded by mutex; no thread when not owned
+    ULONG requests = 0;               // guarded by mutex; 0 exactly when not owned
+    bool closed = false;              // guarded by mutex; true once DosCloseSem took it
+
+    ~Semaphore() { release_lock_file(lock); }
+};
+
+// Open semaphores. Leaked on purpose, so threads still running while the process ends never see
+// it destroyed.
+struct SemaphoreTable {
+    std::mutex mutex;
+    std::map<HSEM, std::shared_ptr<Semaphore>> open;  // guarded by mutex
+    HSEM last = 0;                                    // guarded by mutex
+};
+
+SemaphoreTable& table() {
+    static SemaphoreTable* instance = new SemaphoreTable;
+    return *instance;
+}
+
+std::shared_ptr<Semaphore> find_semaphore(HSEM sem) {
+    SemaphoreTable& semaphores = table();
+    std::lock_guard lock(semaphores.mutex);
+    auto it = semaphores.open.find(sem);
+    return it == semaphores.open.end() ? nullptr : it->second;
+}
+
+bool held_by_other(const Semaphore& semaphore) {
+    return semaphore.requests > 0 && semaphore.owner != std::this_thread::get_id();
+}
+
+// Waits, with lock held on semaphore.mutex, until ready() or the semaphore is closed or the time
+// is out. NO_ERROR when ready.
+template <typename Ready>
+APIRET wait_for(Semaphore& semaphore, std::unique_lock<std::mutex>& lock, LONG timeout,
+                Ready ready) {
+    auto done = [&] { return semaphore.closed || ready(); };
+    if (timeout < 0) {
+        semaphore.cleared.wait(lock, done);
+    } else if (!semaphore.cleared.wait_for(lock, std::chrono::milliseconds(timeout), done)) {
+        return ERROR_SEM_TIMEOUT;
+    }
+    return semaphore.closed ? ERROR_INVALID_HANDLE : NO_ERROR;
+}
+
+}  // namespace
+
+APIRET DosCreateSem(USHORT no_exclusive, HSEM* sem, const char* name) {
+    if (sem == nullptr || (no_exclusive != CSEM_PRIVATE && no_exclusive != CSEM_PUBLIC)) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    auto semaphore = std::make_shared<Semaphore>();
+    semaphore->exclusive = no_exclusive == CSEM_PRIVATE;
+    if (name != nullptr && name[0] != '\0') {
+        if (APIRET result = take_lock_file(name, &semaphore->lock); result != NO_ERROR) {
+            return result;
+        }
+    }
+    SemaphoreTable& semaphores = table();
+    std::lock_guard lock(semaphores.mutex);
+    *sem = ++semaphores.last;
+    semaphores.open.emplace(*sem, std::move(semaphore));
+    return NO_ERROR;
+}
+
+APIRET DosSemSet(HSEM sem) {
+    std::shared_ptr<Semaphore> semaphore = find_semaphore(sem);
+    if (semaphore == nullptr) {
+        return ERROR_INVALID_HANDLE;
+    }
+    std::lock_guard lock(semaphore->mutex);
+    if (semaphore->exclusive && held_by_other(*semaphore)) {
+        return ERROR_NOT_OWNER;
+    }
+    semaphore->set = true;
+    return NO_ERROR;
+}
+
+APIRET DosSemClear(HSEM sem) {
+    std::shared_ptr<Semaphore> semaphore = find_semaphore(sem);
+    if (semaphore == nullptr) {
+        return ERROR_INVALID_HANDLE;
+    }
+    std::lock_guard lock(semaphore->mutex);
+    if (semaphore->exclusive && held_by_other(*semaphore)) {
+        return ERROR_NOT_OWNER;
+    }
+    if (semaphore->requests > 1 && !held_by_other(*semaphore)) {
+        --semaphore->requests;
+        return NO_ERROR;
+    }
+    semaphore->set = false;
+    semaphore->owner = std::thread::id();
+    semaphore->requests = 0;
+    semaphore->cleared.notify_all();
+    return NO_ERROR;
+}
+
+APIRET DosSemWait(HSEM sem, LONG timeout) {
+    std::shared_ptr<Semaphore> semaphore = find_semaphore(sem);
+    if (semaphore == nullptr) {
+        return ERROR_INVALID_HANDLE;
+    }
+    std::unique_lock lock(semaphore->mutex);
+    return wait_for(*semaphore, lock, timeout, [&] { return !semaphore->set; });
+}
+
+APIRET DosSemRequest(HSEM sem, LONG timeout) {
+    std::shared_ptr<Semaphore> semaphore = find_semaphore(sem);
+    if (semaphore == nullptr) {
+        return ERROR_INVALID_HANDLE;
+    }
+    std::unique_lock lock(semaphore->mutex);
+    if (semaphore->requests > 0 && !held_by_other(*semaphore)) {
+        ++semaphore->requests;
+        return NO_ERROR;
+    }
+    if (APIRET result = wait_for(*semaphore, lock, timeout, [&] { return !semaphore->set; });
+        result != NO_ERROR) {
+        return result;
+    }
+    semaphore->set = true;
+    semaphore->owner = std::this_thread::get_id();
+    semaphore->requests = 1;
+    return NO_ERROR;
+}
+
+APIRET DosCloseSem(HSEM sem) {
+    SemaphoreTable& semaphores = table();
+    std::shared_ptr<Semaphore> closing;
+    {
+        std::lock_guard lock(semaphores.mutex);
+        auto it = semaphores.open.find(sem);
+        if (it == semaphores.open.end()) {
+            return ERROR_INVALID_HANDLE;
+        }
+        std::lock_guard state(it->second->mutex);
+        if (it->second->requests > 0) {
+            return ERROR_SEM_IS_SET;
+        }
+        it->second->closed = true;
+        it->second->cleared.notify_all();
+        closing = std::move(it->second);
+        semaphores.open.erase(it);
+    }
+    release_lock_file(closing->lock);
+    return NO_ERROR;
+}
