@@ -1,0 +1,114 @@
+// The drive map and path translation: drives.ini, the mount table, DosQCurDisk, and program paths
+// to host paths with their refusals.
+#include "app/platform/kernel/drive_map.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/platform/kernel/host_path.h"
+#include "tests/app/kernel/scoped_env.h"
+
+namespace {
+
+TEST(DriveMapFromIni, TakesLettersCToZWithAbsoluteDirectoriesOnly) {
+    DriveMap map = drive_map_from_ini(
+        "[Drives]\nc=/srv/images/\nA=/mnt/a\nB=/mnt/b\nE=relative/dir\nF=\nZ=/\nQ=/q//\n"
+        "[Other]\nD=/not/drives\n");
+    EXPECT_EQ(map.roots[2], "/srv/images");
+    EXPECT_EQ(map.roots[25], "/");
+    EXPECT_EQ(map.roots[16], "/q");
+    for (size_t letter : {0, 1, 3, 4, 5}) {
+        EXPECT_EQ(map.roots[letter], "") << char('A' + letter);
+    }
+}
+
+TEST(LocalMountPoints, KeepsLocalTypesSortedOnceWithoutRootOrPseudoFileSystems) {
+    const char* table =
+        "/dev/sda1 / ext4 rw 0 0\n"
+        "proc /proc proc rw 0 0\n"
+        "tmpfs /run tmpfs rw 0 0\n"
+        "server:/x /net nfs4 rw 0 0\n"
+        "overlay /var/lib/docker overlay rw 0 0\n"
+        "/dev/sdb1 /mnt/usb\\040stick vfat rw 0 0\n"
+        "/dev/sda2 /home xfs rw 0 0\n"
+        "/dev/sda3 /boot ext2 rw 0 0\n"
+        "/dev/sda2 /home xfs rw 0 0\n"
+        "broken line\n";
+    std::vector<std::string> expected = {"/boot", "/home", "/mnt/usb stick"};
+    EXPECT_EQ(local_mount_points(table), expected);
+}
+
+class DriveMapTest : public testing::Test {
+  protected:
+    TestEnvironment env;
+};
+
+TEST_F(DriveMapTest, QCurDiskReportsMappedLettersAndDriveOfWorkingDirectory) {
+    std::string here = env.tree().file("here");
+    std::filesystem::create_directories(here);
+    env.map_drives("C=/\nE=" + here + "\nA=/\nB=/");
+    std::string old_directory = std::filesystem::current_path();
+    std::filesystem::current_path(here);
+    USHORT current = 0;
+    ULONG bits = 0;
+    EXPECT_EQ(DosQCurDisk(&current, &bits), NO_ERROR);
+    std::filesystem::current_path(old_directory);
+    EXPECT_EQ(bits, (1u << 2) | (1u << 4));
+    EXPECT_EQ(current, 5);  // E: holds the working directory more closely than C:
+    EXPECT_EQ(DosQCurDisk(nullptr, &bits), ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(DriveMapTest, ReloadSeesChangedDrivesIni) {
+    env.map_drives("C=/");
+    std::string host;
+    ASSERT_EQ(host_path_of("D:\\x", &host), ERROR_INVALID_DRIVE);
+    env.map_drives("C=/\nD=" + env.tree().path());
+    ASSERT_EQ(host_path_of("D:\\x", &host), NO_ERROR);
+    EXPECT_EQ(host, env.tree().file("x"));
+}
+
+struct PathCase {
+    const char* program_path;
+    APIRET result;
+    const char* host_path;  // after the drive's root
+};
+
+class HostPath : public DriveMapTest, public testing::WithParamInterface<PathCase> {};
+
+TEST_P(HostPath, TranslatesComponentByComponentAndRefusesEscapes) {
+    const PathCase& c = GetParam();
+    env.map_drives("C=/\nD=" + env.tree().path());
+    std::string host = "unchanged";
+    EXPECT_EQ(host_path_of(c.program_path, &host), c.result) << c.program_path;
+    bool on_d = c.program_path[0] == 'D' || c.program_path[0] == 'd';
+    std::string expected = std::string(on_d ? env.tree().path() : "") + c.host_path;
+    EXPECT_EQ(host, c.result == NO_ERROR ? expected : "unchanged") << c.program_path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostPath,
+    testing::Values(PathCase{"C:", NO_ERROR, "/"}, PathCase{"C:\\", NO_ERROR, "/"},
+                    PathCase{"C:\\usr\\bin", NO_ERROR, "/usr/bin"}, PathCase{"D:", NO_ERROR, ""},
+                    PathCase{"d:\\OS2\\x.EXE", NO_ERROR, "/OS2/x.EXE"},
+                    PathCase{"D:\\a/b\\c", NO_ERROR, "/a\\b/c"},  // '/' is a host backslash
+                    PathCase{"D:\\..", ERROR_PATH_NOT_FOUND, ""},
+                    PathCase{"D:\\x\\..\\..\\etc", ERROR_PATH_NOT_FOUND, ""},
+                    PathCase{"D:\\.\\x", ERROR_PATH_NOT_FOUND, ""},
+                    PathCase{"D:\\\\x", ERROR_PATH_NOT_FOUND, ""},
+                    PathCase{"D:\\x\\", ERROR_PATH_NOT_FOUND, ""},
+                    PathCase{"D:x", ERROR_PATH_NOT_FOUND, ""},
+                    PathCase{"E:\\x", ERROR_INVALID_DRIVE, ""},
+                    PathCase{"\\x", ERROR_INVALID_DRIVE, ""}, PathCase{"", ERROR_INVALID_DRIVE, ""},
+                    PathCase{"1:\\x", ERROR_INVALID_DRIVE, ""}));
+
+TEST_F(DriveMapTest, ComponentLongerThanAHostNameIsRefused) {
+    env.map_drives("C=/");
+    std::string host;
+    EXPECT_EQ(host_path_of(("C:\\" + std::string(255, 'n')).c_str(), &host), NO_ERROR);
+    EXPECT_EQ(host_path_of(("C:\\" + std::string(256, 'n')).c_str(), &host), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(host_path_of(nullptr, &host), ERROR_INVALID_PARAMETER);
+}
+
+}  // namespace
