@@ -51,6 +51,7 @@ enum : int16_t {
     BT_E_EMPTY_TREE = 19,       // deletion from an empty tree
     BT_E_FREE_PAGE = 20,        // a page met on the way down reads as a free page
     BT_E_NOT_IN_LEAF = 21,      // deletion: the (key, value) entry is not in its leaf
+    BT_E_DAMAGED = 22,          // a page of the index file is damaged
     BT_E_NAME_OPEN = 23,        // bt_create: the file is open as an index at the time
 };
 
@@ -72,7 +73,23 @@ enum : int16_t {
     BT_AT_CLOSE_FILE = 18,    // bt_close: closing the file in the pool
     BT_AT_CURSOR_KEY = 19,    // comparing the key under the cursor
     BT_AT_SEEK = 20,          // descending from the root
-    BT_AT_FLUSH = 49,         // bt_flush: writing the changed pages
+    BT_AT_PAGE_INSERT = 21,   // inserting into one page: duplicate checks, fit test, node insert
+    BT_AT_INSERT_FIRST = 22,  // the first insertion into an empty tree
+    BT_AT_ALLOC = 23,         // allocating a page
+    BT_AT_READ_LEFTMOST = 24,   // reading a page's leftmost-child field
+    BT_AT_SHIFT_RIGHT = 28,     // moving entries into the right sibling
+    BT_AT_SHIFT_LEFT = 29,      // moving entries into the left sibling
+    BT_AT_CHILD_FOR = 30,       // choosing the child to descend into
+    BT_AT_LEFTMOST_LEAF = 31,   // walking down leftmost children to a leaf
+    BT_AT_WRITE_NEXT = 32,      // setting a next-page link
+    BT_AT_WRITE_PREV = 33,      // setting a previous-page link
+    BT_AT_MOVE_RIGHT = 34,      // moving the last entries of a splitting page into its new sibling
+    BT_AT_GROW_ROOT = 38,       // growing the tree by a new root
+    BT_AT_READ_NEXT = 39,       // reading a next-page link
+    BT_AT_READ_PREV = 40,       // reading a previous-page link
+    BT_AT_READ_COUNT = 41,      // reading an entry count
+    BT_AT_FIX_SEPARATORS = 42,  // giving a parent the separators its children lack
+    BT_AT_FLUSH = 49,           // bt_flush: writing the changed pages
 };
 
 // The page buffer pool's word (bt_pool_error).

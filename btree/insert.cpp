@@ -1,10 +1,86 @@
-// bt_insert: not built yet. It refuses every insertion, so no caller can take it for a success.
-#include "btree/library.h"
-#include "btree/tree.h"
+// bt_insert: the first insertion into an empty tree, and the way down from the root with the
+// repair of each level on the way back up.
+#include "btree/insert.h"
 
-int16_t bt_insert(BTree* tree, const void*, int16_t, int32_t, int16_t) {
+#include "btree/insert_prims.h"
+#include "btree/library.h"
+#include "btree/node.h"
+#include "btree/page_insert.h"
+#include "btree/pool.h"
+#include "btree/separators.h"
+
+namespace {
+
+constexpr int16_t KEY_OVERHEAD = 28;  // node header and one inner slot
+
+int16_t insert_first(BTree* tree, const NodeEntry& entry) {
+    IndexFile* file = tree->file;
+    uint32_t page_number = 0;
+    uint8_t* page = bt_page_alloc(tree, &page_number);
+    if (page == nullptr) {
+        bt_error_where = BT_AT_INSERT_FIRST;
+        return -1;
+    }
+    bt_node_init(page, file->page_size, BT_LEAF_MARK, 0, 0, 0);
+    if (bt_page_put(file->page_file, page, 0) != 1)
+        return bt_fail(BT_E_PAGE_PUT, BT_AT_INSERT_FIRST);
+    file->root_page = file->first_leaf = file->last_leaf = page_number;
+    file->height = 1;
+    return bt_page_insert(tree, entry, page_number, 0, 0) == 1 ? 1 : -1;
+}
+
+// Inserts below page, which sits at `level` (0 = the root) and hangs from parent_position of
+// parent. Returns the outcome for page's level.
+int16_t insert_below(BTree* tree, const NodeEntry& entry, uint32_t page, uint32_t parent,
+                     int16_t parent_position, int level) {
+    uint32_t leftmost = 0;
+    if (bt_read_leftmost(tree, page, &leftmost) != 1)
+        return -1;
+    if (leftmost == BT_LEAF_MARK)
+        return bt_page_insert(tree, entry, page, parent, parent_position);
+    if (leftmost == BT_FREE_MARK)
+        return bt_fail(BT_E_FREE_PAGE, BT_AT_PAGE_INSERT);
+    // A descent deeper than the tree is high can only come from a damaged file.
+    if (level + 1 >= tree->file->height)
+        return bt_fail(BT_E_DAMAGED, BT_AT_PAGE_INSERT);
+    int16_t i = 0;
+    const uint32_t child = bt_child_for(tree, entry, page, &i);
+    if (child == BT_NO_PAGE)
+        return -1;
+    int16_t r = insert_below(tree, entry, child, page, i, level + 1);
+    if (r == 2 || r == 4 || r == 5)
+        r = bt_fix_separators(tree, page, i, parent, parent_position);
+    return r;
+}
+
+}  // namespace
+
+int16_t bt_insert_first(BTree* tree, const NodeEntry& entry) {
+    return insert_first(tree, entry);
+}
+
+int16_t bt_insert_descend(BTree* tree, const NodeEntry& entry, uint32_t page, uint32_t parent,
+                          int16_t parent_position) {
+    return insert_below(tree, entry, page, parent, parent_position, 0);
+}
+
+int16_t bt_insert(BTree* tree, const void* key, int16_t key_length, int32_t value,
+                  int16_t duplicates) {
     bt_operation = BT_OP_INSERT;
     if (bt_validate(tree) != 1)
         return -1;
-    return -1;
+    // A key must fit the pool's buffers and also the file's pages, which may be smaller.
+    if (!bt_key_fits(key_length) || key_length > tree->file->page_size - KEY_OVERHEAD)
+        return -1;
+    if (key == nullptr && key_length > 0)
+        return -1;
+    const NodeEntry entry{static_cast<const uint8_t*>(key), key_length, value, duplicates, 0};
+    if (tree->file->root_page == 0)
+        return insert_first(tree, entry);
+    const int16_t r = insert_below(tree, entry, tree->file->root_page, 0, 0, 0);
+    if (r == -1)
+        return -1;
+    if ((r == 2 || r == 4 || r == 5) && bt_grow_root(tree) != 1)
+        return -1;
+    return 1;
 }

@@ -1,0 +1,14 @@
+// The insertion driver's steps, under bt_insert.
+#pragma once
+
+#include <cstdint>
+
+#include "btree/node_entry.h"
+
+// Insertion into an empty tree: one new leaf becomes root, first and last leaf. 1 or -1.
+int16_t bt_insert_first(BTree* tree, const NodeEntry& entry);
+
+// Goes down one level from page, inserts below it, and repairs page's separators when the level
+// below reports 2, 4 or 5. Returns the outcome for page's level.
+int16_t bt_insert_descend(BTree* tree, const NodeEntry& entry, uint32_t page, uint32_t parent,
+                          int16_t parent_position);

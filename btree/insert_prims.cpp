@@ -1,0 +1,92 @@
+// Insertion primitives: the fit test with key sharing counted, insertion into a pinned page with
+// cursor upkeep, and page allocation from the free list or the end of the file.
+#include "btree/insert_prims.h"
+
+#include "btree/library.h"
+#include "btree/node.h"
+#include "btree/pool.h"
+
+int16_t bt_range_fits(const BTree* tree, const NodeEntry& entry, const uint8_t* page,
+                      int16_t position, int16_t first, int16_t last) {
+    const int used = bt_node_run_bytes(page, first, last);
+    const int free = bt_tree_page_size(tree) - BT_NODE_HEADER_BYTES - used;
+    const bool can_share =
+        last >= first && first <= position && position <= last + 1 &&
+        ((position > first && bt_node_entry_key_equal(tree, entry, page, position - 1)) ||
+         (position <= last && bt_node_entry_key_equal(tree, entry, page, position)));
+    const int need = bt_node_slot_bytes(page) + (can_share ? 0 : entry.key_length);
+    return need <= free ? 1 : 0;
+}
+
+int16_t bt_page_full(BTree* tree, const NodeEntry& entry, const uint8_t* page, int16_t position) {
+    const int16_t count = bt_node_count(page);
+    const bool leaf = bt_node_is_leaf(page);
+    if ((leaf && count == 0) || (!leaf && count == -1))
+        return 0;
+    if (leaf || position != -1)
+        return bt_range_fits(tree, entry, page, position, 0, static_cast<int16_t>(count - 1)) ? 0
+                                                                                              : 1;
+    // The entry's child becomes the leftmost child and the present leftmost child moves into
+    // slot 0 under the first entry of its first leaf: that separator is what needs room.
+    uint32_t leaf_number = 0;
+    if (bt_leftmost_leaf(tree, bt_node_leftmost(page), &leaf_number) != 1)
+        return -1;
+    PageFile* file = tree->file->page_file;
+    const uint8_t* first_leaf = bt_page_get(file, leaf_number);
+    if (first_leaf == nullptr)
+        return bt_fail(BT_E_PAGE_GET, BT_AT_PAGE_INSERT);
+    NodeEntry moved = bt_entry_of_slot(first_leaf, 0, entry.duplicates);
+    moved.child = bt_node_leftmost(page);
+    const int16_t fits = bt_range_fits(tree, moved, page, 0, 0, static_cast<int16_t>(count - 1));
+    if (bt_page_release(file, const_cast<uint8_t*>(first_leaf)) != 1)
+        return bt_fail(BT_E_PAGE_RELEASE, BT_AT_PAGE_INSERT);
+    return fits ? 0 : 1;
+}
+
+int16_t bt_insert_entry(BTree* tree, const NodeEntry& entry, uint32_t page_number, uint8_t* page,
+                        int16_t position) {
+    if (bt_node_insert(tree, entry, page, position) != 1)
+        return -1;
+    if (!bt_node_is_leaf(page))
+        return 1;
+    for (BTree* other = bt_open_trees; other != nullptr; other = other->link) {
+        if (other->file != tree->file)
+            continue;
+        for (BTreeCursor* cursor : {&other->cursor, &other->cursor2})
+            if (cursor->page == page_number && cursor->index >= position)
+                ++cursor->index;
+    }
+    return 1;
+}
+
+uint8_t* bt_page_alloc(BTree* tree, uint32_t* page_number) {
+    IndexFile* file = tree->file;
+    PageFile* page_file = file->page_file;
+    if (file->free_list == 0) {
+        const uint32_t n = file->last_page + 1;
+        uint8_t* page = bt_page_new(page_file, n);
+        if (page == nullptr) {
+            bt_fail(BT_E_PAGE_NEW, BT_AT_ALLOC);
+            return nullptr;
+        }
+        file->last_page = n;
+        *page_number = n;
+        // The zero page is written at once, so the file has grown before the page is used.
+        if (bt_page_put(page_file, page, 1) != 1) {
+            bt_fail(BT_E_PAGE_PUT, BT_AT_ALLOC);
+            return nullptr;
+        }
+        page = bt_page_get(page_file, n);
+        if (page == nullptr)
+            bt_fail(BT_E_PAGE_GET, BT_AT_ALLOC);
+        return page;
+    }
+    uint8_t* page = bt_page_get(page_file, file->free_list);
+    if (page == nullptr) {
+        bt_fail(BT_E_PAGE_GET, BT_AT_ALLOC);
+        return nullptr;
+    }
+    *page_number = file->free_list;
+    file->free_list = bt_get_u32(page + BT_FREE_NEXT);
+    return page;
+}

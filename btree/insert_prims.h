@@ -1,0 +1,23 @@
+// Insertion primitives shared by every step of insertion.
+#pragma once
+
+#include <cstdint>
+
+#include "btree/node_entry.h"
+
+// 1 when the entry, inserted at position, fits beside entries first ... last of the page; 0 when
+// not. An entry whose key can share a neighbour's copy needs only a slot.
+int16_t bt_range_fits(const BTree* tree, const NodeEntry& entry, const uint8_t* page,
+                      int16_t position, int16_t first, int16_t last);
+
+// 1 = no room for the entry at position, 0 = room, -1 = error. Position -1 in an inner page
+// tests room for the separator the present leftmost child will need in slot 0.
+int16_t bt_page_full(BTree* tree, const NodeEntry& entry, const uint8_t* page, int16_t position);
+
+// bt_node_insert and, in a leaf, every cursor on the file kept on the entry it designated.
+int16_t bt_insert_entry(BTree* tree, const NodeEntry& entry, uint32_t page_number, uint8_t* page,
+                        int16_t position);
+
+// A pinned page for a new node: the most recently freed page, or a new page at the end of the
+// file (written as zeros at once). Its old bytes are left; the caller writes a node header.
+uint8_t* bt_page_alloc(BTree* tree, uint32_t* page_number);

@@ -1,0 +1,122 @@
+// Page-number operations: one header field of a page given by number, the child to descend into,
+// the leftmost leaf below a page, and the removal that keeps every handle's cursors valid.
+#include "btree/library.h"
+#include "btree/lookup.h"
+#include "btree/node.h"
+#include "btree/node_entry.h"
+#include "btree/pool.h"
+
+namespace {
+
+// Gets a page, hands its image to `read`, releases it.
+template <typename Read>
+int16_t read_field(BTree* tree, uint32_t page_number, int16_t where, Read read) {
+    PageFile* file = tree->file->page_file;
+    const uint8_t* page = bt_page_get(file, page_number);
+    if (page == nullptr)
+        return bt_fail(BT_E_PAGE_GET, where);
+    read(page);
+    if (bt_page_release(file, const_cast<uint8_t*>(page)) != 1)
+        return bt_fail(BT_E_PAGE_RELEASE, where);
+    return 1;
+}
+
+int16_t write_u32_field(BTree* tree, uint32_t page_number, int offset, uint32_t value,
+                        int16_t where) {
+    PageFile* file = tree->file->page_file;
+    uint8_t* page = bt_page_get(file, page_number);
+    if (page == nullptr)
+        return bt_fail(BT_E_PAGE_GET, where);
+    bt_put_u32(page + offset, value);
+    if (bt_page_put(file, page, 0) != 1)
+        return bt_fail(BT_E_PAGE_PUT, where);
+    return 1;
+}
+
+}  // namespace
+
+int16_t bt_read_leftmost(BTree* tree, uint32_t page_number, uint32_t* leftmost) {
+    return read_field(tree, page_number, BT_AT_READ_LEFTMOST,
+                      [&](const uint8_t* page) { *leftmost = bt_node_leftmost(page); });
+}
+
+int16_t bt_read_next(BTree* tree, uint32_t page_number, uint32_t* next) {
+    return read_field(tree, page_number, BT_AT_READ_NEXT,
+                      [&](const uint8_t* page) { *next = bt_node_next(page); });
+}
+
+int16_t bt_read_prev(BTree* tree, uint32_t page_number, uint32_t* prev) {
+    return read_field(tree, page_number, BT_AT_READ_PREV,
+                      [&](const uint8_t* page) { *prev = bt_node_prev(page); });
+}
+
+int16_t bt_read_count(BTree* tree, uint32_t page_number, int16_t* count) {
+    return read_field(tree, page_number, BT_AT_READ_COUNT,
+                      [&](const uint8_t* page) { *count = bt_node_count(page); });
+}
+
+int16_t bt_write_next(BTree* tree, uint32_t page_number, uint32_t next) {
+    return write_u32_field(tree, page_number, BT_NODE_NEXT, next, BT_AT_WRITE_NEXT);
+}
+
+int16_t bt_write_prev(BTree* tree, uint32_t page_number, uint32_t prev) {
+    return write_u32_field(tree, page_number, BT_NODE_PREV, prev, BT_AT_WRITE_PREV);
+}
+
+uint32_t bt_child_for(BTree* tree, const NodeEntry& entry, uint32_t page_number,
+                      int16_t* position) {
+    uint32_t child = BT_NO_PAGE;
+    const int16_t r = read_field(tree, page_number, BT_AT_CHILD_FOR, [&](const uint8_t* page) {
+        int16_t p = 0;
+        if (bt_node_find_entry(tree, entry, page, &p) == 0) {
+            *position = p;
+            child = bt_slot_child(bt_slot(page, p));
+        } else {
+            *position = static_cast<int16_t>(p - 1);
+            child = p == 0 ? bt_node_leftmost(page) : bt_slot_child(bt_slot(page, p - 1));
+        }
+    });
+    return r == 1 ? child : BT_NO_PAGE;
+}
+
+int16_t bt_leftmost_leaf(BTree* tree, uint32_t page_number, uint32_t* leaf) {
+    // A well-formed tree reaches a leaf within its height; the bound keeps a damaged file whose
+    // leftmost children form a cycle from holding the call for ever.
+    for (int level = 0; level <= tree->file->height; ++level) {
+        *leaf = page_number;
+        uint32_t leftmost = 0;
+        if (read_field(tree, page_number, BT_AT_LEFTMOST_LEAF,
+                       [&](const uint8_t* page) { leftmost = bt_node_leftmost(page); }) != 1)
+            return -1;
+        if (leftmost == BT_LEAF_MARK)
+            return 1;
+        if (leftmost == BT_FREE_MARK)
+            return bt_fail(BT_E_FREE_PAGE, BT_AT_LEFTMOST_LEAF);
+        page_number = leftmost;
+    }
+    return bt_fail(BT_E_DAMAGED, BT_AT_LEFTMOST_LEAF);
+}
+
+void bt_remove_entry(BTree* tree, uint32_t page_number, uint8_t* page, int16_t position) {
+    bt_node_remove(page, position);
+    if (!bt_node_is_leaf(page))
+        return;
+    const int16_t count = bt_node_count(page);
+    const uint32_t next = bt_node_next(page);
+    for (BTree* other = bt_open_trees; other != nullptr; other = other->link) {
+        if (other->file != tree->file)
+            continue;
+        for (BTreeCursor* cursor : {&other->cursor, &other->cursor2}) {
+            if (cursor->page != page_number)
+                continue;
+            if (cursor->index > position)
+                --cursor->index;
+            if (cursor->index == count) {
+                if (next != 0)
+                    *cursor = {cursor->state, next, 0};
+                else
+                    *cursor = {BT_CURSOR_AFTER_LAST, BT_NO_PAGE, -1};
+            }
+        }
+    }
+}

@@ -1,0 +1,146 @@
+// Page insertion: duplicate checks, the fit test and the overflow policy.
+#include "btree/page_insert.h"
+
+#include "btree/insert_prims.h"
+#include "btree/library.h"
+#include "btree/lookup.h"
+#include "btree/node.h"
+#include "btree/pool.h"
+#include "btree/shift.h"
+
+namespace {
+
+// With duplicates not allowed a key occurs once in the whole index, so at the edge of a leaf the
+// neighbouring entry in the adjacent leaf is looked at too: the equal key may end the previous
+// leaf or begin the next one. 1 = taken, 0 = not, -1 = error.
+int16_t key_taken_in_neighbour(BTree* tree, const NodeEntry& entry, const uint8_t* leaf,
+                               int16_t p) {
+    if (entry.duplicates != 0)
+        return 0;
+    uint32_t neighbour = 0;
+    bool at_end = false;
+    if (p == 0 && bt_node_prev(leaf) != 0) {
+        neighbour = bt_node_prev(leaf);
+        at_end = true;
+    } else if (p == bt_node_count(leaf) && bt_node_next(leaf) != 0) {
+        neighbour = bt_node_next(leaf);
+    } else {
+        return 0;
+    }
+    PageFile* file = tree->file->page_file;
+    const uint8_t* page = bt_page_get(file, neighbour);
+    if (page == nullptr)
+        return bt_fail(BT_E_PAGE_GET, BT_AT_PAGE_INSERT);
+    const int16_t count = bt_node_count(page);
+    const int16_t taken =
+        count > 0 &&
+        bt_node_entry_key_equal(tree, entry, page, static_cast<int16_t>(at_end ? count - 1 : 0));
+    if (bt_page_release(file, const_cast<uint8_t*>(page)) != 1)
+        return bt_fail(BT_E_PAGE_RELEASE, BT_AT_PAGE_INSERT);
+    return taken;
+}
+
+}  // namespace
+
+int16_t bt_key_taken(const BTree* tree, const NodeEntry& entry, const uint8_t* leaf,
+                     int16_t position) {
+    if (position < bt_node_count(leaf) && bt_node_entry_key_equal(tree, entry, leaf, position))
+        return entry.duplicates == 0 ? 1 : 0;
+    if (position > 0 &&
+        bt_node_entry_key_equal(tree, entry, leaf, static_cast<int16_t>(position - 1)))
+        return entry.duplicates == 0 ? 1 : 0;
+    return 0;
+}
+
+int16_t bt_before_leftmost(BTree* tree, const NodeEntry& entry, const uint8_t* page,
+                           int16_t* order) {
+    if (bt_node_count(page) == -1) {
+        *order = -1;
+        return 1;
+    }
+    uint32_t leaf_number = 0;
+    if (bt_leftmost_leaf(tree, bt_node_leftmost(page), &leaf_number) != 1)
+        return -1;
+    PageFile* file = tree->file->page_file;
+    uint8_t* leaf = bt_page_get(file, leaf_number);
+    if (leaf == nullptr)
+        return bt_fail(BT_E_PAGE_GET, BT_AT_LEFTMOST_LEAF);
+    const uint8_t* slot = bt_slot(leaf, 0);
+    *order = static_cast<int16_t>(bt_compare_entry(tree, entry.key, entry.key_length, entry.value,
+                                                   bt_slot_key(leaf, slot),
+                                                   bt_slot_key_length(slot), bt_slot_value(slot)));
+    if (bt_page_release(file, leaf) != 1)
+        return bt_fail(BT_E_PAGE_RELEASE, BT_AT_LEFTMOST_LEAF);
+    return 1;
+}
+
+int16_t bt_page_insert(BTree* tree, const NodeEntry& entry, uint32_t page_number, uint32_t parent,
+                       int16_t parent_position) {
+    PageFile* file = tree->file->page_file;
+    uint8_t* page = bt_page_get(file, page_number);
+    if (page == nullptr)
+        return bt_fail(BT_E_PAGE_GET, BT_AT_PAGE_INSERT);
+    auto refuse = [&](int16_t error) {
+        bt_page_release(file, page);
+        return error == BT_E_NONE ? int16_t{-1} : bt_fail(error, BT_AT_PAGE_INSERT);
+    };
+    int16_t p = 0;
+    if (bt_node_find_entry(tree, entry, page, &p) == 0)
+        return refuse(BT_E_DUPLICATE_ENTRY);
+    if (!bt_node_is_leaf(page) && p == 0) {
+        int16_t order = 0;
+        if (bt_before_leftmost(tree, entry, page, &order) != 1)
+            return refuse(BT_E_NONE);
+        if (order == 0)
+            return refuse(BT_E_DUPLICATE_ENTRY);
+        if (order < 0)
+            p = -1;
+    }
+    if (bt_node_is_leaf(page)) {
+        if (bt_key_taken(tree, entry, page, p))
+            return refuse(BT_E_DUPLICATE_KEY);
+        const int16_t beside = key_taken_in_neighbour(tree, entry, page, p);
+        if (beside == -1)
+            return refuse(BT_E_NONE);
+        if (beside == 1)
+            return refuse(BT_E_DUPLICATE_KEY);
+    }
+    const int16_t full = bt_page_full(tree, entry, page, p);
+    if (full == -1)
+        return refuse(BT_E_NONE);
+    const int16_t r = full == 0
+                          ? bt_insert_entry(tree, entry, page_number, page, p)
+                          : bt_overflow(tree, entry, page_number, page, p, parent, parent_position);
+    if (bt_page_put(file, page, 0) != 1 && r != -1)
+        return bt_fail(BT_E_PAGE_PUT, BT_AT_PAGE_INSERT);
+    return r;
+}
+
+int16_t bt_overflow(BTree* tree, const NodeEntry& entry, uint32_t page_number, uint8_t* page,
+                    int16_t p, uint32_t parent, int16_t parent_position) {
+    const int16_t right = bt_shift_right(tree, entry, page, p, parent, parent_position);
+    if (right == -1 || right == 5)
+        return right;
+    const int16_t left = bt_shift_left(tree, entry, page, p, parent, parent_position);
+    if (left == -1 || left == 5)
+        return left;
+    int16_t q = 0;
+    bt_node_find_entry(tree, entry, page, &q);
+    p = q;
+    if (!bt_node_is_leaf(page) && q == 0) {
+        int16_t order = 0;
+        if (bt_before_leftmost(tree, entry, page, &order) != 1)
+            return -1;
+        if (order < 0)
+            p = -1;
+    }
+    const int16_t full = bt_page_full(tree, entry, page, p);
+    if (full == -1)
+        return -1;
+    if (full == 0) {
+        if (bt_insert_entry(tree, entry, page_number, page, p) != 1)
+            return -1;
+        return right == 4 || left == 4 ? 4 : 1;
+    }
+    return bt_split(tree, entry, page_number, page, q);
+}

@@ -1,0 +1,53 @@
+// Inserting one entry into the page with a given number: duplicate checks, the fit test, the
+// overflow policy (give entries to a sibling, else split) and the node split.
+//
+// Outcomes, which the level above acts on:
+//   -1 error (bt_error and bt_error_where set)
+//    1 the entry is in the page; no other page changed
+//    2 the page was split: a new page stands right of it in its level and has no separator in
+//      the parent yet; the entry is in one of the two
+//    4 entries moved between the page and a sibling under the same parent (the parent's
+//      separator of the right-hand page was removed), then the entry went into the page
+//    5 the sibling move placed the entry itself, in the page or in the sibling
+// On 2, 4 and 5 the level above repairs its separators; at the root the tree grows.
+//
+// A split never touches the parent: the new page gets its separator, the first entry of the first
+// leaf below it, when the level above repairs itself.
+#pragma once
+
+#include <cstdint>
+
+#include "btree/node_entry.h"
+
+// parent = 0 means the page is the root, or that its place in the parent is not known; then no
+// entry moves to a sibling. parent_position is the slot the page hangs from (-1 = leftmost).
+int16_t bt_page_insert(BTree* tree, const NodeEntry& entry, uint32_t page_number, uint32_t parent,
+                       int16_t parent_position);
+
+// 1 when a neighbour of the position has an equal key and the entry's duplicates flag is 0.
+int16_t bt_key_taken(const BTree* tree, const NodeEntry& entry, const uint8_t* leaf,
+                     int16_t position);
+
+// The order (-1, 0, +1) of the entry against the first entry below the inner page's leftmost
+// child; -1 when the page has no child yet. 1, or -1 on error.
+int16_t bt_before_leftmost(BTree* tree, const NodeEntry& entry, const uint8_t* page,
+                           int16_t* order);
+
+int16_t bt_overflow(BTree* tree, const NodeEntry& entry, uint32_t page_number, uint8_t* page,
+                    int16_t p, uint32_t parent, int16_t parent_position);
+
+// Split of a full page A, the entry's search position p (0 ... count). 2 or -1.
+int16_t bt_split(BTree* tree, const NodeEntry& entry, uint32_t page_number, uint8_t* page,
+                 int16_t p);
+int16_t bt_split_new_right(BTree* tree, const NodeEntry& entry, uint32_t page_number, uint8_t* page,
+                           int16_t p);
+int16_t bt_split_new_left(BTree* tree, const NodeEntry& entry, uint32_t page_number, uint8_t* page,
+                          int16_t p);
+int16_t bt_size_to_right(const BTree* tree, const NodeEntry& entry, const uint8_t* page, int16_t p,
+                         int16_t s);
+int16_t bt_size_to_left(const BTree* tree, const NodeEntry& entry, const uint8_t* page, int16_t p,
+                        int16_t s);
+// Allocates a page and links it into A's level right of A.
+int16_t bt_add_right_sibling(BTree* tree, uint32_t page_number, uint8_t* page);
+// Moves A's last m entries into A's (empty) right sibling.
+int16_t bt_move_to_right(BTree* tree, uint32_t page_number, int16_t m);

@@ -1,0 +1,252 @@
+// Separator repair of a parent level and growth of the tree at the root.
+#include "btree/separators.h"
+
+#include "btree/insert_prims.h"
+#include "btree/library.h"
+#include "btree/node.h"
+#include "btree/node_entry.h"
+#include "btree/page_insert.h"
+#include "btree/pool.h"
+
+namespace {
+
+// Where a separator went, as seen from the page it was inserted into.
+enum class Landed { here, next_page, elsewhere };
+
+// 1 when the separator of child K stands in the inner page: as a slot with child K, or as its
+// leftmost child (a separator inserted in front of the leftmost child stores no key).
+bool holds_separator(const BTree* tree, const uint8_t* page, const NodeEntry& separator) {
+    if (bt_node_count(page) >= 0 && bt_node_leftmost(page) == separator.child)
+        return true;
+    int16_t q = 0;
+    return bt_node_find_entry(tree, separator, page, &q) == 0 &&
+           bt_slot_child(bt_slot(page, q)) == separator.child;
+}
+
+// The position child hangs from in parent (-1 = leftmost child), trying *position first. 1 = found,
+// 0 = child has no place in parent, -1 = error.
+int16_t position_in_parent(BTree* tree, uint32_t parent, uint32_t child, int16_t* position) {
+    PageFile* file = tree->file->page_file;
+    const uint8_t* page = bt_page_get(file, parent);
+    if (page == nullptr)
+        return bt_fail(BT_E_PAGE_GET, BT_AT_FIX_SEPARATORS);
+    int16_t found = 0;
+    const int16_t count = bt_node_count(page);
+    if (*position >= 0 && *position < count && bt_slot_child(bt_slot(page, *position)) == child) {
+        found = 1;
+    } else if (count >= 0 && bt_node_leftmost(page) == child) {
+        *position = -1;
+        found = 1;
+    }
+    for (int16_t i = 0; !found && i < count; ++i) {
+        if (bt_slot_child(bt_slot(page, i)) == child) {
+            *position = i;
+            found = 1;
+        }
+    }
+    if (bt_page_release(file, const_cast<uint8_t*>(page)) != 1)
+        return bt_fail(BT_E_PAGE_RELEASE, BT_AT_FIX_SEPARATORS);
+    return found;
+}
+
+// Inserts child K's separator (the first entry of the first leaf below K, duplicates flag 1)
+// into page P, and tells where it went. Returns the insertion's outcome.
+int16_t add_separator(BTree* tree, uint32_t page_number, const uint8_t* page, uint32_t child,
+                      uint32_t parent, int16_t parent_position, Landed* landed, int16_t where) {
+    PageFile* file = tree->file->page_file;
+    uint32_t leaf_number = 0;
+    if (bt_leftmost_leaf(tree, child, &leaf_number) != 1)
+        return -1;
+    uint8_t* leaf = bt_page_get(file, leaf_number);
+    if (leaf == nullptr)
+        return bt_fail(BT_E_PAGE_GET, where);
+    NodeEntry separator = bt_entry_of_slot(leaf, 0, 1);
+    separator.child = child;
+    const int16_t r = bt_page_insert(tree, separator, page_number, parent, parent_position);
+    if (r == -1) {
+        bt_page_release(file, leaf);
+        return -1;
+    }
+    *landed = Landed::elsewhere;
+    if (holds_separator(tree, page, separator)) {
+        *landed = Landed::here;
+    } else if (bt_node_next(page) != 0) {
+        const uint8_t* next = bt_page_get(file, bt_node_next(page));
+        if (next == nullptr) {
+            bt_page_release(file, leaf);
+            return bt_fail(BT_E_PAGE_GET, where);
+        }
+        if (holds_separator(tree, next, separator))
+            *landed = Landed::next_page;
+        bt_page_release(file, const_cast<uint8_t*>(next));
+    }
+    if (bt_page_release(file, leaf) != 1)
+        return bt_fail(BT_E_PAGE_RELEASE, where);
+    return r;
+}
+
+// The page number of the next page of a page, read through its pinned image or from the pool.
+int16_t next_of(BTree* tree, uint32_t page_number, uint32_t* next, int16_t where) {
+    if (bt_read_next(tree, page_number, next) != 1) {
+        bt_error_where = where;
+        return -1;
+    }
+    return 1;
+}
+
+// Holds one pinned page image and swaps it for another; released on every path.
+class HeldPage {
+  public:
+    HeldPage(BTree* tree, int16_t where) : file_(tree->file->page_file), where_(where) {}
+    ~HeldPage() {
+        if (image_ != nullptr)
+            bt_page_release(file_, image_);
+    }
+    HeldPage(const HeldPage&) = delete;
+    HeldPage& operator=(const HeldPage&) = delete;
+
+    int16_t hold(uint32_t page_number) {
+        if (release() != 1)
+            return -1;
+        image_ = bt_page_get(file_, page_number);
+        if (image_ == nullptr)
+            return bt_fail(BT_E_PAGE_GET, where_);
+        number_ = page_number;
+        return 1;
+    }
+    int16_t release() {
+        if (image_ == nullptr)
+            return 1;
+        uint8_t* image = image_;
+        image_ = nullptr;
+        if (bt_page_release(file_, image) != 1)
+            return bt_fail(BT_E_PAGE_RELEASE, where_);
+        return 1;
+    }
+    const uint8_t* image() const { return image_; }
+    uint32_t number() const { return number_; }
+
+  private:
+    PageFile* file_;
+    int16_t where_;
+    uint8_t* image_ = nullptr;
+    uint32_t number_ = 0;
+};
+
+uint32_t child_at(const uint8_t* page, int j) {
+    return j < 0 ? bt_node_leftmost(page) : bt_slot_child(bt_slot(page, j));
+}
+
+}  // namespace
+
+int16_t bt_fix_separators(BTree* tree, uint32_t page, int16_t i, uint32_t parent,
+                          int16_t parent_position) {
+    constexpr int16_t where = BT_AT_FIX_SEPARATORS;
+    int16_t result = 1;
+    HeldPage p(tree, where);
+    if (p.hold(page) != 1)
+        return -1;
+    // The first page that may lack a slot: the one after the child before the descended one,
+    // or the one after that when it has its slot.
+    int j = i - 1 < -1 ? -1 : i - 1;
+    if (j >= bt_node_count(p.image()))
+        j = bt_node_count(p.image()) - 1;
+    uint32_t k = 0;
+    if (next_of(tree, child_at(p.image(), j), &k, where) != 1)
+        return -1;
+    ++j;
+    if (j < bt_node_count(p.image()) && child_at(p.image(), j) == k) {
+        if (next_of(tree, k, &k, where) != 1)
+            return -1;
+        ++j;
+    }
+    // The run of pages lacking a slot ends at the next child that has one.
+    uint32_t stop = 0;
+    if (j < bt_node_count(p.image())) {
+        stop = child_at(p.image(), j);
+    } else if (bt_node_next(p.image()) != 0) {
+        if (bt_read_leftmost(tree, bt_node_next(p.image()), &stop) != 1) {
+            bt_error_where = where;
+            return -1;
+        }
+    }
+    while (k != stop && k != 0) {
+        // P's place in its parent is found afresh for every separator: an earlier insertion may
+        // have moved P's own separator, and a page made by a split has none yet. Without a place
+        // the insertion moves nothing to siblings: it fits or splits.
+        uint32_t insert_parent = parent;
+        int16_t insert_position = parent_position;
+        if (parent != 0) {
+            const int16_t found = position_in_parent(tree, parent, p.number(), &insert_position);
+            if (found == -1)
+                return -1;
+            if (found == 0)
+                insert_parent = 0;
+        }
+        Landed landed = Landed::here;
+        const int16_t r = add_separator(tree, p.number(), p.image(), k, insert_parent,
+                                        insert_position, &landed, where);
+        if (r == -1)
+            return -1;
+        if (r == 2 || r == 4 || r == 5) {
+            result = r;
+            if (landed == Landed::next_page && p.hold(bt_node_next(p.image())) != 1)
+                return -1;
+        }
+        if (next_of(tree, k, &k, where) != 1)
+            return -1;
+    }
+    if (p.release() != 1)
+        return -1;
+    return result;
+}
+
+int16_t bt_new_root(BTree* tree) {
+    IndexFile* file = tree->file;
+    uint32_t page_number = 0;
+    uint8_t* page = bt_page_alloc(tree, &page_number);
+    if (page == nullptr) {
+        bt_error_where = BT_AT_GROW_ROOT;
+        return -1;
+    }
+    bt_node_init(page, file->page_size, file->root_page, 0, 0, 0);
+    if (bt_page_put(file->page_file, page, 0) != 1)
+        return bt_fail(BT_E_PAGE_PUT, BT_AT_GROW_ROOT);
+    file->root_page = page_number;
+    ++file->height;
+    return 1;
+}
+
+int16_t bt_grow_root(BTree* tree) {
+    constexpr int16_t where = BT_AT_GROW_ROOT;
+    for (;;) {
+        const uint32_t old_root = tree->file->root_page;
+        uint32_t k = 0;
+        if (next_of(tree, old_root, &k, where) != 1)
+            return -1;
+        if (k == 0)
+            return 1;  // one root stands above the whole top level
+        if (bt_new_root(tree) != 1)
+            return -1;
+        HeldPage top(tree, where);
+        if (top.hold(tree->file->root_page) != 1)
+            return -1;
+        while (k != 0) {
+            Landed landed = Landed::here;
+            const int16_t r =
+                add_separator(tree, top.number(), top.image(), k, 0, 0, &landed, where);
+            if (r == -1) {
+                bt_error_where = where;
+                return -1;
+            }
+            if (landed == Landed::next_page && top.hold(bt_node_next(top.image())) != 1)
+                return -1;
+            if (next_of(tree, k, &k, where) != 1)
+                return -1;
+        }
+        if (top.release() != 1)
+            return -1;
+        // When the new root split while taking the separators, the new top level has more than
+        // one page: the loop puts another root above it.
+    }
+}

@@ -1,0 +1,226 @@
+// Moving entries of a full page into a sibling under the same parent, one at a time through the
+// ordinary page insertion and removal, so key sharing and cursor upkeep stay in one place.
+#include "btree/shift.h"
+
+#include "btree/insert_prims.h"
+#include "btree/library.h"
+#include "btree/node.h"
+#include "btree/pool.h"
+
+namespace {
+
+int16_t drop_separator(BTree* tree, uint32_t parent, int16_t position, int16_t where) {
+    PageFile* file = tree->file->page_file;
+    uint8_t* page = bt_page_get(file, parent);
+    if (page == nullptr)
+        return bt_fail(BT_E_PAGE_GET, where);
+    bt_node_remove(page, position);
+    if (bt_page_put(file, page, 0) != 1)
+        return bt_fail(BT_E_PAGE_PUT, where);
+    return 1;
+}
+
+// Last entries of P to the front of R, until the entry fits into P; or the entry itself to R's
+// front when it sorts after everything left in P.
+int16_t shift_right_leaf(BTree* tree, const NodeEntry& entry, uint8_t* page, int16_t p,
+                         uint8_t* right) {
+    const uint32_t page_number = bt_node_prev(right);
+    const uint32_t right_number = bt_node_next(page);
+    int16_t result = 1;
+    for (;;) {
+        const int16_t last = static_cast<int16_t>(bt_node_count(page) - 1);
+        if (p > last)
+            break;
+        const NodeEntry moved = bt_entry_of_slot(page, last, entry.duplicates);
+        const int16_t full = bt_page_full(tree, moved, right, 0);
+        if (full == -1)
+            return -1;
+        if (full == 1)
+            break;
+        if (bt_insert_entry(tree, moved, right_number, right, 0) != 1)
+            return -1;
+        bt_remove_entry(tree, page_number, page, last);
+        result = 4;
+        const int16_t fits = bt_page_full(tree, entry, page, p);
+        if (fits == -1)
+            return -1;
+        if (fits == 0)
+            return bt_insert_entry(tree, entry, page_number, page, p) == 1 ? 5 : -1;
+    }
+    if (p != bt_node_count(page))
+        return result;
+    const int16_t full = bt_page_full(tree, entry, right, 0);
+    if (full == -1)
+        return -1;
+    if (full == 1)
+        return result;
+    return bt_insert_entry(tree, entry, right_number, right, 0) == 1 ? 5 : -1;
+}
+
+// The same between inner pages: P's last slot goes in front of R's leftmost child (its child
+// becomes R's leftmost child, its own key is not stored in R).
+int16_t shift_right_inner(BTree* tree, const NodeEntry& entry, uint8_t* page, int16_t p,
+                          uint8_t* right) {
+    int16_t result = 1;
+    for (;;) {
+        const int16_t last = static_cast<int16_t>(bt_node_count(page) - 1);
+        if (p > last)
+            break;
+        const NodeEntry moved = bt_entry_of_slot(page, last, entry.duplicates);
+        const int16_t full = bt_page_full(tree, moved, right, -1);
+        if (full == -1)
+            return -1;
+        if (full == 1)
+            break;
+        if (bt_node_insert(tree, moved, right, -1) != 1)
+            return -1;
+        bt_node_remove(page, last);
+        result = 4;
+        const int16_t fits = bt_page_full(tree, entry, page, p);
+        if (fits == -1)
+            return -1;
+        if (fits == 0)
+            return bt_node_insert(tree, entry, page, p) == 1 ? 5 : -1;
+    }
+    if (p != bt_node_count(page))
+        return result;
+    const int16_t full = bt_page_full(tree, entry, right, -1);
+    if (full == -1)
+        return -1;
+    if (full == 1)
+        return result;
+    return bt_node_insert(tree, entry, right, -1) == 1 ? 5 : -1;
+}
+
+// First entries of P to the end of L, until the entry fits into P; or the entry itself to L's end
+// when it sorts before everything left in P.
+int16_t shift_left_leaf(BTree* tree, const NodeEntry& entry, uint8_t* page, int16_t p,
+                        uint8_t* left) {
+    const uint32_t page_number = bt_node_next(left);
+    const uint32_t left_number = bt_node_prev(page);
+    int16_t result = 1;
+    for (;;) {
+        if (p <= 0)
+            break;
+        const NodeEntry moved = bt_entry_of_slot(page, 0, 1);
+        const int16_t full = bt_page_full(tree, moved, left, bt_node_count(left));
+        if (full == -1)
+            return -1;
+        if (full == 1)
+            break;
+        if (bt_insert_entry(tree, moved, left_number, left, bt_node_count(left)) != 1)
+            return -1;
+        bt_remove_entry(tree, page_number, page, 0);
+        result = 4;
+        --p;
+        const int16_t fits = bt_page_full(tree, entry, page, p);
+        if (fits == -1)
+            return -1;
+        if (fits == 0)
+            return bt_insert_entry(tree, entry, page_number, page, p) == 1 ? 5 : -1;
+    }
+    if (p != 0)
+        return result;
+    const int16_t full = bt_page_full(tree, entry, left, bt_node_count(left));
+    if (full == -1)
+        return -1;
+    if (full == 1)
+        return result;
+    return bt_insert_entry(tree, entry, left_number, left, bt_node_count(left)) == 1 ? 5 : -1;
+}
+
+// The same between inner pages: P's leftmost child becomes L's last child, under the first entry
+// of its first leaf; P's slot 0 child becomes P's leftmost child.
+int16_t shift_left_inner(BTree* tree, const NodeEntry& entry, uint8_t* page, int16_t p,
+                         uint8_t* left) {
+    PageFile* file = tree->file->page_file;
+    int16_t result = 1;
+    for (;;) {
+        if (p <= -1)
+            break;
+        uint32_t leaf_number = 0;
+        if (bt_leftmost_leaf(tree, bt_node_leftmost(page), &leaf_number) != 1)
+            return -1;
+        uint8_t* leaf = bt_page_get(file, leaf_number);
+        if (leaf == nullptr)
+            return bt_fail(BT_E_PAGE_GET, BT_AT_SHIFT_LEFT);
+        NodeEntry moved = bt_entry_of_slot(leaf, 0, entry.duplicates);
+        moved.child = bt_node_leftmost(page);
+        const int16_t full = bt_page_full(tree, moved, left, bt_node_count(left));
+        if (full != 0) {
+            if (bt_page_release(file, leaf) != 1)
+                return bt_fail(BT_E_PAGE_RELEASE, BT_AT_SHIFT_LEFT);
+            if (full == -1)
+                return -1;
+            break;
+        }
+        if (bt_node_insert(tree, moved, left, bt_node_count(left)) != 1) {
+            bt_page_release(file, leaf);
+            return -1;
+        }
+        bt_node_remove(page, -1);
+        result = 4;
+        --p;
+        if (bt_page_release(file, leaf) != 1)
+            return bt_fail(BT_E_PAGE_RELEASE, BT_AT_SHIFT_LEFT);
+        const int16_t fits = bt_page_full(tree, entry, page, p);
+        if (fits == -1)
+            return -1;
+        if (fits == 0)
+            return bt_node_insert(tree, entry, page, p) == 1 ? 5 : -1;
+    }
+    if (p != -1)
+        return result;
+    const int16_t full = bt_page_full(tree, entry, left, bt_node_count(left));
+    if (full == -1)
+        return -1;
+    if (full == 1)
+        return result;
+    return bt_node_insert(tree, entry, left, bt_node_count(left)) == 1 ? 5 : -1;
+}
+
+}  // namespace
+
+int16_t bt_shift_right(BTree* tree, const NodeEntry& entry, uint8_t* page, int16_t p,
+                       uint32_t parent, int16_t parent_position) {
+    if (parent == 0)
+        return 1;
+    PageFile* file = tree->file->page_file;
+    uint8_t* parent_page = bt_page_get(file, parent);
+    if (parent_page == nullptr)
+        return bt_fail(BT_E_PAGE_GET, BT_AT_SHIFT_RIGHT);
+    const bool has_right = parent_position < bt_node_count(parent_page) - 1;
+    if (bt_page_release(file, parent_page) != 1)
+        return bt_fail(BT_E_PAGE_RELEASE, BT_AT_SHIFT_RIGHT);
+    if (!has_right)
+        return 1;
+    uint8_t* right = bt_page_get(file, bt_node_next(page));
+    if (right == nullptr)
+        return bt_fail(BT_E_PAGE_GET, BT_AT_SHIFT_RIGHT);
+    int16_t r = bt_node_is_leaf(page) ? shift_right_leaf(tree, entry, page, p, right)
+                                      : shift_right_inner(tree, entry, page, p, right);
+    if ((r == 4 || r == 5) &&
+        drop_separator(tree, parent, static_cast<int16_t>(parent_position + 1),
+                       BT_AT_SHIFT_RIGHT) != 1)
+        r = -1;
+    if (bt_page_put(file, right, 0) != 1 && r != -1)
+        r = bt_fail(BT_E_PAGE_PUT, BT_AT_SHIFT_RIGHT);
+    return r;
+}
+
+int16_t bt_shift_left(BTree* tree, const NodeEntry& entry, uint8_t* page, int16_t p,
+                      uint32_t parent, int16_t parent_position) {
+    if (parent == 0 || parent_position <= -1)
+        return 1;
+    PageFile* file = tree->file->page_file;
+    uint8_t* left = bt_page_get(file, bt_node_prev(page));
+    if (left == nullptr)
+        return bt_fail(BT_E_PAGE_GET, BT_AT_SHIFT_LEFT);
+    int16_t r = bt_node_is_leaf(page) ? shift_left_leaf(tree, entry, page, p, left)
+                                      : shift_left_inner(tree, entry, page, p, left);
+    if ((r == 4 || r == 5) && drop_separator(tree, parent, parent_position, BT_AT_SHIFT_LEFT) != 1)
+        r = -1;
+    if (bt_page_put(file, left, 0) != 1 && r != -1)
+        r = bt_fail(BT_E_PAGE_PUT, BT_AT_SHIFT_LEFT);
+    return r;
+}

@@ -1,0 +1,62 @@
+// Helpers shared by the index suites: path-like keys, and a fixture with an initialised library
+// and a fresh index file in a temporary directory.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "btree/btree.h"
+#include "btree/checker.h"
+#include "btree/library.h"
+#include "btree/page_io.h"
+#include "btree/tree.h"
+#include "temp_dir.h"
+
+// A path-like key of about `width` characters for number i.
+inline std::string path_like_key(int i, size_t width = 40) {
+    char text[64];
+    std::snprintf(text, sizeof text, "C:\\DIR%02d\\SUB%03d\\FILE%06d.EXE", i % 13, i % 211, i);
+    std::string key = text;
+    if (key.size() < width)
+        key.insert(key.size() - 4, std::string(width - key.size(), 'x'));
+    return key;
+}
+
+inline int16_t insert_key(BTree* tree, const std::string& key, int32_t value, int16_t dup = 0) {
+    return bt_insert(tree, key.data(), static_cast<int16_t>(key.size()), value, dup);
+}
+
+inline int16_t find_key(BTree* tree, const std::string& key, int32_t* value) {
+    return bt_find(tree, key.data(), static_cast<int16_t>(key.size()), value);
+}
+
+// Asserts that the checker finds nothing wrong with the index.
+inline void expect_sound(BTree* tree) {
+    std::string problem;
+    EXPECT_EQ(bt_check_index(tree, &problem), 1) << problem;
+}
+
+class IndexTest : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        bt_io_faults_reset();
+        if (bt_pool != nullptr)
+            bt_exit();
+    }
+    BTree* create(int16_t page_size = 0, int16_t buffers = 0, int16_t buffer_size = 0) {
+        if (bt_pool == nullptr) {
+            EXPECT_EQ(bt_init(buffers, buffer_size), 1);
+        }
+        name = dir.file("t.idx");
+        return bt_create(name.c_str(), nullptr, page_size);
+    }
+    BTree* reopen(BTree* tree) {
+        EXPECT_EQ(bt_close(tree), 1);
+        return bt_open(name.c_str(), nullptr);
+    }
+
+    TempDir dir;
+    std::string name;
+};
