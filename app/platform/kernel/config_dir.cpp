@@ -1,9 +1,13 @@
-// The configuration directory: found from the environment at every call.
+// The configuration directory, found from the environment at every call, and the safe reading
+// of the small files kept there.
 #include "app/platform/kernel/config_dir.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -46,4 +50,37 @@ std::string config_directory() {
         base = home + "/.config";
     }
     return base + "/fileward";
+}
+
+FileRead read_small_file(const std::string& path, size_t limit, std::string& text) {
+    text.clear();
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == ENOENT ? FileRead::missing : FileRead::unreadable;
+    }
+    struct stat status {};
+    FileRead result = FileRead::read;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        result = FileRead::unreadable;
+    }
+    std::vector<char> block(64 * 1024);
+    while (result == FileRead::read) {
+        ssize_t got = read(fd, block.data(), block.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            result = got == 0 ? FileRead::read : FileRead::unreadable;
+            break;
+        }
+        text.append(block.data(), static_cast<size_t>(got));
+        if (text.size() > limit) {
+            result = FileRead::too_long;
+        }
+    }
+    close(fd);
+    if (result != FileRead::read) {
+        text.clear();
+    }
+    return result;
 }

@@ -9,3 +9,15 @@
 // so a test that sets XDG_CONFIG_HOME sees its own directory from then on. The directory itself
 // is not created here.
 std::string config_directory();
+
+// How read_small_file went.
+enum class FileRead {
+    missing,     // no such file
+    read,        // text holds the whole file
+    too_long,    // longer than the limit; text is empty
+    unreadable,  // exists but cannot be read, or is not a regular file; text is empty
+};
+
+// Reads the whole regular file at path into text when it holds at most limit bytes. Never waits
+// on a pipe or device: anything but a regular file is unreadable.
+FileRead read_small_file(const std::string& path, size_t limit, std::string& text);

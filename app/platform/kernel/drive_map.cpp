@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <sstream>
 
@@ -22,6 +20,9 @@ constexpr std::string_view local_types[] = {
     "exfat", "ntfs",    "ntfs3", "f2fs",    "zfs",    "jfs",      "reiserfs",
     "hfs",   "hfsplus", "udf",   "iso9660", "nilfs2", "bcachefs", "fuseblk",
 };
+
+constexpr size_t largest_mount_table = 16 << 20;  // bytes
+constexpr size_t largest_drives_ini = 64 << 10;   // bytes; a longer file is not a drive map
 
 constexpr size_t first_letter = 2;  // C:
 constexpr size_t letter_count = 26;
@@ -68,20 +69,11 @@ bool is_directory(const std::string& path) {
     return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-bool read_whole_file(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
 DriveMap map_from_mounts() {
     DriveMap map;
-    map.roots[first_letter] = "/";
+    map.roots[first_letter].assign(1, '/');
     std::string table;
-    if (!read_whole_file("/proc/self/mounts", table)) {
+    if (read_small_file("/proc/self/mounts", largest_mount_table, table) != FileRead::read) {
         return map;
     }
     size_t letter = first_letter + 1;
@@ -99,7 +91,8 @@ DriveMap map_from_mounts() {
 DriveMap build_map() {
     std::string directory = config_directory();
     std::string text;
-    if (!directory.empty() && read_whole_file(directory + "/drives.ini", text)) {
+    if (!directory.empty() &&
+        read_small_file(directory + "/drives.ini", largest_drives_ini, text) == FileRead::read) {
         return drive_map_from_ini(text);
     }
     return map_from_mounts();

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <string_view>
-#include <vector>
 
 #include "app/platform/kernel/config_dir.h"
 
@@ -75,39 +74,18 @@ std::string profile_path() {
 
 ProfileState read_profile(const std::string& path, IniText& ini) {
     ini.sections.clear();
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return errno == ENOENT ? ProfileState::missing : ProfileState::unreadable;
-    }
     std::string text;
-    std::vector<char> block(64 * 1024);
-    ProfileState state = ProfileState::intact;
-    for (;;) {
-        ssize_t got = read(fd, block.data(), block.size());
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            state = ProfileState::unreadable;
+    switch (read_small_file(path, largest_profile, text)) {
+        case FileRead::missing:
+            return ProfileState::missing;
+        case FileRead::too_long:
+            return ProfileState::damaged;
+        case FileRead::unreadable:
+            return ProfileState::unreadable;
+        case FileRead::read:
             break;
-        }
-        if (got == 0) {
-            break;
-        }
-        text.append(block.data(), static_cast<size_t>(got));
-        if (text.size() > largest_profile) {
-            state = ProfileState::damaged;
-            break;
-        }
     }
-    close(fd);
-    if (state == ProfileState::intact && !parse_ini(text, ini)) {
-        state = ProfileState::damaged;
-    }
-    if (state == ProfileState::unreadable) {
-        ini.sections.clear();
-    }
-    return state;
+    return parse_ini(text, ini) ? ProfileState::intact : ProfileState::damaged;
 }
 
 bool write_profile(const std::string& path, const IniText& ini, ProfileState state) {

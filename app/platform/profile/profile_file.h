@@ -19,7 +19,7 @@ enum class ProfileState {
     missing,     // no file: empty
     intact,      // read whole
     damaged,     // read as far as possible (above)
-    unreadable,  // exists but cannot be read: empty, and must not be replaced
+    unreadable,  // exists but cannot be read or is no regular file: empty, never replaced
 };
 
 // The path of profile.ini, or empty when there is no configuration directory.

@@ -97,6 +97,15 @@ TEST_F(ProfileTest, UnreadableFileIsNeverReplaced) {
     EXPECT_EQ(read_text(path()), "[FILEWARD]\nFile=MINE.TXT\n");
 }
 
+TEST_F(ProfileTest, PipeInPlaceOfTheProfileNeitherBlocksNorIsReplaced) {
+    ASSERT_EQ(mkfifo(path().c_str(), 0600), 0);
+    EXPECT_EQ(query("File"), "X");
+    EXPECT_EQ(PrfWriteProfileString(HINI_USERPROFILE, "FILEWARD", "Timer", "1"), FALSE);
+    struct stat status {};
+    ASSERT_EQ(lstat(path().c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+}
+
 TEST_F(ProfileTest, WriteThatCannotReachTheDiskReportsFailure) {
     std::string blocker = env.tree().file("not-a-directory");
     write_text(blocker, "");
