@@ -60,6 +60,24 @@ TEST_F(DriveMapTest, QCurDiskReportsMappedLettersAndDriveOfWorkingDirectory) {
     EXPECT_EQ(DosQCurDisk(nullptr, &bits), ERROR_INVALID_PARAMETER);
 }
 
+TEST_F(DriveMapTest, WithoutDrivesIniCIsTheRootAndEveryLetterADirectory) {
+    std::shared_ptr<const DriveMap> map = current_drive_map();
+    EXPECT_EQ(map->roots[2], "/");
+    EXPECT_EQ(map->roots[0] + map->roots[1], "");
+    for (const std::string& root : map->roots) {
+        EXPECT_TRUE(root.empty() || std::filesystem::is_directory(root)) << root;
+    }
+}
+
+TEST_F(DriveMapTest, DrivesIniWithoutEntriesMapsNoDrive) {
+    env.map_drives("");
+    USHORT current = 9;
+    ULONG bits = 9;
+    EXPECT_EQ(DosQCurDisk(&current, &bits), NO_ERROR);
+    EXPECT_EQ(bits, 0u);
+    EXPECT_EQ(current, 0);
+}
+
 TEST_F(DriveMapTest, ReloadSeesChangedDrivesIni) {
     env.map_drives("C=/");
     std::string host;
