@@ -1,0 +1,63 @@
+// Entry field: its text limit and text, shared with the entry of a combo box, and the typing
+// input. Invariant: the text of an entry field or combo box never holds more characters than its
+// limit; a longer text set by any means is cut.
+//
+// Threads: main thread only.
+#include <algorithm>
+#include <cstring>
+
+#include "app/platform/window/controls.h"
+#include "app/platform/window/input.h"
+#include "app/platform/window/model.h"
+#include "app/platform/window/win_messages.h"
+
+namespace winmodel {
+namespace {
+
+USHORT text_limit_of(const Window& window) {
+    if (const auto* entry = std::get_if<EntryFieldState>(&window.state)) {
+        return entry->text_limit;
+    }
+    return std::get<ComboBoxState>(window.state).text_limit;
+}
+
+}  // namespace
+
+bool set_entry_text(Window& window, const char* text) {
+    const size_t length = std::min(std::strlen(text), static_cast<size_t>(text_limit_of(window)));
+    std::string cut(text, length);
+    if (cut == window.text) {
+        return false;
+    }
+    window.text = std::move(cut);
+    changed(window, Change::Text);
+    notify_owner(window, window.kind() == WindowKind::EntryField ? EN_CHANGE : CBN_EFCHANGE);
+    return true;
+}
+
+MRESULT entry_field_message(Window& window, ULONG msg, MPARAM mp1, MPARAM) {
+    EntryFieldState& state = std::get<EntryFieldState>(window.state);
+    switch (msg) {
+        case EM_SETTEXTLIMIT:
+            state.text_limit = SHORT1FROMMP(mp1);
+            set_entry_text(window, window.text.c_str());
+            return MRFROMSHORT(TRUE);
+        case EM_QUERYTEXTLIMIT:
+            return MRFROMSHORT(state.text_limit);
+        default:
+            return nullptr;
+    }
+}
+
+bool type_text(HWND entry, const char* text) {
+    if (text == nullptr) {
+        return false;
+    }
+    return run_input(entry, [text](Window& window) {
+        const WindowKind kind = window.kind();
+        return (kind == WindowKind::EntryField || kind == WindowKind::ComboBox) &&
+               set_entry_text(window, text);
+    });
+}
+
+}  // namespace winmodel
