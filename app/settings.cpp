@@ -1,1 +1,206 @@
-// placeholder
+// Loading the options from the profile and saving them back (entries listed in settings.h).
+#include "app/settings.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "app/platform/profile/prf.h"
+#include "app/platform/window/win.h"
+
+Settings settings;
+ULONG interval_minutes = 0;
+
+namespace {
+
+constexpr const char* application = "FILEWARD";
+constexpr const char* missing = "X";  // the default asked for; a value equal to it is missing
+constexpr const char* default_report_file = "FILEWARD.RPT";
+constexpr const char* default_extensions[] = {"EXE", "DLL", "SYS"};
+constexpr size_t drive_letters_size = 27;  // 26 letters and the terminator
+constexpr size_t drive_text_size = 8;      // an item is "[-C-]"
+
+struct Flag {
+    const char* key;
+    USHORT Settings::*field;
+};
+
+constexpr Flag flags[] = {
+    {"Timer", &Settings::timer},   {"Replace", &Settings::replace}, {"Report", &Settings::report},
+    {"Append", &Settings::append}, {"Start", &Settings::start},     {"End", &Settings::end},
+};
+
+// The value of key cut to size - 1 characters, or false when it is missing ("X").
+bool query(const char* key, char* buffer, size_t size, const char* default_value = missing) {
+    PrfQueryProfileString(HINI_USERPROFILE, application, key, default_value, buffer,
+                          static_cast<ULONG>(size));
+    return std::strcmp(buffer, missing) != 0;
+}
+
+bool write(const char* key, const char* value) {
+    return PrfWriteProfileString(HINI_USERPROFILE, application, key, value) == TRUE;
+}
+
+// The leading decimal number of text: blanks, then an optional sign, then digits up to the first
+// other character; 0 when there are none. Saturates instead of overflowing.
+LONG leading_number(const char* text) {
+    while (*text == ' ' || *text == '\t') {
+        ++text;
+    }
+    bool negative = *text == '-';
+    if (*text == '-' || *text == '+') {
+        ++text;
+    }
+    LONG value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) {
+        value = value > 99999999 ? value : value * 10 + (*text - '0');
+    }
+    return negative ? -value : value;
+}
+
+void copy_text(char* target, size_t size, std::string_view text) {
+    size_t length = std::min(text.size(), size - 1);
+    std::memcpy(target, text.data(), length);
+    target[length] = '\0';
+}
+
+// Reads an interval text (at most 2 characters) into text and returns its number, or the default
+// for a missing key.
+LONG load_interval(const char* key, char* text, const char* default_text) {
+    char value[3];
+    copy_text(text, interval_text_size, query(key, value, sizeof value) ? value : default_text);
+    return leading_number(text);
+}
+
+void load_extensions() {
+    char value[3];
+    if (!query("NumOfExt", value, sizeof value)) {
+        settings.extension_count = std::size(default_extensions);
+        for (size_t i = 0; i < std::size(default_extensions); ++i) {
+            copy_text(settings.extensions[i], extension_size, default_extensions[i]);
+        }
+        return;
+    }
+    LONG count = leading_number(value);
+    settings.extension_count = static_cast<USHORT>(count < 0                ? 0
+                                                   : count > max_extensions ? max_extensions
+                                                                            : count);
+    for (USHORT i = 0; i < settings.extension_count; ++i) {
+        std::string key = "EXT" + std::to_string(i);
+        query(key.c_str(), settings.extensions[i], extension_size);
+    }
+}
+
+SHORT send_short(HWND dialog, USHORT id, ULONG message, MPARAM mp1, MPARAM mp2) {
+    return SHORTFROMMR(WinSendDlgItemMsg(dialog, id, message, mp1, mp2));
+}
+
+// The text of item index of control id, cut to size - 1 characters.
+void item_text(HWND dialog, USHORT id, SHORT index, char* buffer, size_t size) {
+    buffer[0] = '\0';
+    send_short(dialog, id, LM_QUERYITEMTEXT,
+               MPFROM2SHORT(static_cast<USHORT>(index), static_cast<USHORT>(size)),
+               MPFROMP(buffer));
+}
+
+void select_item(HWND dialog, SHORT index) {
+    send_short(dialog, drive_list_id, LM_SELECTITEM, MPFROMSSHORT(index), MPFROMSHORT(TRUE));
+}
+
+void select_stored_drives(HWND dialog) {
+    char letters[drive_letters_size];
+    query("Drives", letters, sizeof letters, "1");
+    SHORT count = send_short(dialog, drive_list_id, LM_QUERYITEMCOUNT, MPVOID, MPVOID);
+    size_t position = 0;
+    for (SHORT index = 0; index < count; ++index) {
+        if (letters[0] == '1') {
+            select_item(dialog, index);
+            continue;
+        }
+        char text[drive_text_size];
+        item_text(dialog, drive_list_id, index, text, sizeof text);
+        if (letters[position] != '\0' && std::strlen(text) >= 3 && text[2] == letters[position]) {
+            select_item(dialog, index);
+            ++position;
+        }
+    }
+}
+
+// The drive letters of the selected items of the drive list, in list order.
+std::string selected_drive_letters(HWND dialog) {
+    std::string letters;
+    SHORT index =
+        send_short(dialog, drive_list_id, LM_QUERYSELECTION, MPFROMSSHORT(LIT_FIRST), MPVOID);
+    while (index != LIT_NONE && index >= 0 && letters.size() + 1 < drive_letters_size) {
+        char text[drive_text_size];
+        item_text(dialog, drive_list_id, index, text, sizeof text);
+        if (std::strlen(text) >= 3) {
+            letters += text[2];
+        }
+        SHORT next =
+            send_short(dialog, drive_list_id, LM_QUERYSELECTION, MPFROMSSHORT(index), MPVOID);
+        index = next > index ? next : LIT_NONE;
+    }
+    return letters;
+}
+
+bool save_extensions(HWND dialog) {
+    SHORT items = send_short(dialog, extension_combo_id, LM_QUERYITEMCOUNT, MPVOID, MPVOID);
+    USHORT count = static_cast<USHORT>(items < 0                ? 0
+                                       : items > max_extensions ? max_extensions
+                                                                : items);
+    settings.extension_count = count;
+    if (!write("NumOfExt", std::to_string(count).c_str())) {
+        return false;
+    }
+    for (USHORT i = 0; i < count; ++i) {
+        item_text(dialog, extension_combo_id, static_cast<SHORT>(i), settings.extensions[i],
+                  extension_size);
+        std::string key = "EXT" + std::to_string(i);
+        if (!write(key.c_str(), settings.extensions[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool save_all(const char* minutes_text, const char* hours_text, HWND dialog) {
+    if (!write("MinInterval", minutes_text) || !write("HrsInterval", hours_text)) {
+        return false;
+    }
+    for (const Flag& flag : flags) {
+        if (!write(flag.key, settings.*flag.field != 0 ? "1" : "0")) {
+            return false;
+        }
+    }
+    return write("File", settings.report_file) && save_extensions(dialog) &&
+           write("Drives", selected_drive_letters(dialog).c_str());
+}
+
+}  // namespace
+
+void load_settings(HWND dialog) {
+    LONG minutes = load_interval("MinInterval", settings.minutes, "30");
+    settings.hours_number = load_interval("HrsInterval", settings.hours, "1");
+    interval_minutes =
+        static_cast<ULONG>(minutes) + static_cast<ULONG>(settings.hours_number) * 60u;
+    for (const Flag& flag : flags) {
+        char value[3];
+        query(flag.key, value, sizeof value);
+        settings.*flag.field = value[0] == '1' ? 1 : 0;
+    }
+    if (!query("File", settings.report_file, report_file_size)) {
+        copy_text(settings.report_file, report_file_size, default_report_file);
+    }
+    load_extensions();
+    select_stored_drives(dialog);
+}
+
+USHORT save_settings(const char* minutes_text, const char* hours_text, HWND dialog) {
+    bool saved = minutes_text != nullptr && hours_text != nullptr &&
+                 save_all(minutes_text, hours_text, dialog);
+    settings.end = 0;
+    return saved ? SAVE_SETTINGS_DONE : SAVE_SETTINGS_FAILED;
+}
