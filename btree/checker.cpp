@@ -6,8 +6,11 @@
 //  - entries in ascending order within each page and along each level;
 //  - level chains linked both ways, and the children of each level's pages, in order, being
 //    exactly the chain of the level below;
-//  - every inner slot equal to the first entry of the first leaf below its child;
-//  - the header's root, first leaf, last leaf and height.
+//  - every inner slot above every entry below the child before it and not above the first entry
+//    below its own child (equal to it, in a tree that only grew, when asked for);
+//  - the header's root, first leaf, last leaf and height;
+//  - the free list: every page on it marked free, no page twice, no loop, and every page from 1
+//    to the last page either in the tree or on the free list.
 #include "btree/checker.h"
 
 #include <sstream>
@@ -29,10 +32,36 @@ struct Entry {
 
 class Checker {
   public:
-    Checker(BTree* tree, std::string* problem)
-        : tree_(tree), file_(tree->file), problem_(problem) {}
+    Checker(BTree* tree, bool exact, std::string* problem)
+        : tree_(tree), file_(tree->file), exact_(exact), problem_(problem) {}
 
     int16_t run() {
+        int16_t r = check_tree();
+        if (r != 1)
+            return r;
+        return check_free_list();
+    }
+
+  private:
+    // Every page from 1 to the last page is either in the tree or on the free list, once.
+    int16_t check_free_list() {
+        uint32_t number = file_->free_list;
+        while (number != 0) {
+            const int16_t r = load(number);
+            if (r != 1)
+                return r;
+            const uint8_t* page = pages_[number].data();
+            if (bt_node_leftmost(page) != BT_FREE_MARK)
+                return fail(number, "on the free list but not marked free");
+            number = bt_get_u32(page + BT_FREE_NEXT);
+        }
+        if (visited_.size() != file_->last_page)
+            return fail(0, std::to_string(file_->last_page - visited_.size()) +
+                               " pages are neither in the tree nor on the free list");
+        return 1;
+    }
+
+    int16_t check_tree() {
         if (file_->root_page == 0) {
             if (file_->height != 0 || file_->first_leaf != 0 || file_->last_leaf != 0)
                 return fail(0, "an empty tree must have height 0 and no first or last leaf");
@@ -130,9 +159,8 @@ class Checker {
             const std::string at = " at slot " + std::to_string(i);
             if (length < 0 || offset + length > page_size)
                 return fail(number, "key outside the page" + at);
-            if (i > 0 && offset == bt_slot_key_offset(bt_slot(page, i - 1))) {
-                if (length != bt_slot_key_length(bt_slot(page, i - 1)) ||
-                    tree_->compare(bt_slot_key(page, slot), static_cast<int16_t>(length),
+            if (i > 0 && bt_slots_share(page, i - 1, i)) {
+                if (tree_->compare(bt_slot_key(page, slot), static_cast<int16_t>(length),
                                    bt_slot_key(page, bt_slot(page, i - 1)),
                                    static_cast<int16_t>(length)) != 0)
                     return fail(number, "key copy shared by unequal keys" + at);
@@ -196,21 +224,37 @@ class Checker {
         return 1;
     }
 
+    // Every inner slot separates its child's subtree from the one before it: above the last
+    // entry below the previous child, and not above the first entry below its own child (equal
+    // to it when exact_separators is asked for; deletions leave lower bounds behind).
     int16_t check_separators(const std::vector<std::vector<uint32_t>>& levels) {
-        std::unordered_map<uint32_t, Entry> first_below;
+        std::unordered_map<uint32_t, Entry> first_below, last_below;
         for (size_t depth = levels.size(); depth-- > 0;) {
             for (uint32_t number : levels[depth]) {
                 const uint8_t* page = pages_[number].data();
+                const int count = bt_node_count(page);
                 if (depth + 1 == levels.size()) {
                     first_below[number] = entry_at(page, 0);
+                    last_below[number] = entry_at(page, count - 1);
                     continue;
                 }
                 first_below[number] = first_below[bt_node_leftmost(page)];
-                for (int i = 0; i < bt_node_count(page); ++i) {
-                    const Entry& expected = first_below[bt_slot_child(bt_slot(page, i))];
-                    if (compare(entry_at(page, i), expected) != 0)
+                last_below[number] = last_below[count > 0 ? bt_slot_child(bt_slot(page, count - 1))
+                                                          : bt_node_leftmost(page)];
+                uint32_t previous = bt_node_leftmost(page);
+                for (int i = 0; i < count; ++i) {
+                    const uint32_t child = bt_slot_child(bt_slot(page, i));
+                    const Entry slot = entry_at(page, i);
+                    const int to_first = compare(slot, first_below[child]);
+                    if (to_first > 0 || (exact_ && to_first != 0))
+                        return fail(number,
+                                    "slot " + std::to_string(i) +
+                                        (exact_ ? " is not the first entry below its child"
+                                                : " is above the first entry below its child"));
+                    if (compare(slot, last_below[previous]) <= 0)
                         return fail(number, "slot " + std::to_string(i) +
-                                                " is not the first entry below its child");
+                                                " is not above the entries of the child before it");
+                    previous = child;
                 }
             }
         }
@@ -219,6 +263,7 @@ class Checker {
 
     BTree* tree_;
     IndexFile* file_;
+    bool exact_;
     std::string* problem_;
     std::unordered_set<uint32_t> visited_;
     std::unordered_map<uint32_t, std::vector<uint8_t>> pages_;
@@ -226,9 +271,9 @@ class Checker {
 
 }  // namespace
 
-int16_t bt_check_index(BTree* tree, std::string* problem) {
+int16_t bt_check_index(BTree* tree, std::string* problem, bool exact_separators) {
     if (bt_validate(tree) != 1)
         return -1;
     problem->clear();
-    return Checker(tree, problem).run();
+    return Checker(tree, exact_separators, problem).run();
 }

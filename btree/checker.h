@@ -10,4 +10,6 @@
 
 // 1 when the index is sound; 0 when it is not, with the first violation found described in
 // *problem (page number and what is wrong); -1 when a page could not be read (bt_error set).
-int16_t bt_check_index(BTree* tree, std::string* problem);
+// Insertion keeps every inner slot equal to the first entry below its child; deletion leaves
+// slots that are only lower bounds. exact_separators asks for the stricter rule.
+int16_t bt_check_index(BTree* tree, std::string* problem, bool exact_separators = false);

@@ -1,10 +1,225 @@
-// bt_delete: not built yet. It refuses every deletion, so no caller can take it for a success.
-#include "btree/library.h"
-#include "btree/tree.h"
+// bt_delete: descent, removal in the leaf, freeing pages, dropping the entries of freed
+// children, and the collapse of the root.
+#include "btree/delete.h"
 
-int16_t bt_delete(BTree* tree, const void*, int16_t, int32_t) {
+#include "btree/library.h"
+#include "btree/merge.h"
+#include "btree/node.h"
+#include "btree/pool.h"
+
+namespace {
+
+uint32_t child_at(const uint8_t* page, int position) {
+    return position < 0 ? bt_node_leftmost(page) : bt_slot_child(bt_slot(page, position));
+}
+
+// 1 when the child at position exists and is marked free, 0 when not, -1 on error.
+int16_t child_is_free(BTree* tree, const uint8_t* page, int position) {
+    if (position > bt_node_count(page) - 1)
+        return 0;
+    uint32_t kind = 0;
+    if (bt_read_leftmost(tree, child_at(page, position), &kind) != 1)
+        return -1;
+    return kind == BT_FREE_MARK ? 1 : 0;
+}
+
+}  // namespace
+
+int bt_merge_threshold(const BTree* tree) {
+    return (bt_tree_page_size(tree) - 16) * 3 / 4;
+}
+
+int16_t bt_delete(BTree* tree, const void* key, int16_t key_length, int32_t value) {
     bt_operation = BT_OP_DELETE;
     if (bt_validate(tree) != 1)
         return -1;
-    return -1;
+    if (key == nullptr && key_length > 0)
+        return -1;
+    const NodeEntry entry{static_cast<const uint8_t*>(key), key_length, value, 0, 0};
+    if (tree->file->root_page == 0)
+        return bt_fail(BT_E_EMPTY_TREE, BT_AT_DELETE_EMPTY);
+    return bt_delete_from_root(tree, entry);
+}
+
+int16_t bt_delete_from_root(BTree* tree, const NodeEntry& entry) {
+    const uint32_t root = tree->file->root_page;
+    uint32_t kind = 0;
+    if (bt_read_leftmost(tree, root, &kind) != 1)
+        return -1;
+    int16_t r;
+    if (kind == BT_LEAF_MARK)
+        r = bt_delete_in_leaf(tree, entry, root, 0, 0);
+    else if (kind == BT_FREE_MARK)
+        return bt_fail(BT_E_FREE_PAGE, BT_AT_DELETE_ROOT);
+    else
+        r = bt_delete_below(tree, entry, root, 0, 0);
+    if (r == 3)
+        r = bt_collapse_root(tree);
+    return r;
+}
+
+namespace {
+
+// bt_delete_below for a page at `level` (0 = the root).
+int16_t delete_below(BTree* tree, const NodeEntry& entry, uint32_t page, uint32_t parent,
+                     int16_t parent_position, int level) {
+    int16_t p = 0;
+    const uint32_t child = bt_child_for(tree, entry, page, &p);
+    if (child == BT_NO_PAGE)
+        return -1;
+    uint32_t kind = 0;
+    if (bt_read_leftmost(tree, child, &kind) != 1)
+        return -1;
+    int16_t r;
+    if (kind == BT_LEAF_MARK) {
+        r = bt_delete_in_leaf(tree, entry, child, page, p);
+    } else if (kind == BT_FREE_MARK) {
+        return bt_fail(BT_E_FREE_PAGE, BT_AT_DELETE_LEAF);
+    } else if (level + 2 >= tree->file->height) {
+        // An inner page where the leaves must be: only a damaged file descends this deep.
+        return bt_fail(BT_E_DAMAGED, BT_AT_DELETE_LEAF);
+    } else {
+        r = delete_below(tree, entry, child, page, p, level + 1);
+    }
+    if (r == 3)
+        r = bt_drop_freed_children(tree, page, p, parent, parent_position);
+    return r;
+}
+
+}  // namespace
+
+int16_t bt_delete_below(BTree* tree, const NodeEntry& entry, uint32_t page, uint32_t parent,
+                        int16_t parent_position) {
+    return delete_below(tree, entry, page, parent, parent_position, 0);
+}
+
+int16_t bt_delete_in_leaf(BTree* tree, const NodeEntry& entry, uint32_t leaf, uint32_t parent,
+                          int16_t parent_position) {
+    PageFile* file = tree->file->page_file;
+    uint8_t* page = bt_page_get(file, leaf);
+    if (page == nullptr)
+        return bt_fail(BT_E_PAGE_GET, BT_AT_DELETE_LEAF);
+    int16_t position = 0;
+    if (bt_node_find_entry(tree, entry, page, &position) != 0) {
+        bt_page_release(file, page);
+        return bt_fail(BT_E_NOT_IN_LEAF, BT_AT_DELETE_LEAF);
+    }
+    int16_t r = 1;
+    const bool last_entry = bt_node_count(page) <= 1;
+    bt_remove_entry(tree, leaf, page, position);
+    if (last_entry) {
+        if (bt_free_page(tree, leaf, page) != 1) {
+            bt_page_put(file, page, 0);  // changed already: never handed back as unchanged
+            return -1;
+        }
+        r = 3;
+    } else if (bt_node_used_bytes(tree, page) < bt_merge_threshold(tree)) {
+        // The merge reaches this leaf through the pool (the same buffer) and may empty and free
+        // it before it is handed back below.
+        const int16_t merged = bt_merge_around(tree, parent, parent_position);
+        if (merged == -1 || merged == 3)
+            r = merged;
+    }
+    if (bt_page_put(file, page, 0) != 1 && r != -1)
+        return bt_fail(BT_E_PAGE_PUT, BT_AT_DELETE_LEAF);
+    return r;
+}
+
+int16_t bt_free_page(BTree* tree, uint32_t page_number, uint8_t* page) {
+    IndexFile* file = tree->file;
+    const uint32_t prev = bt_node_prev(page);
+    const uint32_t next = bt_node_next(page);
+    if (bt_node_is_leaf(page)) {
+        if (prev == 0)
+            file->first_leaf = next;
+        if (next == 0)
+            file->last_leaf = prev;
+    }
+    if (prev != 0 && bt_write_next(tree, prev, next) != 1)
+        return -1;
+    if (next != 0 && bt_write_prev(tree, next, prev) != 1)
+        return -1;
+    bt_put_u32(page + BT_NODE_PREV, file->free_list);
+    bt_put_u32(page + BT_NODE_LEFTMOST, BT_FREE_MARK);
+    file->free_list = page_number;
+    return 1;
+}
+
+int16_t bt_drop_freed_children(BTree* tree, uint32_t page_number, int16_t position, uint32_t parent,
+                               int16_t parent_position) {
+    PageFile* file = tree->file->page_file;
+    uint8_t* page = bt_page_get(file, page_number);
+    if (page == nullptr)
+        return bt_fail(BT_E_PAGE_GET, BT_AT_DROP_FREED);
+    auto give_back_unchanged = [&] {
+        bt_page_release(file, page);
+        return int16_t{-1};
+    };
+    // The freed pages are the descended child and the page right after it; the first of them is
+    // one of the first two positions tried.
+    int j = position <= 0 ? -1 : position - 1;
+    const int16_t first_free = child_is_free(tree, page, j);
+    if (first_free == -1)
+        return give_back_unchanged();
+    if (first_free == 0) {
+        const int16_t second_free = child_is_free(tree, page, j + 1);
+        if (second_free == -1)
+            return give_back_unchanged();
+        j += second_free == 1 ? 1 : 2;
+    }
+    // X, the first live child after the freed run: the freed pages are already unlinked from
+    // their level, so the link before the run skips them.
+    uint32_t live = 0;
+    if (j == -1) {
+        live = bt_node_count(page) >= 1 ? child_at(page, 0) : 0;
+    } else if (bt_read_next(tree, child_at(page, j - 1), &live) != 1) {
+        return give_back_unchanged();
+    }
+    while (bt_node_count(page) > j && child_at(page, j) != live)
+        bt_node_remove(page, j);
+    int16_t r = 1;
+    const int16_t count = bt_node_count(page);
+    if (parent == 0) {
+        // A root left with one child hands the root role down; one left with none is empty.
+        if (count <= 0)
+            r = 3;
+    } else if (count == -1) {
+        if (bt_free_page(tree, page_number, page) != 1) {
+            bt_page_put(file, page, 0);
+            return -1;
+        }
+        r = 3;
+    }
+    if (bt_page_put(file, page, 0) != 1)
+        return bt_fail(BT_E_PAGE_PUT, BT_AT_DROP_FREED);
+    if (parent != 0 && r == 1)
+        return bt_merge_around(tree, parent, parent_position);
+    return r;
+}
+
+int16_t bt_collapse_root(BTree* tree) {
+    IndexFile* file = tree->file;
+    PageFile* page_file = file->page_file;
+    const uint32_t old_root = file->root_page;
+    uint8_t* root = bt_page_get(page_file, old_root);
+    if (root == nullptr)
+        return bt_fail(BT_E_PAGE_GET, BT_AT_COLLAPSE_ROOT);
+    int16_t r = 1;
+    if (bt_node_leftmost(root) == BT_FREE_MARK) {
+        // The root was a leaf and went with its last entry.
+        file->root_page = 0;
+        file->height = 0;
+    } else if (bt_node_count(root) == -1) {
+        // An inner root whose only child was freed: nothing is left.
+        r = bt_free_page(tree, old_root, root);
+        file->root_page = file->first_leaf = file->last_leaf = 0;
+        file->height = 0;
+    } else {
+        file->root_page = bt_node_leftmost(root);
+        r = bt_free_page(tree, old_root, root);
+        --file->height;
+    }
+    if (bt_page_put(page_file, root, 0) != 1 && r != -1)
+        return bt_fail(BT_E_PAGE_PUT, BT_AT_COLLAPSE_ROOT);
+    return r;
 }

@@ -77,6 +77,9 @@ enum : int16_t {
     BT_AT_INSERT_FIRST = 22,  // the first insertion into an empty tree
     BT_AT_ALLOC = 23,         // allocating a page
     BT_AT_READ_LEFTMOST = 24,   // reading a page's leftmost-child field
+    BT_AT_DELETE_EMPTY = 25,    // bt_delete: the tree is empty
+    BT_AT_DELETE_ROOT = 26,     // deleting below the root
+    BT_AT_DELETE_LEAF = 27,     // descending to the leaf and removing the entry there
     BT_AT_SHIFT_RIGHT = 28,     // moving entries into the right sibling
     BT_AT_SHIFT_LEFT = 29,      // moving entries into the left sibling
     BT_AT_CHILD_FOR = 30,       // choosing the child to descend into
@@ -84,11 +87,16 @@ enum : int16_t {
     BT_AT_WRITE_NEXT = 32,      // setting a next-page link
     BT_AT_WRITE_PREV = 33,      // setting a previous-page link
     BT_AT_MOVE_RIGHT = 34,      // moving the last entries of a splitting page into its new sibling
+    BT_AT_MOVE_LEFT = 35,       // moving a merged page's entries to its left neighbour
     BT_AT_GROW_ROOT = 38,       // growing the tree by a new root
     BT_AT_READ_NEXT = 39,       // reading a next-page link
     BT_AT_READ_PREV = 40,       // reading a previous-page link
     BT_AT_READ_COUNT = 41,      // reading an entry count
     BT_AT_FIX_SEPARATORS = 42,  // giving a parent the separators its children lack
+    BT_AT_MERGE_SIZE = 45,      // measuring the merged size of two pages
+    BT_AT_DROP_FREED = 46,      // removing the entries of freed children; choosing merge partners
+    BT_AT_MERGE = 47,           // merging a page into its left neighbour
+    BT_AT_COLLAPSE_ROOT = 48,   // handing the root role to the root's only child
     BT_AT_FLUSH = 49,           // bt_flush: writing the changed pages
 };
 

@@ -56,3 +56,13 @@ inline uint32_t bt_slot_child(const uint8_t* slot) {
 inline const uint8_t* bt_slot_key(const uint8_t* page, const uint8_t* slot) {
     return page + bt_slot_key_offset(slot);
 }
+
+// Whether slots a and b of a page use one shared copy of their key bytes. An empty key has no
+// bytes and its offset is where the next key begins, so an equal offset alone does not mean
+// sharing: the lengths must match too.
+inline bool bt_slots_share(const uint8_t* page, int a, int b) {
+    const uint8_t* slot_a = bt_slot(page, a);
+    const uint8_t* slot_b = bt_slot(page, b);
+    return bt_slot_key_offset(slot_a) == bt_slot_key_offset(slot_b) &&
+           bt_slot_key_length(slot_a) == bt_slot_key_length(slot_b);
+}

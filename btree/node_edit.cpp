@@ -158,10 +158,9 @@ void bt_node_remove_key(uint8_t* page, int16_t position, uint16_t key_offset, in
 
 int16_t bt_node_key_shared(const uint8_t* page, int16_t position) {
     const int16_t count = bt_node_count(page);
-    const uint16_t offset = bt_slot_key_offset(bt_slot(page, position));
-    if (position > 0 && bt_slot_key_offset(bt_slot(page, position - 1)) == offset)
+    if (position > 0 && bt_slots_share(page, position - 1, position))
         return 1;
-    if (position < count - 1 && bt_slot_key_offset(bt_slot(page, position + 1)) == offset)
+    if (position < count - 1 && bt_slots_share(page, position, position + 1))
         return 1;
     return 0;
 }

@@ -29,10 +29,6 @@ bool entry_key_equal(const BTree* tree, const NodeEntry& entry, const uint8_t* p
     return bt_node_entry_key_equal(tree, entry, page, static_cast<int16_t>(i)) != 0;
 }
 
-bool slots_share(const uint8_t* page, int a, int b) {
-    return bt_slot_key_offset(bt_slot(page, a)) == bt_slot_key_offset(bt_slot(page, b));
-}
-
 int key_length(const uint8_t* page, int i) {
     return bt_slot_key_length(bt_slot(page, i));
 }
@@ -72,7 +68,7 @@ int16_t bt_size_to_right(const BTree* tree, const NodeEntry& entry, const uint8_
     const int n = bt_node_count(page);
     if (bt_node_is_leaf(page)) {
         const bool shared =
-            s == p ? entry_key_equal(tree, entry, page, s - 1) : slots_share(page, s - 1, s);
+            s == p ? entry_key_equal(tree, entry, page, s - 1) : bt_slots_share(page, s - 1, s);
         return static_cast<int16_t>(BT_LEAF_SLOT_BYTES + (shared ? 0 : key_length(page, s - 1)));
     }
     if (s == p) {
@@ -83,7 +79,7 @@ int16_t bt_size_to_right(const BTree* tree, const NodeEntry& entry, const uint8_
         const bool shared = entry_key_equal(tree, entry, page, s);
         return static_cast<int16_t>(BT_INNER_SLOT_BYTES + (shared ? 0 : key_length(page, s)));
     }
-    const bool shared = s + 1 < n && slots_share(page, s, s + 1);
+    const bool shared = s + 1 < n && bt_slots_share(page, s, s + 1);
     return static_cast<int16_t>(BT_INNER_SLOT_BYTES + (shared ? 0 : key_length(page, s)));
 }
 
@@ -91,7 +87,7 @@ int16_t bt_size_to_left(const BTree* tree, const NodeEntry& entry, const uint8_t
                         int16_t s) {
     const int slot_bytes = bt_node_slot_bytes(page);
     const bool shared =
-        s == p ? entry_key_equal(tree, entry, page, s) : s > 0 && slots_share(page, s - 1, s);
+        s == p ? entry_key_equal(tree, entry, page, s) : s > 0 && bt_slots_share(page, s - 1, s);
     return static_cast<int16_t>(slot_bytes + (shared ? 0 : key_length(page, s)));
 }
 

@@ -32,10 +32,11 @@ inline int16_t find_key(BTree* tree, const std::string& key, int32_t* value) {
     return bt_find(tree, key.data(), static_cast<int16_t>(key.size()), value);
 }
 
-// Asserts that the checker finds nothing wrong with the index.
-inline void expect_sound(BTree* tree) {
+// Asserts that the checker finds nothing wrong with the index; a tree that only grew keeps every
+// separator equal to the first entry below its child.
+inline void expect_sound(BTree* tree, bool only_grew = false) {
     std::string problem;
-    EXPECT_EQ(bt_check_index(tree, &problem), 1) << problem;
+    EXPECT_EQ(bt_check_index(tree, &problem, only_grew), 1) << problem;
 }
 
 class IndexTest : public ::testing::Test {

@@ -82,7 +82,7 @@ TEST_F(Insertion, DuplicateRulesAndSharedKeyCopies) {
     int32_t value = 0;
     EXPECT_EQ(find_key(tree, "Key", &value), 2);
     EXPECT_EQ(value, 1);
-    expect_sound(tree);
+    expect_sound(tree, true);
 }
 
 TEST_F(Insertion, DuplicateKeyIsRefusedAcrossLeafBoundaries) {
@@ -98,7 +98,7 @@ TEST_F(Insertion, DuplicateKeyIsRefusedAcrossLeafBoundaries) {
             EXPECT_EQ(bt_error, BT_E_DUPLICATE_KEY) << i;
         }
     }
-    expect_sound(tree);
+    expect_sound(tree, true);
 }
 
 TEST_F(Insertion, KeyLongerThanBuffersOrPagesIsRefusedWithoutChange) {
@@ -118,7 +118,7 @@ TEST_F(Insertion, KeyLongerThanBuffersOrPagesIsRefusedWithoutChange) {
     EXPECT_EQ(insert_key(tree, std::string(229, 'b'), 1), -1);
     EXPECT_EQ(tree->file->root_page, 0u);
     EXPECT_EQ(insert_key(tree, std::string(228, 'b'), 1), 1);
-    expect_sound(tree);
+    expect_sound(tree, true);
 }
 
 TEST_F(Insertion, ClosedHandleIsRefused) {
@@ -166,7 +166,7 @@ TEST_F(Insertion, FullLeafSplitsEvenlyByBytes) {
                           expected[i] < 0 ? c.new_key : key(expected[i]));
             EXPECT_EQ(bt_node_used_bytes(tree, leaf.data()), 16 + 252);
         }
-        expect_sound(tree);
+        expect_sound(tree, true);
         ASSERT_EQ(bt_close(tree), 1);
     }
 }
@@ -187,7 +187,7 @@ TEST_F(Insertion, FirstRootSplitGrowsANewRootAboveBothLeaves) {
     const std::vector<uint8_t> right = page_copy(tree, 2);
     EXPECT_EQ(slot_key(root, 0), slot_key(right, 0));
     EXPECT_EQ(bt_slot_value(bt_slot(root.data(), 0)), bt_slot_value(bt_slot(right.data(), 0)));
-    expect_sound(tree);
+    expect_sound(tree, true);
 }
 
 // Bulk insertion: every order, every page size, duplicates allowed or not; afterwards the
@@ -229,7 +229,7 @@ TEST_P(BulkInsertion, EveryEntryIsFoundAndTheTreeIsSound) {
                                  c.duplicates),
                       1)
                 << "key " << i << " error " << bt_error << " at " << bt_error_where;
-    expect_sound(tree);
+    expect_sound(tree, true);
     for (int pass = 0; pass < 2; ++pass) {
         for (int i = 0; i < c.keys; ++i) {
             int32_t value = 0;
@@ -238,7 +238,7 @@ TEST_P(BulkInsertion, EveryEntryIsFoundAndTheTreeIsSound) {
         }
         tree = reopen(tree);
         ASSERT_NE(tree, nullptr);
-        expect_sound(tree);
+        expect_sound(tree, true);
     }
 }
 
@@ -246,8 +246,8 @@ std::vector<BulkCase> bulk_cases() {
     std::vector<BulkCase> cases;
     for (int order = 0; order < 3; ++order) {
         cases.push_back({"page512", 512, 0, 0, 100000, 40, order, false});
-        cases.push_back({"page38", 38, 0, 0, 20000, 0, order, false});
-        cases.push_back({"page64", 64, 0, 0, 20000, 24, order, false});
+        cases.push_back({"page38", 38, 0, 0, 100000, 0, order, false});
+        cases.push_back({"page64", 64, 0, 0, 100000, 24, order, false});
         cases.push_back({"page4096", 4096, 8, 4096, 100000, 90, order, false});
         cases.push_back({"page512dup", 512, 0, 0, 20000, 40, order, true});
         cases.push_back({"page64dup", 64, 0, 0, 5000, 20, order, true});
@@ -286,7 +286,7 @@ TEST_F(Insertion, RandomKeyLengthsKeepEveryLevelConsistent) {
             const bool fresh = model.emplace(key, i).second;
             ASSERT_EQ(insert_key(tree, key, i), fresh ? 1 : -1) << i;
         }
-        expect_sound(tree);
+        expect_sound(tree, true);
         for (const auto& [key, value] : model) {
             int32_t found = 0;
             ASSERT_EQ(find_key(tree, key, &found), 2);
@@ -318,7 +318,7 @@ TEST_F(Insertion, SecondHandleCursorFollowsItsEntry) {
         ASSERT_EQ(slot_key(leaf, watcher->cursor.index), watched) << "after " << n;
     }
     EXPECT_GT(tree->file->height, 2);
-    expect_sound(tree);
+    expect_sound(tree, true);
 }
 
 }  // namespace

@@ -1,0 +1,307 @@
+// Sibling merge: the choice of neighbours, the fit test with its exact byte count, and the move
+// of all of a page's entries into its left neighbour.
+#include "btree/merge.h"
+
+#include <cstring>
+
+#include "btree/delete.h"
+#include "btree/library.h"
+#include "btree/node.h"
+#include "btree/pool.h"
+
+namespace {
+
+constexpr int16_t where_merge = BT_AT_MERGE;
+
+uint32_t child_at(const uint8_t* page, int position) {
+    return position < 0 ? bt_node_leftmost(page) : bt_slot_child(bt_slot(page, position));
+}
+
+// Pins pages for the length of a scope and gives each back unchanged, unless it was handed back
+// already.
+class Pinned {
+  public:
+    Pinned(BTree* tree, int16_t where) : file_(tree->file->page_file), where_(where) {}
+    ~Pinned() {
+        for (uint8_t* page : pages_)
+            if (page != nullptr)
+                bt_page_release(file_, page);
+    }
+    Pinned(const Pinned&) = delete;
+    Pinned& operator=(const Pinned&) = delete;
+
+    uint8_t* get(uint32_t page_number) {
+        uint8_t* page = bt_page_get(file_, page_number);
+        if (page == nullptr) {
+            bt_fail(BT_E_PAGE_GET, where_);
+            return nullptr;
+        }
+        for (uint8_t*& slot : pages_) {
+            if (slot == nullptr) {
+                slot = page;
+                return page;
+            }
+        }
+        bt_page_release(file_, page);  // more pages than a merge ever holds
+        bt_fail(BT_E_PAGE_GET, where_);
+        return nullptr;
+    }
+    // Hands a page back: changed (put) or not (release). 1 or -1 with bt_error set.
+    int16_t give_back(uint8_t* page, bool changed) {
+        for (uint8_t*& slot : pages_) {
+            if (slot != page)
+                continue;
+            slot = nullptr;
+            if (changed)
+                return bt_page_put(file_, page, 0) == 1 ? 1 : bt_fail(BT_E_PAGE_PUT, where_);
+            return bt_page_release(file_, page) == 1 ? 1 : bt_fail(BT_E_PAGE_RELEASE, where_);
+        }
+        return 1;
+    }
+
+  private:
+    PageFile* file_;
+    int16_t where_;
+    uint8_t* pages_[4] = {nullptr, nullptr, nullptr, nullptr};
+};
+
+int16_t entry_bytes(const uint8_t* page) {
+    const int16_t count = bt_node_count(page);
+    return count > 0 ? bt_node_run_bytes(page, 0, static_cast<int16_t>(count - 1)) : 0;
+}
+
+bool key_equals_slot(const BTree* tree, const NodeEntry& entry, const uint8_t* page, int i) {
+    return bt_node_entry_key_equal(tree, entry, page, static_cast<int16_t>(i)) != 0;
+}
+
+// The separator an inner merge adds to A for B's leftmost child, read from the pinned leaf.
+int16_t separator_leaf(BTree* tree, const uint8_t* right, Pinned& pinned, uint8_t** leaf) {
+    uint32_t leaf_number = 0;
+    if (bt_leftmost_leaf(tree, bt_node_leftmost(right), &leaf_number) != 1)
+        return -1;
+    *leaf = pinned.get(leaf_number);
+    return *leaf == nullptr ? -1 : 1;
+}
+
+}  // namespace
+
+int16_t bt_merge_around(BTree* tree, uint32_t q, int16_t p) {
+    if (q == 0)
+        return 1;
+    Pinned pinned(tree, BT_AT_DROP_FREED);
+    const uint8_t* parent = pinned.get(q);
+    if (parent == nullptr)
+        return -1;
+    int16_t r1 = 1;
+    uint32_t target = child_at(parent, p);
+    if (p >= 0) {
+        const uint32_t left = child_at(parent, p - 1);
+        uint32_t kind = 0;
+        if (bt_read_leftmost(tree, target, &kind) != 1)
+            return -1;
+        if (kind != BT_FREE_MARK) {
+            r1 = bt_merge_if_fits(tree, left, target);
+            if (r1 == -1)
+                return -1;
+            if (r1 == 1)
+                return pinned.give_back(const_cast<uint8_t*>(parent), false);
+        }
+        target = left;
+    }
+    int16_t r2 = 1;
+    if (p + 1 <= bt_node_count(parent) - 1) {
+        const uint32_t right = child_at(parent, p + 1);
+        uint32_t kind = 0;
+        if (bt_read_leftmost(tree, target, &kind) != 1)
+            return -1;
+        if (kind != BT_FREE_MARK)
+            r2 = bt_merge_if_fits(tree, target, right);
+        if (r2 == -1)
+            return -1;
+    }
+    if (pinned.give_back(const_cast<uint8_t*>(parent), false) != 1)
+        return -1;
+    return r1 == 3 || r2 == 3 ? 3 : 1;
+}
+
+int16_t bt_merge_if_fits(BTree* tree, uint32_t left, uint32_t right) {
+    uint32_t kind = 0;
+    int16_t left_count = 0;
+    if (bt_read_leftmost(tree, left, &kind) != 1 || bt_read_count(tree, left, &left_count) != 1)
+        return -1;
+    if (kind != BT_LEAF_MARK && left_count == 0) {
+        int16_t right_count = 0;
+        if (bt_read_count(tree, right, &right_count) != 1)
+            return -1;
+        if (right_count == 0)
+            return bt_merge_into_left(tree, right) == 1 ? 3 : -1;
+    }
+    const int16_t merged = bt_merged_bytes(tree, left, right);
+    if (merged == -1)
+        return -1;
+    if (merged >= bt_merge_threshold(tree))
+        return 1;
+    return bt_merge_into_left(tree, right) == 1 ? 3 : -1;
+}
+
+int16_t bt_merged_bytes(BTree* tree, uint32_t left, uint32_t right) {
+    const int16_t a = bt_page_entry_bytes(tree, left);
+    const int16_t b = a == -1 ? -1 : bt_page_entry_bytes(tree, right);
+    int16_t adjust = 0;
+    if (b == -1 || bt_merge_key_adjust(tree, left, right, &adjust) != 1)
+        return -1;
+    return static_cast<int16_t>(a + b + adjust + BT_NODE_HEADER_BYTES);
+}
+
+int16_t bt_page_entry_bytes(BTree* tree, uint32_t page_number) {
+    Pinned pinned(tree, BT_AT_MERGE_SIZE);
+    uint8_t* page = pinned.get(page_number);
+    if (page == nullptr)
+        return -1;
+    const int16_t bytes = entry_bytes(page);
+    return pinned.give_back(page, false) == 1 ? bytes : -1;
+}
+
+int16_t bt_merge_key_adjust(BTree* tree, uint32_t left, uint32_t right, int16_t* adjust) {
+    Pinned pinned(tree, BT_AT_MERGE_SIZE);
+    uint8_t* a = pinned.get(left);
+    uint8_t* b = a == nullptr ? nullptr : pinned.get(right);
+    if (b == nullptr)
+        return -1;
+    const int a_count = bt_node_count(a);
+    const int b_count = bt_node_count(b);
+    if (bt_node_is_leaf(a)) {
+        *adjust = 0;
+        if (a_count > 0 && b_count > 0 &&
+            bt_node_keys_equal(tree, a, static_cast<int16_t>(a_count - 1), b, 0))
+            *adjust = static_cast<int16_t>(-bt_slot_key_length(bt_slot(b, 0)));
+    } else {
+        uint8_t* leaf = nullptr;
+        if (separator_leaf(tree, b, pinned, &leaf) != 1)
+            return -1;
+        const NodeEntry separator = bt_entry_of_slot(leaf, 0, 1);
+        const bool equals_a = a_count > 0 && key_equals_slot(tree, separator, a, a_count - 1);
+        const bool equals_b = b_count > 0 && key_equals_slot(tree, separator, b, 0);
+        int key_part = separator.key_length;
+        if (equals_a && equals_b)
+            key_part = -separator.key_length;
+        else if (equals_a || equals_b)
+            key_part = 0;
+        *adjust = static_cast<int16_t>(BT_INNER_SLOT_BYTES + key_part);
+    }
+    return 1;
+}
+
+int16_t bt_merge_into_left(BTree* tree, uint32_t right) {
+    Pinned pinned(tree, where_merge);
+    uint8_t* b = pinned.get(right);
+    if (b == nullptr)
+        return -1;
+    const int16_t n = static_cast<int16_t>(bt_node_count(b) + (bt_node_is_leaf(b) ? 0 : 1));
+    // Once the move has begun the page is changed: on failure it goes back marked changed.
+    if (bt_move_entries_left(tree, right, n) != 1 || bt_free_page(tree, right, b) != 1) {
+        pinned.give_back(b, true);
+        return -1;
+    }
+    return pinned.give_back(b, true);
+}
+
+int16_t bt_move_entries_left(BTree* tree, uint32_t right, int16_t n) {
+    if (n == 0)
+        return 1;
+    constexpr int16_t where = BT_AT_MOVE_LEFT;
+    Pinned pinned(tree, where);
+    uint8_t* b = pinned.get(right);
+    uint8_t* a = b == nullptr ? nullptr : pinned.get(bt_node_prev(b));
+    if (a == nullptr)
+        return -1;
+    const int page_size = bt_tree_page_size(tree);
+    const bool leaf = bt_node_is_leaf(b);
+    const int m = leaf ? n : n - 1;  // B's slots that move
+    const int16_t a_count_before = bt_node_count(a);
+    if (!leaf) {
+        uint8_t* sep_leaf = nullptr;
+        if (separator_leaf(tree, b, pinned, &sep_leaf) != 1)
+            return -1;
+        NodeEntry separator = bt_entry_of_slot(sep_leaf, 0, 1);
+        separator.child = bt_node_leftmost(b);
+        if (bt_node_insert(tree, separator, a, bt_node_count(a)) != 1)
+            return -1;
+        if (pinned.give_back(sep_leaf, false) != 1)
+            return -1;
+    }
+    const int c = bt_node_count(a);
+    const int slot_bytes = bt_node_slot_bytes(a);
+    if (m > 0) {
+        std::memcpy(bt_slot(a, c), bt_slot(b, 0), static_cast<size_t>(m * slot_bytes));
+        const uint8_t* b_first = bt_slot(b, 0);
+        const uint8_t* b_last = bt_slot(b, m - 1);
+        const int b_start = bt_slot_key_offset(b_first);
+        const bool seam_shared =
+            c > 0 && bt_node_keys_equal(tree, a, static_cast<int16_t>(c - 1), b, 0);
+        const int skip = seam_shared ? bt_slot_key_length(b_first) : 0;
+        const int d = bt_slot_key_offset(b_last) + bt_slot_key_length(b_last) - b_start - skip;
+        if (c > 0) {
+            const int a_start = bt_node_key_start(a);
+            std::memmove(a + a_start - d, a + a_start, static_cast<size_t>(page_size - a_start));
+            for (int i = 0; i < c; ++i) {
+                uint8_t* slot = bt_slot(a, i);
+                bt_put_u16(slot + BT_SLOT_KEY_OFFSET,
+                           static_cast<uint16_t>(bt_slot_key_offset(slot) - d));
+            }
+        }
+        std::memcpy(a + page_size - d, b + b_start + skip, static_cast<size_t>(d));
+        // New offsets: across the seam the copy is shared when the keys are equal; inside B's
+        // entries sharing is kept as it was.
+        int offset = seam_shared ? bt_slot_key_offset(bt_slot(a, c - 1)) : page_size - d;
+        for (int j = 0; j < m; ++j) {
+            if (j > 0) {
+                const bool shared_in_b =
+                    bt_slot_key_offset(bt_slot(b, j)) == bt_slot_key_offset(bt_slot(b, j - 1));
+                if (!shared_in_b)
+                    offset += bt_slot_key_length(bt_slot(b, j - 1));
+            }
+            bt_put_u16(bt_slot(a, c + j) + BT_SLOT_KEY_OFFSET, static_cast<uint16_t>(offset));
+        }
+        bt_node_set_count(a, static_cast<int16_t>(c + m));
+        bt_node_set_key_start(a, bt_slot_key_offset(bt_slot(a, 0)));
+    }
+    bt_node_remove_first(tree, b, n);
+    if (leaf) {
+        for (BTree* other = bt_open_trees; other != nullptr; other = other->link) {
+            if (other->file != tree->file)
+                continue;
+            for (BTreeCursor* cursor : {&other->cursor, &other->cursor2}) {
+                if (cursor->page != right)
+                    continue;
+                if (cursor->index < n) {
+                    cursor->page = bt_node_prev(b);
+                    cursor->index = static_cast<int16_t>(cursor->index + a_count_before);
+                } else {
+                    cursor->index = static_cast<int16_t>(cursor->index - n);
+                }
+            }
+        }
+    }
+    const int16_t a_back = pinned.give_back(a, true);
+    const int16_t b_back = pinned.give_back(b, true);
+    return a_back == 1 && b_back == 1 ? 1 : -1;
+}
+
+void bt_node_remove_first(const BTree* tree, uint8_t* page, int16_t n) {
+    const int page_size = bt_tree_page_size(tree);
+    const int count = bt_node_count(page);
+    const int first_kept = bt_node_is_leaf(page) ? n : n - 1;
+    const int kept = count - first_kept > 0 ? count - first_kept : 0;
+    const int slot_bytes = bt_node_slot_bytes(page);
+    const int start = bt_node_key_start(page);
+    const int end = kept > 0 ? bt_slot_key_offset(bt_slot(page, first_kept)) : page_size;
+    std::memset(page + start, 0, static_cast<size_t>(end - start));
+    bt_node_set_key_start(page, static_cast<uint16_t>(end));
+    if (kept > 0)
+        std::memmove(bt_slot(page, 0), bt_slot(page, first_kept),
+                     static_cast<size_t>(kept * slot_bytes));
+    if (count > kept)
+        std::memset(bt_slot(page, kept), 0, static_cast<size_t>((count - kept) * slot_bytes));
+    bt_node_set_count(page, static_cast<int16_t>(kept));
+}

@@ -1,0 +1,169 @@
+// The whole library against a model: long seeded random sequences of insertions (duplicates
+// allowed and not), deletions of present and absent entries and lookups, each result checked
+// against a standard container ordered by the same rule, the checker run every few hundred
+// operations, and the index closed and reopened midway.
+#include <algorithm>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "index_test_support.h"
+
+namespace {
+
+struct ModelEntry {
+    std::string key;
+    int32_t value;
+};
+
+struct EntryOrder {
+    bool operator()(const ModelEntry& a, const ModelEntry& b) const {
+        const int by_key = bt_compare_keys(a.key.data(), static_cast<int16_t>(a.key.size()),
+                                           b.key.data(), static_cast<int16_t>(b.key.size()));
+        if (by_key != 0)
+            return by_key < 0;
+        return a.value < b.value;
+    }
+};
+
+using Model = std::set<ModelEntry, EntryOrder>;
+
+struct ModelCase {
+    int16_t page_size, buffers, buffer_size;
+    int keys, operations, check_every;
+    unsigned seed;
+};
+
+class ModelTest : public IndexTest, public ::testing::WithParamInterface<ModelCase> {
+  protected:
+    // Keys of random lengths over a small alphabet with both letter cases, so that equal keys
+    // in other spellings, shared copies and duplicates occur often.
+    std::vector<std::string> make_keys(std::mt19937& random, int count, int max_length) {
+        std::vector<std::string> keys;
+        for (int i = 0; i < count; ++i) {
+            std::string key(random() % (max_length + 1), ' ');
+            for (char& c : key)
+                c = "abcABC_xyz"[random() % 10];
+            keys.push_back(key);
+        }
+        return keys;
+    }
+
+    static bool key_present(const Model& model, const std::string& key) {
+        const auto at = model.lower_bound({key, INT32_MIN});
+        return at != model.end() &&
+               bt_compare_keys(at->key.data(), static_cast<int16_t>(at->key.size()), key.data(),
+                               static_cast<int16_t>(key.size())) == 0;
+    }
+};
+
+TEST_P(ModelTest, RandomOperationsMatchTheModel) {
+    const ModelCase& c = GetParam();
+    SCOPED_TRACE("seed " + std::to_string(c.seed));
+    std::mt19937 random(c.seed);
+    BTree* tree = create(c.page_size, c.buffers, c.buffer_size);
+    ASSERT_NE(tree, nullptr);
+    const int max_length = std::min(c.page_size - 28, 120);
+    const std::vector<std::string> keys = make_keys(random, c.keys, max_length);
+    Model model;
+    for (int op = 0; op < c.operations; ++op) {
+        const std::string& key = keys[random() % keys.size()];
+        const int32_t value = static_cast<int32_t>(random() % 7) - 2;
+        const int16_t k = static_cast<int16_t>(key.size());
+        const int kind = random() % 10;
+        if (kind < 5) {
+            const int16_t duplicates = random() % 2;
+            int16_t expected_error = BT_E_NONE;
+            if (model.count({key, value}))
+                expected_error = BT_E_DUPLICATE_ENTRY;
+            else if (duplicates == 0 && key_present(model, key))
+                expected_error = BT_E_DUPLICATE_KEY;
+            const int16_t r = bt_insert(tree, key.data(), k, value, duplicates);
+            ASSERT_EQ(r, expected_error == BT_E_NONE ? 1 : -1) << "op " << op << " insert";
+            if (r == 1)
+                model.insert({key, value});
+            else
+                ASSERT_EQ(bt_error, expected_error) << "op " << op;
+        } else if (kind < 8) {
+            const bool present = model.count({key, value}) != 0;
+            const int16_t r = bt_delete(tree, key.data(), k, value);
+            ASSERT_EQ(r, present ? 1 : -1) << "op " << op << " delete";
+            if (present)
+                model.erase({key, value});
+            else
+                ASSERT_EQ(bt_error, model.empty() ? BT_E_EMPTY_TREE : BT_E_NOT_IN_LEAF);
+        } else {
+            int32_t found = -999;
+            const int16_t r = bt_find(tree, key.data(), k, &found);
+            const auto next = model.lower_bound({key, 0});
+            if (next == model.end()) {
+                ASSERT_EQ(r, -3) << "op " << op << " find";
+                ASSERT_EQ(found, -999);
+            } else {
+                const bool same_key =
+                    bt_compare_keys(next->key.data(), static_cast<int16_t>(next->key.size()),
+                                    key.data(), k) == 0;
+                ASSERT_EQ(r, same_key ? 2 : 3) << "op " << op << " find";
+                ASSERT_EQ(found, next->value) << "op " << op;
+            }
+        }
+        if (op % c.check_every == c.check_every - 1) {
+            std::string problem;
+            ASSERT_EQ(bt_check_index(tree, &problem), 1) << "op " << op << ": " << problem;
+        }
+        if (op == c.operations / 2) {
+            tree = reopen(tree);
+            ASSERT_NE(tree, nullptr);
+        }
+    }
+    expect_sound(tree);
+    // Deleting everything leaves an empty tree with every node page on the free list.
+    std::vector<ModelEntry> left(model.begin(), model.end());
+    std::shuffle(left.begin(), left.end(), random);
+    for (const ModelEntry& e : left)
+        ASSERT_EQ(bt_delete(tree, e.key.data(), static_cast<int16_t>(e.key.size()), e.value), 1);
+    const IndexFile* file = tree->file;
+    EXPECT_EQ(file->root_page, 0u);
+    EXPECT_EQ(file->height, 0);
+    EXPECT_EQ(file->first_leaf, 0u);
+    EXPECT_EQ(file->last_leaf, 0u);
+    expect_sound(tree);  // every page from 1 to the last is on the free list
+    // Inserting again takes the free pages before the file grows.
+    const uint32_t last_page = file->last_page;
+    for (size_t i = 0; i < left.size() / 2; ++i) {
+        const ModelEntry& e = left[i];
+        ASSERT_EQ(bt_insert(tree, e.key.data(), static_cast<int16_t>(e.key.size()), e.value, 1), 1);
+        if (file->free_list != 0) {
+            ASSERT_EQ(file->last_page, last_page) << i;
+        }
+    }
+    expect_sound(tree);
+    const uint32_t last_after = file->last_page;
+    ASSERT_EQ(bt_close(tree), 1);
+    EXPECT_EQ(read_bytes(name).size(), (last_after + 1) * static_cast<size_t>(c.page_size));
+}
+
+std::vector<ModelCase> model_cases() {
+    std::vector<ModelCase> cases;
+    unsigned seed = 1;
+    for (const int16_t page_size : {38, 64, 512, 4096}) {
+        for (const int16_t buffers : {4, 7, 64}) {
+            const int16_t buffer_size = page_size > 512 ? page_size : 0;
+            // Enough distinct keys for trees of three levels or more at every page size.
+            const int keys = page_size <= 64 ? 800 : page_size == 512 ? 5000 : 40000;
+            cases.push_back({page_size, buffers, buffer_size, keys, keys * 5 + 10000,
+                             page_size == 4096 ? 1000 : 300, seed++});
+        }
+    }
+    return cases;
+}
+
+std::string model_case_name(const ::testing::TestParamInfo<ModelCase>& info) {
+    return "page" + std::to_string(info.param.page_size) + "_buffers" +
+           std::to_string(info.param.buffers) + "_seed" + std::to_string(info.param.seed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, ModelTest, ::testing::ValuesIn(model_cases()), model_case_name);
+
+}  // namespace
