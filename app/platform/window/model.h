@@ -5,6 +5,7 @@
 // Threads: main thread only. (Only WinPostMsg, through MessageCore::post, crosses threads.)
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>

@@ -63,7 +63,6 @@ BOOL WinDismissDlg(HWND dialog, USHORT result);
 //   WM_SETICON     keeps the dialog's icon; returns TRUE
 //   anything else  returns 0
 MRESULT WinDefDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);
-constexpr USHORT DID_ERROR = 0xFFFF;
 
 // --- Windows ---
 

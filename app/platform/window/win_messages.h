@@ -28,6 +28,7 @@ constexpr ULONG WM_USER = 0x1000;  // first message number free for the program
 // Commands sent by the default processing and the standard buttons.
 constexpr USHORT DID_OK = 1;
 constexpr USHORT DID_CANCEL = 2;
+constexpr USHORT DID_ERROR = 0xFFFF;  // WinProcessDlg, WinDlgBox: no dialog to run
 
 // Sources in the low word of mp2 of WM_COMMAND, WM_SYSCOMMAND and WM_HELP.
 constexpr USHORT CMDSRC_OTHER = 0;

@@ -32,12 +32,12 @@ class HelpTest : public WindowTest {
         WindowTest::TearDown();
     }
 
-    HELPINIT init_for(const std::string& name) {
+    HELPINIT init_for(const char* name) {
         HELPINIT init{};
         init.cb = sizeof(HELPINIT);
         init.idHelpTable = 1;
         init.pszHelpWindowTitle = "FILEWARD Help";
-        init.pszHelpLibraryName = name.c_str();
+        init.pszHelpLibraryName = name;
         return init;
     }
     std::vector<USHORT> shown() {
@@ -54,7 +54,7 @@ class HelpTest : public WindowTest {
 
 TEST_F(HelpTest, MissingLibraryGivesNoInstanceAndTheReason) {
     const std::string missing = dir + "/NOPE.HLP";
-    HELPINIT init = init_for(missing);
+    HELPINIT init = init_for(missing.c_str());
     EXPECT_EQ(WinCreateHelpInstance(hab, &init), 0u);
     EXPECT_EQ(init.ulReturnCode, HMERR_LOAD_DLL);
     HELPINIT bare = init_for("FILEWARD-NOT-INSTALLED.HLP");
@@ -63,11 +63,11 @@ TEST_F(HelpTest, MissingLibraryGivesNoInstanceAndTheReason) {
 }
 
 TEST_F(HelpTest, BadInitOrUnknownTableIsRefused) {
-    HELPINIT init = init_for(library);
+    HELPINIT init = init_for(library.c_str());
     init.cb = 32;
     EXPECT_EQ(WinCreateHelpInstance(hab, &init), 0u);
     EXPECT_EQ(init.ulReturnCode, HMERR_INVALID_INIT);
-    init = init_for(library);
+    init = init_for(library.c_str());
     init.idHelpTable = 9;
     EXPECT_EQ(WinCreateHelpInstance(hab, &init), 0u);
     EXPECT_EQ(init.ulReturnCode, HMERR_HELPTABLE_UNDEFINE);
@@ -77,7 +77,7 @@ TEST_F(HelpTest, BadInitOrUnknownTableIsRefused) {
 // HM_EXT_HELP shows the extended panel of the active window: the Options dialog while it runs
 // modally over the main window, the main window otherwise.
 TEST_F(HelpTest, ExtendedHelpFollowsTheActiveDialog) {
-    HELPINIT init = init_for(library);
+    HELPINIT init = init_for(library.c_str());
     const HWND help = WinCreateHelpInstance(hab, &init);
     ASSERT_NE(help, 0u);
     EXPECT_EQ(init.ulReturnCode, 0u);
@@ -105,7 +105,7 @@ TEST_F(HelpTest, ExtendedHelpFollowsTheActiveDialog) {
 // Default WM_HELP: the panel of the focused control from the dialog's subtable; a control
 // without one gives the dialog's extended help.
 TEST_F(HelpTest, DefaultHelpShowsPanelOfFocusedControl) {
-    HELPINIT init = init_for(library);
+    HELPINIT init = init_for(library.c_str());
     const HWND help = WinCreateHelpInstance(hab, &init);
     const HWND options = load_shown(100);
     WinAssociateHelpInstance(help, options);
@@ -119,7 +119,7 @@ TEST_F(HelpTest, DefaultHelpShowsPanelOfFocusedControl) {
 }
 
 TEST_F(HelpTest, DestroyedInstanceLeavesDialogsWithoutHelp) {
-    HELPINIT init = init_for(library);
+    HELPINIT init = init_for(library.c_str());
     const HWND help = WinCreateHelpInstance(hab, &init);
     const HWND main = load_shown(1);
     WinAssociateHelpInstance(help, main);

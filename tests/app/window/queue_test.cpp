@@ -23,7 +23,7 @@ class QueueTest : public WindowTest {
         return SHORTFROMMR(WinSendDlgItemMsg(dialog, kStatus, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
     }
     std::string item_text(SHORT index) {
-        char text[64];
+        char text[64] = "";
         WinSendDlgItemMsg(dialog, kStatus, LM_QUERYITEMTEXT, MPFROM2SHORT(index, sizeof text),
                           MPFROMP(text));
         return text;

@@ -91,10 +91,10 @@ class WindowTest : public ::testing::Test {
     }
 
     void TearDown() override {
+        reaction() = nullptr;  // it may refer to the test body's locals, gone by now
         WinDestroyMsgQueue(hmq);
         WinTerminate(hab);
         winmodel::configure({});
-        reaction() = nullptr;
     }
 
     // Loads a dialog of the resources with the recording procedure, shown, and forgets its
