@@ -32,7 +32,7 @@ constexpr Flag flags[] = {
     {"Append", &Settings::append}, {"Start", &Settings::start},     {"End", &Settings::end},
 };
 
-// The value of key cut to size - 1 characters, or false when it is missing ("X").
+// Reads key into buffer, cut to size - 1 characters; false when it is missing (reads as "X").
 bool query(const char* key, char* buffer, size_t size, const char* default_value = missing) {
     PrfQueryProfileString(HINI_USERPROFILE, application, key, default_value, buffer,
                           static_cast<ULONG>(size));
@@ -44,7 +44,7 @@ bool write(const char* key, const char* value) {
 }
 
 // The leading decimal number of text: blanks, then an optional sign, then digits up to the first
-// other character; 0 when there are none. Saturates instead of overflowing.
+// other character; 0 when there are none. Stops growing past 99,999,999 instead of overflowing.
 LONG leading_number(const char* text) {
     while (*text == ' ' || *text == '\t') {
         ++text;
