@@ -103,6 +103,9 @@ BOOL WinQueryWindowRect(HWND hwnd, RECTL* rect);
 // Maps count points from the coordinates of from to those of to (HWND_DESKTOP: the screen).
 // TRUE, or FALSE for an unknown window or a null array.
 BOOL WinMapWindowPoints(HWND from, HWND to, POINTL* points, LONG count);
+// The same for a rectangle, as two points (count 2: both corners; 1: the lower left only), so
+// callers map a RECTL without casting it to points.
+BOOL WinMapWindowPoints(HWND from, HWND to, RECTL* rect, LONG count);
 // SV_CXSCREEN, SV_CYSCREEN: the screen size in dialog units; 0 for any other index.
 LONG WinQuerySysValue(HWND desktop, SHORT index);
 // Gives the window the input focus. TRUE, or FALSE for an unknown window.

@@ -222,6 +222,19 @@ BOOL WinMapWindowPoints(HWND from, HWND to, POINTL* points, LONG count) {
     return TRUE;
 }
 
+BOOL WinMapWindowPoints(HWND from, HWND to, RECTL* rect, LONG count) {
+    if (rect == nullptr || count < 0 || count > 2) {
+        return FALSE;
+    }
+    POINTL corners[2] = {{rect->xLeft, rect->yBottom}, {rect->xRight, rect->yTop}};
+    if (!WinMapWindowPoints(from, to, corners, count)) {
+        return FALSE;
+    }
+    *rect = {corners[0].x, corners[0].y, count == 2 ? corners[1].x : rect->xRight,
+             count == 2 ? corners[1].y : rect->yTop};
+    return TRUE;
+}
+
 LONG WinQuerySysValue(HWND, SHORT index) {
     Model* m = model();
     if (m == nullptr) {

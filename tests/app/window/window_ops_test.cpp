@@ -44,6 +44,11 @@ TEST_F(WindowOpsTest, RectanglesMapBetweenWindowsAndScreen) {
     ASSERT_TRUE(WinMapWindowPoints(HWND_DESKTOP, dialog, &corner, 1));
     EXPECT_EQ(corner.x, 111);
     EXPECT_FALSE(WinMapWindowPoints(0x7777777, HWND_DESKTOP, &corner, 1));
+    RECTL button;
+    ASSERT_TRUE(WinQueryWindowRect(item(dialog, 130), &button));
+    ASSERT_TRUE(WinMapWindowPoints(item(dialog, 130), HWND_DESKTOP, &button, 2));
+    EXPECT_EQ((std::vector<LONG>{button.xLeft, button.yBottom, button.xRight, button.yTop}),
+              (std::vector<LONG>{173, 174, 173 + 42, 174 + 13}));
     ASSERT_TRUE(WinSetWindowPos(dialog, 0, 109, 132, 999, 999, SWP_MOVE));
     const winmodel::Window* w = winmodel::find_window(dialog);
     EXPECT_EQ((std::vector<LONG>{w->x, w->y, w->cx, w->cy}),
