@@ -1,4 +1,7 @@
-// The definition of the scan engine's shared run flag; scan_state.h says who writes and reads it.
+// The definitions of the scan engine's shared state; scan_state.h says who writes and reads each.
 #include "scan/scan_state.h"
 
 std::atomic<int16_t> scan_active{0};
+std::atomic<int64_t> status_line_count{0};
+std::mutex index_lock;
+HSEM handover_sem = 0;

@@ -1,0 +1,67 @@
+// The checksum index adapter: the one place where the program uses the index library. It opens
+// (or first creates) the index file "fileward.idx" in the current directory at the start of a
+// scan, checks one file's CRC against the value stored under the file's path, and closes the index
+// at the end of the scan.
+//
+// Entries: key = the file's program path ("C:\dir\name") with every backslash replaced by '<',
+// without a terminator; value = the CRC in the low 16 bits, 0 in the high 16 bits; one entry per
+// key (inserted with duplicates not allowed).
+//
+// Key order: the library's default order (bt_compare_keys: only A to Z folded, shorter first),
+// with ties broken by the plain bytes. Linux names differing only in letter case are different
+// files and so keep different entries; an index written with the default order alone is still
+// ordered correctly, because its keys were unique with case folded.
+//
+// Calling order: index_open and index_close in the main thread while no scan thread runs;
+// index_check_file from any scan thread, with index_lock held for the whole call.
+#pragma once
+
+#include <cstdint>
+
+#include "btree/btree.h"
+
+// The name of the index file, opened in the current directory.
+constexpr const char* index_file_name = "fileward.idx";
+
+// The one open index of the program: set by index_open, used by index_check_file, and closed and
+// reset to null by index_close. Null while no index is open.
+extern BTree* index_tree;
+
+// Results of index_open.
+constexpr uint16_t INDEX_OPEN_DONE = 0;           // opened; its pages hold at least maxpath bytes
+constexpr uint16_t INDEX_OPEN_INIT_FAILED = 1;    // the library could not be started; nothing open
+constexpr uint16_t INDEX_OPEN_CREATE_FAILED = 2;  // neither opened nor created; library shut down
+constexpr uint16_t INDEX_OPEN_CREATED = 3;        // no usable file: a new, empty one was created
+constexpr uint16_t INDEX_OPEN_SMALL_PAGES = 4;    // opened, but its pages are smaller than maxpath
+
+// Starts the index library with its default pool and opens index_file_name; a file that cannot be
+// opened is created with pages of max(maxpath + 50, 512) bytes. maxpath is the system's maximum
+// path length (DosQSysInfo). Results 0 and 4 (use the index), 3 (use it, and say a new one was
+// made), 1 and 2 (no scan: the library is shut down again, so the next call starts afresh).
+uint16_t index_open(int32_t maxpath);
+
+// The outcome of checking one file against the index.
+enum CheckResult : uint16_t {
+    CHECK_UNCHANGED = 0,       // the index holds the same value
+    CHECK_CREATED = 1,         // no entry existed; one was created
+    CHECK_CHANGED = 2,         // the CRC differs and Replace is off; the index is unchanged
+    CHECK_INSERT_FAILED = 3,   // no entry existed and inserting one failed
+    CHECK_DELETE_FAILED = 4,   // the CRC differs, Replace is on, deleting the old entry failed
+    CHECK_REPLACE_FAILED = 5,  // the old entry was deleted but the new one could not be inserted
+    CHECK_REPLACED = 6,        // the CRC differs, Replace is on, the entry holds the new CRC
+};
+
+// Checks crc against the entry of path (a NUL-terminated program path) and updates the index:
+// inserts a missing entry; with replace, swaps a different stored CRC for crc. The caller holds
+// index_lock. A path whose key the index cannot take (too long for a page, or longer than a key
+// length can say) gives CHECK_INSERT_FAILED; null path or no open index gives it too.
+CheckResult index_check_file(uint16_t crc, const char* path, bool replace);
+
+// Results of index_close.
+constexpr uint16_t INDEX_CLOSE_DONE = 0;    // every change is on disk and the library is shut down
+constexpr uint16_t INDEX_CLOSE_FAILED = 1;  // closing or shutting down failed: changes may be lost
+
+// Closes index_tree (writing back every changed page and the header) and shuts the library down.
+// The library is shut down also when the close fails, so the next index_open starts afresh.
+// With no index open it only shuts the library down (which does nothing when it is not running).
+uint16_t index_close();

@@ -1,0 +1,34 @@
+// The texts the scan engine puts into the main window's lists, and the texts the main window
+// shows for the index's open and close results, spelled exactly as the program shows them
+// (trailing and double blanks included). %s stands for the file's name, or for the full path in
+// created_line.
+#pragma once
+
+// --- Scan threads ---
+constexpr const char* thread_started_prefix = "Thread started for ";    // + the pattern
+constexpr const char* thread_finished_prefix = "Finished thread for ";  // + the pattern
+constexpr const char* thread_finished_count = " - ";                    // + the file count
+constexpr const char* thread_finished_suffix = " files scanned";
+
+// --- Files that cannot be read ---
+constexpr const char* open_failed_line = "Unable to open file %s";
+constexpr const char* read_failed_line = "Unable to allocate memory to read %s";
+
+// --- Index check results (CheckResult 1 to 6) ---
+constexpr const char* created_line = "CRC entry created for %s ";
+constexpr const char* changed_line = "Warning: The CRC has changed for %s";
+constexpr const char* insert_failed_line = "ERROR - %s could not be inserted into the B+Tree";
+constexpr const char* delete_failed_line = "ERROR - %s could not be deleted from the B+Tree";
+constexpr const char* replace_failed_line =
+    "ERROR - CRC change for %s  - CRC could not be replaced";
+constexpr const char* replaced_line = "Warning: The CRC has changed for %s  - CRC replaced";
+
+// --- Index open and close, shown by the main window ---
+constexpr const char* index_init_failed_caption = "Error initializing the B+Tree";
+constexpr const char* index_init_failed_text = "The B+Tree could not be initialized";
+constexpr const char* index_create_failed_caption = "Error creating the B+Tree";
+constexpr const char* index_create_failed_text = "The B+Tree could not be created";
+constexpr const char* index_created_line = "A new B+Tree was created";
+// The error-list line before the end line when index_close fails.
+constexpr const char* index_close_failed_line =
+    "ERROR - The B+Tree could not be written back: changes of this scan may be lost";
