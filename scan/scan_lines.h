@@ -1,0 +1,29 @@
+// The lines of a scan: the texts a scan thread posts for itself and for each file it checks.
+// Every line is built whole in a std::string, however long the path or name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "scan/index_adapter.h"
+
+// The two texts of one file: status is the status-list line, error the error-list line that
+// follows the directory line. Both empty: nothing is posted. error empty: the status line alone.
+struct FileLines {
+    std::string status;
+    std::string error;
+};
+
+// format with its one "%s" replaced by text; text is taken as it is, '%' included.
+std::string format_line(std::string_view format, std::string_view text);
+
+// The lines of a CheckResult for the file name (as found in its directory) at full_path.
+FileLines check_result_lines(CheckResult result, std::string_view name, std::string_view full_path);
+
+// The lines of a file whose CRC could not be taken: file_crc16's result 1 (open) or other (read).
+FileLines unreadable_file_lines(uint16_t crc_result, std::string_view name);
+
+// "Thread started for *.EXE" and "Finished thread for *.EXE - 214 files scanned".
+std::string thread_started_line(std::string_view pattern);
+std::string thread_finished_line(std::string_view pattern, int64_t files);
