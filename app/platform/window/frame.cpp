@@ -1,5 +1,5 @@
 // Frames (dialogs): the system menu they get, minimising and restoring, the default dialog
-// processing (WinDefDlgProc; its table is in win_api.h) and the frame's input: Esc, close,
+// processing (WinDefDlgProc; its table is in win_api.h) and the frame's input: Esc, F1, close,
 // minimise, restore.
 //
 // Threads: main thread only.
@@ -109,6 +109,10 @@ HWND frame_of(HWND hwnd) {
 
 bool press_escape(HWND dialog) {
     return frame_input(dialog, WM_CHAR, MPFROM2SHORT(KC_VIRTUALKEY, 1), MPFROM2SHORT(0, VK_ESC));
+}
+
+bool press_help_key(HWND dialog) {
+    return frame_input(dialog, WM_HELP, MPFROMSHORT(0), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
 }
 
 bool close_frame(HWND dialog) {

@@ -31,6 +31,9 @@ bool type_text(HWND entry, const char* text);
 bool choose_menu_item(HWND menu, USHORT id);
 // Esc: sends WM_CHAR (VK_ESC) to the dialog.
 bool press_escape(HWND dialog);
+// F1: sends WM_HELP (0, CMDSRC_ACCELERATOR) to the dialog; its default processing shows the help
+// of the control with the focus.
+bool press_help_key(HWND dialog);
 // The frame's close control: sends WM_SYSCOMMAND SC_CLOSE to the dialog.
 bool close_frame(HWND dialog);
 // The frame's minimise and restore controls: WM_SYSCOMMAND SC_MINIMIZE or SC_RESTORE.

@@ -74,6 +74,9 @@ SHORT insert_item(ListItems& list, SHORT index, const char* text, ListReply& rep
         return LIT_MEMERROR;
     }
     const SHORT at = index == LIT_END ? count_of(list) : index;
+    if (at != count_of(list)) {
+        ++list.rewrites;
+    }
     list.texts.insert(list.texts.begin() + at, text);
     list.selected.insert(list.selected.begin() + at, false);
     reply.items_changed = true;
@@ -192,6 +195,7 @@ ListReply list_message(ListItems& list, ULONG msg, MPARAM mp1, MPARAM mp2) {
                 break;
             }
             list.texts[index] = static_cast<const char*>(mp2);
+            ++list.rewrites;
             reply.items_changed = true;
             reply.result = MRFROMSHORT(TRUE);
             break;
@@ -227,6 +231,7 @@ ListReply list_message(ListItems& list, ULONG msg, MPARAM mp1, MPARAM mp2) {
             list.texts.erase(list.texts.begin() + index);
             list.selected.erase(list.selected.begin() + index);
             clamp_top(list);
+            ++list.rewrites;
             reply.items_changed = true;
             reply.result = short_result(count_of(list));
             break;
@@ -234,6 +239,7 @@ ListReply list_message(ListItems& list, ULONG msg, MPARAM mp1, MPARAM mp2) {
             list.texts.clear();
             list.selected.clear();
             list.top = 0;
+            ++list.rewrites;
             reply.items_changed = true;
             reply.result = MRFROMSHORT(TRUE);
             break;

@@ -18,6 +18,9 @@ struct ListItems {
     std::vector<bool> selected;
     SHORT top = 0;          // index of the item shown first
     bool multiple = false;  // LS_MULTIPLESEL
+    // Counts the changes other than appending items, selecting and scrolling. While it stays the
+    // same, the items a view has already shown are unchanged and new ones came at the end.
+    ULONG rewrites = 0;
 };
 
 // The result of a list message and whether the selection changed, so that the control can send
