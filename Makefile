@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 SOURCES = $(shell git ls-files '*.cpp' '*.h' 2>/dev/null)
 
-.PHONY: all deps build run test check check-asan check-tsan check-format format bench clean
+.PHONY: all deps build run test check check-asan check-tsan check-format check-fuzz format bench fuzz clean
 
 all: build
 
@@ -25,7 +25,7 @@ run: build
 test: build
 	ctest --preset default -j $(JOBS)
 
-check: check-asan check-tsan check-format
+check: check-asan check-tsan check-format check-fuzz
 
 check-asan: deps
 	cmake --preset asan
@@ -43,6 +43,23 @@ check-format:
 format:
 	clang-format -i $(SOURCES)
 
+# The index file fuzzer: clang with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer,
+# started from a seed corpus of small index files the library makes itself.
+FUZZ_FLAGS = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+fuzz: deps
+	cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFILEWARD_BUILD_TESTS=OFF -DFILEWARD_BUILD_FUZZ=ON -DFILEWARD_INDEX_ONLY=ON \
+	  "-DCMAKE_C_FLAGS=$(FUZZ_FLAGS)" "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"
+	cmake --build build-fuzz --target index_fuzz index_fuzz_corpus -j $(JOBS)
+	rm -rf build-fuzz/seeds && mkdir -p build-fuzz/seeds build-fuzz/corpus
+	build-fuzz/tests/fuzz/index_fuzz_corpus build-fuzz/seeds
+	build-fuzz/tests/fuzz/index_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	  -rss_limit_mb=2048 -print_final_stats=1 build-fuzz/corpus build-fuzz/seeds
+
+check-fuzz:
+	$(MAKE) fuzz FUZZ_SECONDS=60
+
 bench: deps
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
@@ -51,4 +68,4 @@ bench: deps
 	done
 
 clean:
-	rm -rf build build-asan build-tsan build-bench
+	rm -rf build build-asan build-tsan build-bench build-fuzz

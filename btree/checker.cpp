@@ -21,6 +21,7 @@
 #include "btree/library.h"
 #include "btree/lookup.h"
 #include "btree/node.h"
+#include "btree/page_check.h"
 #include "btree/pool.h"
 
 namespace {
@@ -125,6 +126,8 @@ class Checker {
         if (!visited_.insert(page_number).second)
             return fail(page_number, "reached twice");
         uint8_t* page = bt_page_get(file_->page_file, page_number);
+        if (page == nullptr && bt_pool_error == BT_POOL_DAMAGED)
+            return fail(page_number, "damaged: a number in it points outside the page or file");
         if (page == nullptr)
             return bt_fail(BT_E_PAGE_GET, BT_AT_SEEK);
         pages_[page_number].assign(page, page + file_->page_size);
@@ -134,7 +137,6 @@ class Checker {
 
     int16_t check_page(uint32_t number, bool leaf_level) {
         const uint8_t* page = pages_[number].data();
-        const int page_size = file_->page_size;
         const uint32_t kind = bt_node_leftmost(page);
         if (kind == BT_FREE_MARK)
             return fail(number, "a free page in the tree");
@@ -142,36 +144,23 @@ class Checker {
             return fail(number, leaf_level ? "an inner page at the leaf level"
                                            : "a leaf above the leaf level");
         const int count = bt_node_count(page);
+        if (const char* problem = bt_node_problem(file_, page))
+            return fail(number, problem);
         if (count < (leaf_level ? 1 : 0))
             return fail(number, "entry count out of range");
         const int slots_end = BT_NODE_HEADER_BYTES + count * bt_node_slot_bytes(page);
-        const int start = bt_node_key_start(page);
-        if (slots_end > start || start > page_size)
-            return fail(number, "key area start outside the free space");
-        for (int i = slots_end; i < start; ++i)
+        for (int i = slots_end; i < bt_node_key_start(page); ++i)
             if (page[i] != 0)
                 return fail(number, "non-zero byte in the gap at offset " + std::to_string(i));
-        int expected = start;
-        for (int i = 0; i < count; ++i) {
-            const uint8_t* slot = bt_slot(page, i);
-            const int offset = bt_slot_key_offset(slot);
-            const int length = bt_slot_key_length(slot);
-            const std::string at = " at slot " + std::to_string(i);
-            if (length < 0 || offset + length > page_size)
-                return fail(number, "key outside the page" + at);
-            if (i > 0 && bt_slots_share(page, i - 1, i)) {
-                if (tree_->compare(bt_slot_key(page, slot), static_cast<int16_t>(length),
-                                   bt_slot_key(page, bt_slot(page, i - 1)),
-                                   static_cast<int16_t>(length)) != 0)
-                    return fail(number, "key copy shared by unequal keys" + at);
+        for (int i = 1; i < count; ++i) {
+            if (!bt_slots_share(page, i - 1, i))
                 continue;
-            }
-            if (offset != expected)
-                return fail(number, "key area not packed in slot order" + at);
-            expected = offset + length;
+            const uint8_t* slot = bt_slot(page, i);
+            if (tree_->compare(bt_slot_key(page, slot), bt_slot_key_length(slot),
+                               bt_slot_key(page, bt_slot(page, i - 1)),
+                               bt_slot_key_length(bt_slot(page, i - 1))) != 0)
+                return fail(number, "key copy shared by unequal keys at slot " + std::to_string(i));
         }
-        if (expected != page_size)
-            return fail(number, "key area does not end at the page end");
         for (int i = 1; i < count; ++i)
             if (compare(entry_at(page, i - 1), entry_at(page, i)) >= 0)
                 return fail(number, "entries out of order at slot " + std::to_string(i));

@@ -5,6 +5,7 @@
 #include "btree/library.h"
 #include "btree/merge.h"
 #include "btree/node.h"
+#include "btree/page_check.h"
 #include "btree/pool.h"
 
 namespace {
@@ -46,11 +47,13 @@ int16_t bt_delete_from_root(BTree* tree, const NodeEntry& entry) {
     uint32_t kind = 0;
     if (bt_read_leftmost(tree, root, &kind) != 1)
         return -1;
+    if (kind == BT_FREE_MARK)
+        return bt_fail(BT_E_FREE_PAGE, BT_AT_DELETE_ROOT);
+    if ((kind == BT_LEAF_MARK) != (tree->file->height == 1))
+        return bt_fail(BT_E_DAMAGED, BT_AT_DELETE_ROOT);
     int16_t r;
     if (kind == BT_LEAF_MARK)
         r = bt_delete_in_leaf(tree, entry, root, 0, 0);
-    else if (kind == BT_FREE_MARK)
-        return bt_fail(BT_E_FREE_PAGE, BT_AT_DELETE_ROOT);
     else
         r = bt_delete_below(tree, entry, root, 0, 0);
     if (r == 3)
@@ -70,14 +73,14 @@ int16_t delete_below(BTree* tree, const NodeEntry& entry, uint32_t page, uint32_
     uint32_t kind = 0;
     if (bt_read_leftmost(tree, child, &kind) != 1)
         return -1;
+    if (kind == BT_FREE_MARK)
+        return bt_fail(BT_E_FREE_PAGE, BT_AT_DELETE_LEAF);
+    // Leaves stand exactly at the bottom level; anything else there comes from a damaged file.
+    if ((kind == BT_LEAF_MARK) != (level + 2 == tree->file->height))
+        return bt_fail(BT_E_DAMAGED, BT_AT_DELETE_LEAF);
     int16_t r;
     if (kind == BT_LEAF_MARK) {
         r = bt_delete_in_leaf(tree, entry, child, page, p);
-    } else if (kind == BT_FREE_MARK) {
-        return bt_fail(BT_E_FREE_PAGE, BT_AT_DELETE_LEAF);
-    } else if (level + 2 >= tree->file->height) {
-        // An inner page where the leaves must be: only a damaged file descends this deep.
-        return bt_fail(BT_E_DAMAGED, BT_AT_DELETE_LEAF);
     } else {
         r = delete_below(tree, entry, child, page, p, level + 1);
     }
@@ -96,9 +99,9 @@ int16_t bt_delete_below(BTree* tree, const NodeEntry& entry, uint32_t page, uint
 int16_t bt_delete_in_leaf(BTree* tree, const NodeEntry& entry, uint32_t leaf, uint32_t parent,
                           int16_t parent_position) {
     PageFile* file = tree->file->page_file;
-    uint8_t* page = bt_page_get(file, leaf);
+    uint8_t* page = bt_node_get(tree, leaf, PageKind::leaf, BT_AT_DELETE_LEAF);
     if (page == nullptr)
-        return bt_fail(BT_E_PAGE_GET, BT_AT_DELETE_LEAF);
+        return -1;
     int16_t position = 0;
     if (bt_node_find_entry(tree, entry, page, &position) != 0) {
         bt_page_release(file, page);
@@ -148,9 +151,9 @@ int16_t bt_free_page(BTree* tree, uint32_t page_number, uint8_t* page) {
 int16_t bt_drop_freed_children(BTree* tree, uint32_t page_number, int16_t position, uint32_t parent,
                                int16_t parent_position) {
     PageFile* file = tree->file->page_file;
-    uint8_t* page = bt_page_get(file, page_number);
+    uint8_t* page = bt_node_get(tree, page_number, PageKind::inner, BT_AT_DROP_FREED);
     if (page == nullptr)
-        return bt_fail(BT_E_PAGE_GET, BT_AT_DROP_FREED);
+        return -1;
     auto give_back_unchanged = [&] {
         bt_page_release(file, page);
         return int16_t{-1};
@@ -201,9 +204,9 @@ int16_t bt_collapse_root(BTree* tree) {
     IndexFile* file = tree->file;
     PageFile* page_file = file->page_file;
     const uint32_t old_root = file->root_page;
-    uint8_t* root = bt_page_get(page_file, old_root);
+    uint8_t* root = bt_node_get(tree, old_root, PageKind::any, BT_AT_COLLAPSE_ROOT);
     if (root == nullptr)
-        return bt_fail(BT_E_PAGE_GET, BT_AT_COLLAPSE_ROOT);
+        return -1;
     int16_t r = 1;
     if (bt_node_leftmost(root) == BT_FREE_MARK) {
         // The root was a leaf and went with its last entry.

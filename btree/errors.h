@@ -110,4 +110,5 @@ enum : int16_t {
     BT_POOL_PINNED_AT_CLOSE = 6,  // a page of the file was still pinned when it was closed
     BT_POOL_PAGE_TOO_LARGE = 7,   // the file's page size is larger than the pool's buffers
     BT_POOL_FILE_UNKNOWN = 8,     // the PageFile is not on the list of open files
+    BT_POOL_DAMAGED = 9,          // a page read from the file failed its check
 };

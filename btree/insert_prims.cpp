@@ -4,6 +4,7 @@
 
 #include "btree/library.h"
 #include "btree/node.h"
+#include "btree/page_check.h"
 #include "btree/pool.h"
 
 int16_t bt_range_fits(const BTree* tree, const NodeEntry& entry, const uint8_t* page,
@@ -32,9 +33,9 @@ int16_t bt_page_full(BTree* tree, const NodeEntry& entry, const uint8_t* page, i
     if (bt_leftmost_leaf(tree, bt_node_leftmost(page), &leaf_number) != 1)
         return -1;
     PageFile* file = tree->file->page_file;
-    const uint8_t* first_leaf = bt_page_get(file, leaf_number);
+    const uint8_t* first_leaf = bt_node_get(tree, leaf_number, PageKind::leaf, BT_AT_PAGE_INSERT);
     if (first_leaf == nullptr)
-        return bt_fail(BT_E_PAGE_GET, BT_AT_PAGE_INSERT);
+        return -1;
     NodeEntry moved = bt_entry_of_slot(first_leaf, 0, entry.duplicates);
     moved.child = bt_node_leftmost(page);
     const int16_t fits = bt_range_fits(tree, moved, page, 0, 0, static_cast<int16_t>(count - 1));
@@ -78,14 +79,13 @@ uint8_t* bt_page_alloc(BTree* tree, uint32_t* page_number) {
         }
         page = bt_page_get(page_file, n);
         if (page == nullptr)
-            bt_fail(BT_E_PAGE_GET, BT_AT_ALLOC);
+            bt_fail(bt_get_failure(), BT_AT_ALLOC);
         return page;
     }
-    uint8_t* page = bt_page_get(page_file, file->free_list);
-    if (page == nullptr) {
-        bt_fail(BT_E_PAGE_GET, BT_AT_ALLOC);
+    // The free-list head must be a free page: a damaged link must never hand out a live node.
+    uint8_t* page = bt_node_get(tree, file->free_list, PageKind::free, BT_AT_ALLOC);
+    if (page == nullptr)
         return nullptr;
-    }
     *page_number = file->free_list;
     file->free_list = bt_get_u32(page + BT_FREE_NEXT);
     return page;

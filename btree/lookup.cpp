@@ -4,6 +4,7 @@
 
 #include "btree/library.h"
 #include "btree/node.h"
+#include "btree/page_check.h"
 #include "btree/pool.h"
 
 int bt_compare_entry(const BTree* tree, const void* key, int16_t key_length, int32_t value,
@@ -49,10 +50,22 @@ int16_t bt_seek(BTree* tree, const void* key, int16_t key_length, int32_t value)
         tree->cursor = {BT_CURSOR_AFTER_LAST, BT_NO_PAGE, -1};
         return BT_CURSOR_AFTER_LAST;
     }
-    for (;;) {
-        uint8_t* page = bt_page_get(file->page_file, page_number);
+    // A descent meets one page per level; more levels than the tree's height mean a damaged file.
+    for (int level = 0;; ++level) {
+        if (level >= file->height)
+            return bt_fail(BT_E_DAMAGED, BT_AT_SEEK);
+        uint8_t* page = bt_node_get(tree, page_number, PageKind::any, BT_AT_SEEK);
         if (page == nullptr)
-            return bt_fail(BT_E_PAGE_GET, BT_AT_SEEK);
+            return -1;
+        if (bt_node_leftmost(page) == BT_FREE_MARK) {
+            bt_page_release(file->page_file, page);
+            return bt_fail(BT_E_FREE_PAGE, BT_AT_SEEK);
+        }
+        if (bt_node_is_leaf(page) != (level + 1 == file->height)) {
+            // Leaves stand exactly at the bottom level.
+            bt_page_release(file->page_file, page);
+            return bt_fail(BT_E_DAMAGED, BT_AT_SEEK);
+        }
         int16_t i = 0;
         const int r = bt_page_search(tree, key, key_length, value, page, &i);
         if (!bt_node_is_leaf(page)) {
@@ -85,9 +98,9 @@ int16_t bt_cursor_value(BTree* tree, int32_t* value) {
     if (tree->cursor.state != BT_CURSOR_ON_ENTRY)
         return tree->cursor.state;
     PageFile* page_file = tree->file->page_file;
-    uint8_t* page = bt_page_get(page_file, tree->cursor.page);
+    uint8_t* page = bt_node_get(tree, tree->cursor.page, PageKind::leaf, BT_AT_CURSOR_VALUE);
     if (page == nullptr)
-        return bt_fail(BT_E_PAGE_GET, BT_AT_CURSOR_VALUE);
+        return -1;
     if (tree->cursor.index < 0 || tree->cursor.index >= bt_node_count(page)) {
         bt_page_release(page_file, page);
         return bt_fail(BT_E_CURSOR, BT_AT_CURSOR_VALUE);
@@ -100,9 +113,9 @@ int16_t bt_cursor_value(BTree* tree, int32_t* value) {
 
 int16_t bt_cursor_key_equals(BTree* tree, const void* key, int16_t key_length) {
     PageFile* page_file = tree->file->page_file;
-    uint8_t* page = bt_page_get(page_file, tree->cursor.page);
+    uint8_t* page = bt_node_get(tree, tree->cursor.page, PageKind::leaf, BT_AT_CURSOR_KEY);
     if (page == nullptr)
-        return bt_fail(BT_E_PAGE_GET, BT_AT_CURSOR_KEY);
+        return -1;
     if (tree->cursor.index < 0 || tree->cursor.index >= bt_node_count(page)) {
         bt_page_release(page_file, page);
         return bt_fail(BT_E_CURSOR, BT_AT_CURSOR_KEY);

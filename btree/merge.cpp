@@ -7,6 +7,7 @@
 #include "btree/delete.h"
 #include "btree/library.h"
 #include "btree/node.h"
+#include "btree/page_check.h"
 #include "btree/pool.h"
 
 namespace {
@@ -21,7 +22,7 @@ uint32_t child_at(const uint8_t* page, int position) {
 // already.
 class Pinned {
   public:
-    Pinned(BTree* tree, int16_t where) : file_(tree->file->page_file), where_(where) {}
+    Pinned(BTree* tree, int16_t where) : tree_(tree), file_(tree->file->page_file), where_(where) {}
     ~Pinned() {
         for (uint8_t* page : pages_)
             if (page != nullptr)
@@ -30,12 +31,10 @@ class Pinned {
     Pinned(const Pinned&) = delete;
     Pinned& operator=(const Pinned&) = delete;
 
-    uint8_t* get(uint32_t page_number) {
-        uint8_t* page = bt_page_get(file_, page_number);
-        if (page == nullptr) {
-            bt_fail(BT_E_PAGE_GET, where_);
+    uint8_t* get(uint32_t page_number, PageKind kind) {
+        uint8_t* page = bt_node_get(tree_, page_number, kind, where_);
+        if (page == nullptr)
             return nullptr;
-        }
         for (uint8_t*& slot : pages_) {
             if (slot == nullptr) {
                 slot = page;
@@ -60,6 +59,7 @@ class Pinned {
     }
 
   private:
+    BTree* tree_;
     PageFile* file_;
     int16_t where_;
     uint8_t* pages_[4] = {nullptr, nullptr, nullptr, nullptr};
@@ -79,7 +79,7 @@ int16_t separator_leaf(BTree* tree, const uint8_t* right, Pinned& pinned, uint8_
     uint32_t leaf_number = 0;
     if (bt_leftmost_leaf(tree, bt_node_leftmost(right), &leaf_number) != 1)
         return -1;
-    *leaf = pinned.get(leaf_number);
+    *leaf = pinned.get(leaf_number, PageKind::leaf);
     return *leaf == nullptr ? -1 : 1;
 }
 
@@ -89,7 +89,7 @@ int16_t bt_merge_around(BTree* tree, uint32_t q, int16_t p) {
     if (q == 0)
         return 1;
     Pinned pinned(tree, BT_AT_DROP_FREED);
-    const uint8_t* parent = pinned.get(q);
+    const uint8_t* parent = pinned.get(q, PageKind::inner);
     if (parent == nullptr)
         return -1;
     int16_t r1 = 1;
@@ -155,7 +155,7 @@ int16_t bt_merged_bytes(BTree* tree, uint32_t left, uint32_t right) {
 
 int16_t bt_page_entry_bytes(BTree* tree, uint32_t page_number) {
     Pinned pinned(tree, BT_AT_MERGE_SIZE);
-    uint8_t* page = pinned.get(page_number);
+    uint8_t* page = pinned.get(page_number, PageKind::node);
     if (page == nullptr)
         return -1;
     const int16_t bytes = entry_bytes(page);
@@ -164,8 +164,8 @@ int16_t bt_page_entry_bytes(BTree* tree, uint32_t page_number) {
 
 int16_t bt_merge_key_adjust(BTree* tree, uint32_t left, uint32_t right, int16_t* adjust) {
     Pinned pinned(tree, BT_AT_MERGE_SIZE);
-    uint8_t* a = pinned.get(left);
-    uint8_t* b = a == nullptr ? nullptr : pinned.get(right);
+    uint8_t* a = pinned.get(left, PageKind::node);
+    uint8_t* b = a == nullptr ? nullptr : pinned.get(right, bt_kind_of(a));
     if (b == nullptr)
         return -1;
     const int a_count = bt_node_count(a);
@@ -194,7 +194,7 @@ int16_t bt_merge_key_adjust(BTree* tree, uint32_t left, uint32_t right, int16_t*
 
 int16_t bt_merge_into_left(BTree* tree, uint32_t right) {
     Pinned pinned(tree, where_merge);
-    uint8_t* b = pinned.get(right);
+    uint8_t* b = pinned.get(right, PageKind::node);
     if (b == nullptr)
         return -1;
     const int16_t n = static_cast<int16_t>(bt_node_count(b) + (bt_node_is_leaf(b) ? 0 : 1));
@@ -211,20 +211,27 @@ int16_t bt_move_entries_left(BTree* tree, uint32_t right, int16_t n) {
         return 1;
     constexpr int16_t where = BT_AT_MOVE_LEFT;
     Pinned pinned(tree, where);
-    uint8_t* b = pinned.get(right);
-    uint8_t* a = b == nullptr ? nullptr : pinned.get(bt_node_prev(b));
+    uint8_t* b = pinned.get(right, PageKind::node);
+    uint8_t* a = b == nullptr ? nullptr : pinned.get(bt_node_prev(b), bt_kind_of(b));
     if (a == nullptr)
         return -1;
     const int page_size = bt_tree_page_size(tree);
     const bool leaf = bt_node_is_leaf(b);
     const int m = leaf ? n : n - 1;  // B's slots that move
     const int16_t a_count_before = bt_node_count(a);
+    // The fit test measured the pair; the left page reached through B's link must have the room
+    // too, or a damaged link would make the move write past the page.
+    const int need = entry_bytes(b);
+    if (leaf && need > bt_node_free_bytes(tree, a))
+        return bt_fail(BT_E_DAMAGED, where);
     if (!leaf) {
         uint8_t* sep_leaf = nullptr;
         if (separator_leaf(tree, b, pinned, &sep_leaf) != 1)
             return -1;
         NodeEntry separator = bt_entry_of_slot(sep_leaf, 0, 1);
         separator.child = bt_node_leftmost(b);
+        if (need + BT_INNER_SLOT_BYTES + separator.key_length > bt_node_free_bytes(tree, a))
+            return bt_fail(BT_E_DAMAGED, where);
         if (bt_node_insert(tree, separator, a, bt_node_count(a)) != 1)
             return -1;
         if (pinned.give_back(sep_leaf, false) != 1)

@@ -6,6 +6,7 @@
 #include "btree/lookup.h"
 #include "btree/node.h"
 #include "btree/node_entry.h"
+#include "btree/page_check.h"
 #include "btree/pool.h"
 
 namespace {
@@ -57,9 +58,9 @@ int16_t bt_node_insert(BTree* tree, const NodeEntry& entry, uint8_t* page, int16
         uint32_t leaf_number = 0;
         if (bt_leftmost_leaf(tree, old_leftmost, &leaf_number) != 1)
             return -1;
-        leaf = bt_page_get(tree->file->page_file, leaf_number);
+        leaf = bt_node_get(tree, leaf_number, PageKind::leaf, BT_AT_PAGE_INSERT);
         if (leaf == nullptr)
-            return bt_fail(BT_E_PAGE_GET, BT_AT_PAGE_INSERT);
+            return -1;
         placed = bt_entry_of_slot(leaf, 0, entry.duplicates);
         placed.child = old_leftmost;
         bt_put_u32(page + BT_NODE_LEFTMOST, entry.child);

@@ -4,17 +4,18 @@
 #include "btree/lookup.h"
 #include "btree/node.h"
 #include "btree/node_entry.h"
+#include "btree/page_check.h"
 #include "btree/pool.h"
 
 namespace {
 
-// Gets a page, hands its image to `read`, releases it.
+// Gets a page of the expected kind, hands its image to `read`, releases it.
 template <typename Read>
-int16_t read_field(BTree* tree, uint32_t page_number, int16_t where, Read read) {
+int16_t read_field(BTree* tree, uint32_t page_number, PageKind kind, int16_t where, Read read) {
     PageFile* file = tree->file->page_file;
-    const uint8_t* page = bt_page_get(file, page_number);
+    const uint8_t* page = bt_node_get(tree, page_number, kind, where);
     if (page == nullptr)
-        return bt_fail(BT_E_PAGE_GET, where);
+        return -1;
     read(page);
     if (bt_page_release(file, const_cast<uint8_t*>(page)) != 1)
         return bt_fail(BT_E_PAGE_RELEASE, where);
@@ -24,9 +25,9 @@ int16_t read_field(BTree* tree, uint32_t page_number, int16_t where, Read read) 
 int16_t write_u32_field(BTree* tree, uint32_t page_number, int offset, uint32_t value,
                         int16_t where) {
     PageFile* file = tree->file->page_file;
-    uint8_t* page = bt_page_get(file, page_number);
+    uint8_t* page = bt_node_get(tree, page_number, PageKind::node, where);
     if (page == nullptr)
-        return bt_fail(BT_E_PAGE_GET, where);
+        return -1;
     bt_put_u32(page + offset, value);
     if (bt_page_put(file, page, 0) != 1)
         return bt_fail(BT_E_PAGE_PUT, where);
@@ -36,22 +37,22 @@ int16_t write_u32_field(BTree* tree, uint32_t page_number, int offset, uint32_t 
 }  // namespace
 
 int16_t bt_read_leftmost(BTree* tree, uint32_t page_number, uint32_t* leftmost) {
-    return read_field(tree, page_number, BT_AT_READ_LEFTMOST,
+    return read_field(tree, page_number, PageKind::any, BT_AT_READ_LEFTMOST,
                       [&](const uint8_t* page) { *leftmost = bt_node_leftmost(page); });
 }
 
 int16_t bt_read_next(BTree* tree, uint32_t page_number, uint32_t* next) {
-    return read_field(tree, page_number, BT_AT_READ_NEXT,
+    return read_field(tree, page_number, PageKind::node, BT_AT_READ_NEXT,
                       [&](const uint8_t* page) { *next = bt_node_next(page); });
 }
 
 int16_t bt_read_prev(BTree* tree, uint32_t page_number, uint32_t* prev) {
-    return read_field(tree, page_number, BT_AT_READ_PREV,
+    return read_field(tree, page_number, PageKind::node, BT_AT_READ_PREV,
                       [&](const uint8_t* page) { *prev = bt_node_prev(page); });
 }
 
 int16_t bt_read_count(BTree* tree, uint32_t page_number, int16_t* count) {
-    return read_field(tree, page_number, BT_AT_READ_COUNT,
+    return read_field(tree, page_number, PageKind::node, BT_AT_READ_COUNT,
                       [&](const uint8_t* page) { *count = bt_node_count(page); });
 }
 
@@ -66,16 +67,17 @@ int16_t bt_write_prev(BTree* tree, uint32_t page_number, uint32_t prev) {
 uint32_t bt_child_for(BTree* tree, const NodeEntry& entry, uint32_t page_number,
                       int16_t* position) {
     uint32_t child = BT_NO_PAGE;
-    const int16_t r = read_field(tree, page_number, BT_AT_CHILD_FOR, [&](const uint8_t* page) {
-        int16_t p = 0;
-        if (bt_node_find_entry(tree, entry, page, &p) == 0) {
-            *position = p;
-            child = bt_slot_child(bt_slot(page, p));
-        } else {
-            *position = static_cast<int16_t>(p - 1);
-            child = p == 0 ? bt_node_leftmost(page) : bt_slot_child(bt_slot(page, p - 1));
-        }
-    });
+    const int16_t r =
+        read_field(tree, page_number, PageKind::inner, BT_AT_CHILD_FOR, [&](const uint8_t* page) {
+            int16_t p = 0;
+            if (bt_node_find_entry(tree, entry, page, &p) == 0) {
+                *position = p;
+                child = bt_slot_child(bt_slot(page, p));
+            } else {
+                *position = static_cast<int16_t>(p - 1);
+                child = p == 0 ? bt_node_leftmost(page) : bt_slot_child(bt_slot(page, p - 1));
+            }
+        });
     return r == 1 ? child : BT_NO_PAGE;
 }
 
@@ -85,7 +87,7 @@ int16_t bt_leftmost_leaf(BTree* tree, uint32_t page_number, uint32_t* leaf) {
     for (int level = 0; level <= tree->file->height; ++level) {
         *leaf = page_number;
         uint32_t leftmost = 0;
-        if (read_field(tree, page_number, BT_AT_LEFTMOST_LEAF,
+        if (read_field(tree, page_number, PageKind::any, BT_AT_LEFTMOST_LEAF,
                        [&](const uint8_t* page) { leftmost = bt_node_leftmost(page); }) != 1)
             return -1;
         if (leftmost == BT_LEAF_MARK)

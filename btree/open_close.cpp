@@ -5,6 +5,7 @@
 
 #include "btree/format.h"
 #include "btree/library.h"
+#include "btree/page_check.h"
 #include "btree/page_io.h"
 #include "btree/pool.h"
 #include "btree/tree.h"
@@ -116,6 +117,8 @@ BTree* bt_create(const char* file_name, bt_compare_fn compare, int16_t page_size
         bt_fail(BT_E_OPEN, BT_AT_OPEN);
         return nullptr;
     }
+    file->page_file->check = bt_page_check;
+    file->page_file->check_context = file;
     if (bt_header_init(file, page_size) != 1) {
         const int16_t error = bt_error, where = bt_error_where;
         bt_page_file_close(file->page_file);
@@ -162,7 +165,9 @@ BTree* bt_open(const char* file_name, bt_compare_fn compare) {
             bt_fail(error, BT_AT_OPEN);
             return nullptr;
         }
-        if (bt_header_read(file) != 1) {
+        file->page_file->check = bt_page_check;
+        file->page_file->check_context = file;
+        if (bt_header_read(file) != 1 || bt_header_valid(file, file->page_file->file_handle) != 1) {
             const int16_t error = bt_error, where = bt_error_where;
             bt_page_file_close(file->page_file);
             file->page_file = nullptr;

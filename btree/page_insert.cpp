@@ -5,6 +5,7 @@
 #include "btree/library.h"
 #include "btree/lookup.h"
 #include "btree/node.h"
+#include "btree/page_check.h"
 #include "btree/pool.h"
 #include "btree/shift.h"
 
@@ -28,9 +29,9 @@ int16_t key_taken_in_neighbour(BTree* tree, const NodeEntry& entry, const uint8_
         return 0;
     }
     PageFile* file = tree->file->page_file;
-    const uint8_t* page = bt_page_get(file, neighbour);
+    const uint8_t* page = bt_node_get(tree, neighbour, PageKind::leaf, BT_AT_PAGE_INSERT);
     if (page == nullptr)
-        return bt_fail(BT_E_PAGE_GET, BT_AT_PAGE_INSERT);
+        return -1;
     const int16_t count = bt_node_count(page);
     const int16_t taken =
         count > 0 &&
@@ -62,9 +63,9 @@ int16_t bt_before_leftmost(BTree* tree, const NodeEntry& entry, const uint8_t* p
     if (bt_leftmost_leaf(tree, bt_node_leftmost(page), &leaf_number) != 1)
         return -1;
     PageFile* file = tree->file->page_file;
-    uint8_t* leaf = bt_page_get(file, leaf_number);
+    uint8_t* leaf = bt_node_get(tree, leaf_number, PageKind::leaf, BT_AT_LEFTMOST_LEAF);
     if (leaf == nullptr)
-        return bt_fail(BT_E_PAGE_GET, BT_AT_LEFTMOST_LEAF);
+        return -1;
     const uint8_t* slot = bt_slot(leaf, 0);
     *order = static_cast<int16_t>(bt_compare_entry(tree, entry.key, entry.key_length, entry.value,
                                                    bt_slot_key(leaf, slot),
@@ -77,9 +78,9 @@ int16_t bt_before_leftmost(BTree* tree, const NodeEntry& entry, const uint8_t* p
 int16_t bt_page_insert(BTree* tree, const NodeEntry& entry, uint32_t page_number, uint32_t parent,
                        int16_t parent_position) {
     PageFile* file = tree->file->page_file;
-    uint8_t* page = bt_page_get(file, page_number);
+    uint8_t* page = bt_node_get(tree, page_number, PageKind::node, BT_AT_PAGE_INSERT);
     if (page == nullptr)
-        return bt_fail(BT_E_PAGE_GET, BT_AT_PAGE_INSERT);
+        return -1;
     auto refuse = [&](int16_t error) {
         bt_page_release(file, page);
         return error == BT_E_NONE ? int16_t{-1} : bt_fail(error, BT_AT_PAGE_INSERT);

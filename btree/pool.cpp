@@ -316,9 +316,17 @@ uint8_t* bt_page_get(PageFile* file, uint32_t page_number) {
         buffer = bt_buffer_victim(pool);
         if (buffer == nullptr)
             return nullptr;
-        if (bt_page_read(file->file_handle, page_number, file->page_size, buffer->data) != 1 ||
-            !attach(pool, buffer, file, page_number)) {
+        if (bt_page_read(file->file_handle, page_number, file->page_size, buffer->data) != 1) {
             bt_pool_error = BT_POOL_IO;
+            return nullptr;
+        }
+        if (file->check != nullptr &&
+            !file->check(file->check_context, page_number, buffer->data)) {
+            bt_pool_error = BT_POOL_DAMAGED;
+            return nullptr;
+        }
+        if (!attach(pool, buffer, file, page_number)) {
+            bt_pool_error = BT_POOL_NO_MEMORY;
             return nullptr;
         }
     }

@@ -39,11 +39,16 @@ struct PagePool {
     std::unordered_map<uint64_t, PageBuffer*> index;  // (file handle, page) -> buffer holding it
 };
 
+// Checks a page just read from the file before anyone uses it; false = the page is damaged.
+using PageCheck = bool (*)(const void* context, uint32_t page_number, const uint8_t* data);
+
 struct PageFile {
-    PageFile* link;     // next record on bt_page_file_list
-    int file_handle;    // operating-system handle, open for reading and writing
-    PagePool* pool;     // the pool that caches this file's pages
-    int16_t page_size;  // read from the file's first two bytes when it was opened
+    PageFile* link;             // next record on bt_page_file_list
+    int file_handle;            // operating-system handle, open for reading and writing
+    PagePool* pool;             // the pool that caches this file's pages
+    int16_t page_size;          // read from the file's first two bytes when it was opened
+    PageCheck check;            // run on every page read from the file; null = none
+    const void* check_context;  // handed to check
 };
 
 extern PagePool* bt_pool_list;
@@ -67,7 +72,9 @@ PageFile* bt_page_file_open(const char* file_name, PagePool* pool);
 // record. 1, or -1 when a write failed or a page was still pinned (BT_POOL_PINNED_AT_CLOSE).
 int16_t bt_page_file_close(PageFile* file);
 
-// A pinned page, read from the file unless a buffer holds it; null on failure.
+// A pinned page, read from the file unless a buffer holds it; null on failure. A page read from
+// the file that fails the file's check is not kept (BT_POOL_DAMAGED). A page read from
+// the file that fails the file's check is not kept (BT_POOL_DAMAGED).
 uint8_t* bt_page_get(PageFile* file, uint32_t page_number);
 // A pinned, zero-filled buffer for a page that is not read (page 0 of a new file, a page past the
 // end of the file); null on failure.

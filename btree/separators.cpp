@@ -5,6 +5,7 @@
 #include "btree/library.h"
 #include "btree/node.h"
 #include "btree/node_entry.h"
+#include "btree/page_check.h"
 #include "btree/page_insert.h"
 #include "btree/pool.h"
 
@@ -27,9 +28,9 @@ bool holds_separator(const BTree* tree, const uint8_t* page, const NodeEntry& se
 // 0 = child has no place in parent, -1 = error.
 int16_t position_in_parent(BTree* tree, uint32_t parent, uint32_t child, int16_t* position) {
     PageFile* file = tree->file->page_file;
-    const uint8_t* page = bt_page_get(file, parent);
+    const uint8_t* page = bt_node_get(tree, parent, PageKind::inner, BT_AT_FIX_SEPARATORS);
     if (page == nullptr)
-        return bt_fail(BT_E_PAGE_GET, BT_AT_FIX_SEPARATORS);
+        return -1;
     int16_t found = 0;
     const int16_t count = bt_node_count(page);
     if (*position >= 0 && *position < count && bt_slot_child(bt_slot(page, *position)) == child) {
@@ -57,9 +58,9 @@ int16_t add_separator(BTree* tree, uint32_t page_number, const uint8_t* page, ui
     uint32_t leaf_number = 0;
     if (bt_leftmost_leaf(tree, child, &leaf_number) != 1)
         return -1;
-    uint8_t* leaf = bt_page_get(file, leaf_number);
+    uint8_t* leaf = bt_node_get(tree, leaf_number, PageKind::leaf, where);
     if (leaf == nullptr)
-        return bt_fail(BT_E_PAGE_GET, where);
+        return -1;
     NodeEntry separator = bt_entry_of_slot(leaf, 0, 1);
     separator.child = child;
     const int16_t r = bt_page_insert(tree, separator, page_number, parent, parent_position);
@@ -71,10 +72,10 @@ int16_t add_separator(BTree* tree, uint32_t page_number, const uint8_t* page, ui
     if (holds_separator(tree, page, separator)) {
         *landed = Landed::here;
     } else if (bt_node_next(page) != 0) {
-        const uint8_t* next = bt_page_get(file, bt_node_next(page));
+        const uint8_t* next = bt_node_get(tree, bt_node_next(page), PageKind::inner, where);
         if (next == nullptr) {
             bt_page_release(file, leaf);
-            return bt_fail(BT_E_PAGE_GET, where);
+            return -1;
         }
         if (holds_separator(tree, next, separator))
             *landed = Landed::next_page;
@@ -97,7 +98,8 @@ int16_t next_of(BTree* tree, uint32_t page_number, uint32_t* next, int16_t where
 // Holds one pinned page image and swaps it for another; released on every path.
 class HeldPage {
   public:
-    HeldPage(BTree* tree, int16_t where) : file_(tree->file->page_file), where_(where) {}
+    HeldPage(BTree* tree, int16_t where)
+        : tree_(tree), file_(tree->file->page_file), where_(where) {}
     ~HeldPage() {
         if (image_ != nullptr)
             bt_page_release(file_, image_);
@@ -108,9 +110,9 @@ class HeldPage {
     int16_t hold(uint32_t page_number) {
         if (release() != 1)
             return -1;
-        image_ = bt_page_get(file_, page_number);
+        image_ = bt_node_get(tree_, page_number, PageKind::inner, where_);
         if (image_ == nullptr)
-            return bt_fail(BT_E_PAGE_GET, where_);
+            return -1;
         number_ = page_number;
         return 1;
     }
@@ -127,6 +129,7 @@ class HeldPage {
     uint32_t number() const { return number_; }
 
   private:
+    BTree* tree_;
     PageFile* file_;
     int16_t where_;
     uint8_t* image_ = nullptr;
@@ -170,7 +173,10 @@ int16_t bt_fix_separators(BTree* tree, uint32_t page, int16_t i, uint32_t parent
             return -1;
         }
     }
-    while (k != stop && k != 0) {
+    // A level has at most as many pages as the file: a longer walk means the links form a loop.
+    for (uint32_t walked = 0; k != stop && k != 0; ++walked) {
+        if (walked > tree->file->last_page)
+            return bt_fail(BT_E_DAMAGED, where);
         // P's place in its parent is found afresh for every separator: an earlier insertion may
         // have moved P's own separator, and a page made by a split has none yet. Without a place
         // the insertion moves nothing to siblings: it fits or splits.
@@ -231,7 +237,9 @@ int16_t bt_grow_root(BTree* tree) {
         HeldPage top(tree, where);
         if (top.hold(tree->file->root_page) != 1)
             return -1;
-        while (k != 0) {
+        for (uint32_t walked = 0; k != 0; ++walked) {
+            if (walked > tree->file->last_page)
+                return bt_fail(BT_E_DAMAGED, where);
             Landed landed = Landed::here;
             const int16_t r =
                 add_separator(tree, top.number(), top.image(), k, 0, 0, &landed, where);

@@ -5,15 +5,16 @@
 #include "btree/insert_prims.h"
 #include "btree/library.h"
 #include "btree/node.h"
+#include "btree/page_check.h"
 #include "btree/pool.h"
 
 namespace {
 
 int16_t drop_separator(BTree* tree, uint32_t parent, int16_t position, int16_t where) {
     PageFile* file = tree->file->page_file;
-    uint8_t* page = bt_page_get(file, parent);
+    uint8_t* page = bt_node_get(tree, parent, PageKind::inner, where);
     if (page == nullptr)
-        return bt_fail(BT_E_PAGE_GET, where);
+        return -1;
     bt_node_remove(page, position);
     if (bt_page_put(file, page, 0) != 1)
         return bt_fail(BT_E_PAGE_PUT, where);
@@ -141,9 +142,9 @@ int16_t shift_left_inner(BTree* tree, const NodeEntry& entry, uint8_t* page, int
         uint32_t leaf_number = 0;
         if (bt_leftmost_leaf(tree, bt_node_leftmost(page), &leaf_number) != 1)
             return -1;
-        uint8_t* leaf = bt_page_get(file, leaf_number);
+        uint8_t* leaf = bt_node_get(tree, leaf_number, PageKind::leaf, BT_AT_SHIFT_LEFT);
         if (leaf == nullptr)
-            return bt_fail(BT_E_PAGE_GET, BT_AT_SHIFT_LEFT);
+            return -1;
         NodeEntry moved = bt_entry_of_slot(leaf, 0, entry.duplicates);
         moved.child = bt_node_leftmost(page);
         const int16_t full = bt_page_full(tree, moved, left, bt_node_count(left));
@@ -186,17 +187,17 @@ int16_t bt_shift_right(BTree* tree, const NodeEntry& entry, uint8_t* page, int16
     if (parent == 0)
         return 1;
     PageFile* file = tree->file->page_file;
-    uint8_t* parent_page = bt_page_get(file, parent);
+    uint8_t* parent_page = bt_node_get(tree, parent, PageKind::inner, BT_AT_SHIFT_RIGHT);
     if (parent_page == nullptr)
-        return bt_fail(BT_E_PAGE_GET, BT_AT_SHIFT_RIGHT);
+        return -1;
     const bool has_right = parent_position < bt_node_count(parent_page) - 1;
     if (bt_page_release(file, parent_page) != 1)
         return bt_fail(BT_E_PAGE_RELEASE, BT_AT_SHIFT_RIGHT);
     if (!has_right)
         return 1;
-    uint8_t* right = bt_page_get(file, bt_node_next(page));
+    uint8_t* right = bt_node_get(tree, bt_node_next(page), bt_kind_of(page), BT_AT_SHIFT_RIGHT);
     if (right == nullptr)
-        return bt_fail(BT_E_PAGE_GET, BT_AT_SHIFT_RIGHT);
+        return -1;
     int16_t r = bt_node_is_leaf(page) ? shift_right_leaf(tree, entry, page, p, right)
                                       : shift_right_inner(tree, entry, page, p, right);
     if ((r == 4 || r == 5) &&
@@ -213,9 +214,9 @@ int16_t bt_shift_left(BTree* tree, const NodeEntry& entry, uint8_t* page, int16_
     if (parent == 0 || parent_position <= -1)
         return 1;
     PageFile* file = tree->file->page_file;
-    uint8_t* left = bt_page_get(file, bt_node_prev(page));
+    uint8_t* left = bt_node_get(tree, bt_node_prev(page), bt_kind_of(page), BT_AT_SHIFT_LEFT);
     if (left == nullptr)
-        return bt_fail(BT_E_PAGE_GET, BT_AT_SHIFT_LEFT);
+        return -1;
     int16_t r = bt_node_is_leaf(page) ? shift_left_leaf(tree, entry, page, p, left)
                                       : shift_left_inner(tree, entry, page, p, left);
     if ((r == 4 || r == 5) && drop_separator(tree, parent, parent_position, BT_AT_SHIFT_LEFT) != 1)

@@ -16,6 +16,7 @@
 #include "btree/insert_prims.h"
 #include "btree/library.h"
 #include "btree/node.h"
+#include "btree/page_check.h"
 #include "btree/page_insert.h"
 #include "btree/pool.h"
 
@@ -179,14 +180,14 @@ int16_t bt_move_to_right(BTree* tree, uint32_t page_number, int16_t m) {
     if (m == 0)
         return 1;
     PageFile* file = tree->file->page_file;
-    uint8_t* a = bt_page_get(file, page_number);
+    uint8_t* a = bt_node_get(tree, page_number, PageKind::node, BT_AT_MOVE_RIGHT);
     if (a == nullptr)
-        return bt_fail(BT_E_PAGE_GET, BT_AT_MOVE_RIGHT);
+        return -1;
     const uint32_t b_number = bt_node_next(a);
-    uint8_t* b = bt_page_get(file, b_number);
+    uint8_t* b = bt_node_get(tree, b_number, bt_kind_of(a), BT_AT_MOVE_RIGHT);
     if (b == nullptr) {
         bt_page_release(file, a);
-        return bt_fail(BT_E_PAGE_GET, BT_AT_MOVE_RIGHT);
+        return -1;
     }
     const int page_size = bt_tree_page_size(tree);
     const bool leaf = bt_node_is_leaf(a);
