@@ -40,7 +40,9 @@ constexpr uint16_t INDEX_OPEN_SMALL_PAGES = 4;    // opened, but its pages are s
 // made), 1 and 2 (no scan: the library is shut down again, so the next call starts afresh).
 uint16_t index_open(int32_t maxpath);
 
-// The outcome of checking one file against the index.
+// The outcome of checking one file against the index. The library rolls nothing back, so after
+// a deletion that failed part-way (a page that could not be read) the old entry may be gone; the
+// next scan then creates it again.
 enum CheckResult : uint16_t {
     CHECK_UNCHANGED = 0,       // the index holds the same value
     CHECK_CREATED = 1,         // no entry existed; one was created
