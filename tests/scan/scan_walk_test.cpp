@@ -1,0 +1,177 @@
+// The directory walk through whole scans on drives C: and D: of a temporary tree: the lines of
+// every check result over repeated scans, the directory line before each error line, the walk
+// order, what is never checked or entered, unreadable files, paths longer than a key can be, and
+// a tree deeper than any stack would take.
+#include <sys/stat.h>
+
+#include <functional>
+
+#include "app/platform/kernel/dos.h"
+#include "scan_fixture.h"
+
+namespace scan_test {
+namespace {
+
+using ScanWalk = ScanTest;
+
+Lines thread_lines(const std::string& pattern, int files, const Lines& between = {}) {
+    Lines lines{"Thread started for " + pattern};
+    lines.insert(lines.end(), between.begin(), between.end());
+    lines.push_back("Finished thread for " + pattern + " - " + std::to_string(files) +
+                    " files scanned");
+    return lines;
+}
+
+TEST_F(ScanWalk, LinesOfEveryResultOverRepeatedScans) {
+    write_file(drive('C') / "A.EXE", "first");
+    write_file(drive('C') / "OS2" / "B.EXE", "second");
+    const Lines created{"CRC entry created for C:\\A.EXE ",
+                        "CRC entry created for C:\\OS2\\B.EXE "};
+    ScanRecord first = scan(false);
+    EXPECT_EQ(first.opened, INDEX_OPEN_CREATED);
+    EXPECT_EQ(first.status, thread_lines("*.EXE", 2, created));
+    EXPECT_TRUE(first.errors.empty());
+    EXPECT_EQ(first.closed, INDEX_CLOSE_DONE);
+
+    ScanRecord unchanged = scan(false);
+    EXPECT_EQ(unchanged.opened, INDEX_OPEN_DONE);
+    EXPECT_EQ(unchanged.status, thread_lines("*.EXE", 2));
+    EXPECT_TRUE(unchanged.errors.empty());
+
+    write_file(drive('C') / "OS2" / "B.EXE", "changed");
+    for (int again = 0; again < 2; ++again) {
+        ScanRecord changed = scan(false);
+        EXPECT_EQ(changed.status,
+                  thread_lines("*.EXE", 2, {"Warning: The CRC has changed for B.EXE"}));
+        EXPECT_EQ(changed.errors, (Lines{"C:\\OS2", "Warning: The CRC has changed for B.EXE"}));
+    }
+    const std::string replaced = "Warning: The CRC has changed for B.EXE  - CRC replaced";
+    ScanRecord replacing = scan(true);
+    EXPECT_EQ(replacing.status, thread_lines("*.EXE", 2, {replaced}));
+    EXPECT_EQ(replacing.errors, (Lines{"C:\\OS2", replaced}));
+    EXPECT_EQ(scan(true).status, thread_lines("*.EXE", 2));
+}
+
+// Each error line follows its directory, also for two errors in one directory and in the root.
+TEST_F(ScanWalk, DirectoryLinePrecedesEveryErrorLine) {
+    write_file(drive('C') / "R.EXE", "r");
+    write_file(drive('C') / "SUB" / "X.EXE", "x");
+    write_file(drive('C') / "SUB" / "Y.EXE", "y");
+    scan(false);
+    write_file(drive('C') / "R.EXE", "r2");
+    write_file(drive('C') / "SUB" / "X.EXE", "x2");
+    write_file(drive('C') / "SUB" / "Y.EXE", "y2");
+    const ScanRecord changed = scan(false);
+    ASSERT_EQ(changed.errors.size(), 6u);
+    for (size_t i = 0; i < 6; i += 2) {
+        const std::string& line = changed.errors[i + 1];
+        const std::string name = line.substr(line.rfind(' ') + 1);
+        EXPECT_EQ(changed.errors[i], name == "R.EXE" ? "C:" : "C:\\SUB") << name;
+        EXPECT_EQ(line, "Warning: The CRC has changed for " + name);
+    }
+}
+
+// The order of the search, one level at a time, as a reference: each directory's matching files,
+// then each subdirectory completely.
+void reference_walk(const std::string& dir, const std::string& pattern, Lines& paths) {
+    FILEFINDBUF found;
+    HDIR search = HDIR_CREATE;
+    USHORT count = 1;
+    if (DosFindFirst((dir + "\\" + pattern).c_str(), &search, 0, &found, sizeof found, &count) ==
+        NO_ERROR) {
+        do {
+            paths.push_back("CRC entry created for " + dir + "\\" + found.name + " ");
+            count = 1;
+        } while (DosFindNext(search, &found, sizeof found, &count) == NO_ERROR);
+        DosFindClose(search);
+    }
+    count = 1;
+    if (DosFindFirst((dir + "\\*.*").c_str(), &search, FILE_DIRECTORY, &found, sizeof found,
+                     &count) != NO_ERROR) {
+        return;
+    }
+    do {
+        if (found.attributes == FILE_DIRECTORY) {
+            reference_walk(dir + "\\" + found.name, pattern, paths);
+        }
+        count = 1;
+    } while (DosFindNext(search, &found, sizeof found, &count) == NO_ERROR);
+    DosFindClose(search);
+}
+
+TEST_F(ScanWalk, FilesOfDirectoryFirstThenEachSubdirectoryWholeOnEveryDrive) {
+    for (const char* dir : {"", "a", "a/a1", "a/a2", "a/a1/deep", "b", "c", "c/c1"}) {
+        for (const char* name : {"1.exe", "2.EXE", "3.dll"}) {
+            write_file(drive('C') / dir / name, std::string(dir) + name);
+        }
+    }
+    write_file(drive('D') / "d" / "4.exe", "d");
+    write_file(drive('D') / "5.exe", "d5");
+    set_drives("CD");
+    Lines expected;
+    reference_walk("C:", "*.EXE", expected);
+    reference_walk("D:", "*.EXE", expected);
+    ASSERT_EQ(expected.size(), 18u);
+    EXPECT_EQ(scan(false).status, thread_lines("*.EXE", 18, expected));
+}
+
+TEST_F(ScanWalk, HiddenLinkedAndSpecialFilesAndUnusualDirectoriesAreNeverChecked) {
+    const fs::path c = drive('C');
+    write_file(c / "plain.exe", "checked");
+    write_file(c / ".hidden.exe", "hidden file");
+    write_file(c / ".dotdir" / "in_dot.exe", "dot directory");
+    write_file(c / "target" / "real.exe", "the link's target");
+    fs::create_symlink(c / "plain.exe", c / "link.exe");
+    fs::create_directory_symlink(c / "target", c / "linkdir");
+    ASSERT_EQ(mkfifo((c / "pipe.exe").c_str(), 0600), 0);
+    write_file(c / "readonly" / "in_readonly.exe", "read-only directory");
+    fs::permissions(c / "readonly", fs::perms::owner_read | fs::perms::owner_exec);
+    const ScanRecord record = scan(false);
+    EXPECT_EQ(record.status, thread_lines("*.EXE", 2,
+                                          {"CRC entry created for C:\\plain.exe ",
+                                           "CRC entry created for C:\\target\\real.exe "}));
+}
+
+TEST_F(ScanWalk, UnreadableFileIsCountedAndReportedWithItsDirectory) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root can read every file";
+    }
+    write_file(drive('C') / "locked" / "L.EXE", "no access");
+    fs::permissions(drive('C') / "locked" / "L.EXE", fs::perms::none);
+    const ScanRecord record = scan(false);
+    EXPECT_EQ(record.status, thread_lines("*.EXE", 1, {"Unable to open file L.EXE"}));
+    EXPECT_EQ(record.errors, (Lines{"C:\\locked", "Unable to open file L.EXE"}));
+}
+
+// Paths are never cut: the longest one the system promises gets its entry; one far longer (1,000
+// levels deep, more than any page can take as a key) is walked without overflowing the thread's
+// stack and ends in the insert error, with its whole directory.
+TEST_F(ScanWalk, LongPathsAreWholeAndDeepestTreeIsWalked) {
+    fs::path longest = drive('D');
+    std::string longest_path = "D:";
+    for (int level = 0; level < 4; ++level) {
+        longest /= std::string(50, 'p');
+        longest_path += "\\" + std::string(50, 'p');
+    }
+    const std::string long_name = std::string(259 - longest_path.size() - 1 - 4, 'n') + ".EXE";
+    longest_path += "\\" + long_name;
+    ASSERT_EQ(longest_path.size(), 259u);
+    write_file(longest / long_name, "long");
+    fs::path deep = drive('C');
+    std::string deep_dir = "C:";
+    for (int level = 0; level < 1000; ++level) {
+        deep /= "d";
+        deep_dir += "\\d";
+    }
+    write_file(deep / "DEEP.EXE", "deep");
+    set_drives("DC");
+    const ScanRecord record = scan(false);
+    const std::string insert_error = "ERROR - DEEP.EXE could not be inserted into the B+Tree";
+    EXPECT_EQ(
+        record.status,
+        thread_lines("*.EXE", 2, {"CRC entry created for " + longest_path + " ", insert_error}));
+    EXPECT_EQ(record.errors, (Lines{deep_dir, insert_error}));
+}
+
+}  // namespace
+}  // namespace scan_test
