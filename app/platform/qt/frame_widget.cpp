@@ -37,8 +37,8 @@ FrameWidget::FrameWidget(const winmodel::Window& frame, QWidget* owner, ViewCont
       client_(new QWidget(this)) {
     menu_button_->setAutoRaise(true);
     menu_button_->setFocusPolicy(Qt::NoFocus);
-    menu_button_->setPopupMode(QToolButton::InstantPopup);
-    menu_button_->setMenu(menu_);
+    // Opened by popup, not as the button's own menu: the model's loop keeps running meanwhile.
+    QObject::connect(menu_button_, &QToolButton::clicked, this, &FrameWidget::popup_system_menu);
     menu_button_->setAccessibleName(QStringLiteral("System menu"));
     menu_button_->setToolTip(QStringLiteral("System menu (Alt+Space)"));
     menu_button_->setIconSize(QSize(16, 16));

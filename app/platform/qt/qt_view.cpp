@@ -27,16 +27,6 @@ bool is_modal(HWND frame) {
                m->modal_dialogs.end();
 }
 
-// Keeps the windows owned by a frame (dialogs, message boxes) alive when the frame's widget goes:
-// the model does not destroy them with their owner, so Qt must not either.
-void release_owned_windows(QWidget& frame) {
-    for (QWidget* child : frame.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (child->isWindow()) {
-            child->setParent(nullptr, child->windowFlags());
-        }
-    }
-}
-
 }  // namespace
 
 QtView::QtView() : units_(QApplication::font()) {
@@ -82,6 +72,22 @@ void QtView::wake() {
 void QtView::queue_input(std::function<void()> action) {
     pending_.push_back(std::move(action));
     bridge_.stop();
+}
+
+// The model does not destroy dialogs and message boxes with their owner, so Qt must not either:
+// they lose the frame as their Qt parent before it goes.
+void QtView::release_owned_windows(QWidget& frame) {
+    const auto release = [&frame](QWidget* window) {
+        if (window != nullptr && window->parentWidget() == &frame) {
+            window->setParent(nullptr, window->windowFlags());
+        }
+    };
+    for (auto& [handle, owned] : frames_) {
+        release(owned.data());
+    }
+    for (auto& [serial, box] : boxes_) {
+        release(box.data());
+    }
 }
 
 void QtView::mark_dirty(HWND hwnd) {

@@ -71,6 +71,7 @@ class QtView : public winmodel::View, public ViewContext {
     void refresh_control(const winmodel::Window& window);
     void refresh_frame(const winmodel::Window& window);
     void show_focus();
+    void release_owned_windows(QWidget& frame);
     void on_focus_changed(QWidget* now);
     QRect screen_pixels() const;
 
