@@ -108,6 +108,15 @@ class StaticTextControl : public ControlWidget {
     void apply_state(const winmodel::Window& window) override {
         label_->setText(plain_text(window.text));
     }
+    // Templates size texts at four dialog units a character; a font with wider letters would cut
+    // the end off, so a left-aligned text grows to the right to its full width.
+    QRect place(const QRect& rect) const override {
+        if (label_->alignment() & Qt::AlignHCenter) {
+            return rect;
+        }
+        return QRect(rect.topLeft(),
+                     QSize(std::max(rect.width(), label_->sizeHint().width()), rect.height()));
+    }
 
   private:
     QLabel* label_;
