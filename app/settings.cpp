@@ -43,23 +43,6 @@ bool write(const char* key, const char* value) {
     return PrfWriteProfileString(HINI_USERPROFILE, application, key, value) == TRUE;
 }
 
-// The leading decimal number of text: blanks, then an optional sign, then digits up to the first
-// other character; 0 when there are none. Stops growing past 99,999,999 instead of overflowing.
-LONG leading_number(const char* text) {
-    while (*text == ' ' || *text == '\t') {
-        ++text;
-    }
-    bool negative = *text == '-';
-    if (*text == '-' || *text == '+') {
-        ++text;
-    }
-    LONG value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) {
-        value = value > 99999999 ? value : value * 10 + (*text - '0');
-    }
-    return negative ? -value : value;
-}
-
 void copy_text(char* target, size_t size, std::string_view text) {
     size_t length = std::min(text.size(), size - 1);
     std::memcpy(target, text.data(), length);
@@ -180,6 +163,21 @@ bool save_all(const char* minutes_text, const char* hours_text, HWND dialog) {
 }
 
 }  // namespace
+
+LONG leading_number(const char* text) {
+    while (*text == ' ' || *text == '\t') {
+        ++text;
+    }
+    bool negative = *text == '-';
+    if (*text == '-' || *text == '+') {
+        ++text;
+    }
+    LONG value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) {
+        value = value > 99999999 ? value : value * 10 + (*text - '0');
+    }
+    return negative ? -value : value;
+}
 
 void load_settings(HWND dialog) {
     LONG minutes = load_interval("MinInterval", settings.minutes, "30");

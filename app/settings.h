@@ -57,6 +57,11 @@ extern ULONG interval_minutes;
 constexpr USHORT drive_list_id = 101;       // list box of the drives, items "[-C-]"
 constexpr USHORT extension_combo_id = 120;  // combo box of the extensions
 
+// The leading decimal number of text: blanks, then an optional sign, then digits up to the first
+// other character; 0 when there are none. Stops growing past 99,999,999 instead of overflowing.
+// The interval texts of the profile and of the Options dialog are read with it.
+LONG leading_number(const char* text);
+
 // Fills settings and interval_minutes from the profile and selects the stored drives in the drive
 // list of dialog, which must already be filled: every item for a Drives value beginning with '1';
 // otherwise, walking the items in order with a position in the stored letters, each item whose

@@ -1,0 +1,15 @@
+// The drive list of the main dialog: its items, one per mapped drive from C: to Z: ("[-C-]"), and
+// the rule that at least one drive stays selected.
+//
+// Threads: main thread only.
+#pragma once
+
+#include "app/platform/window/win_types.h"
+
+// Appends an item for each drive C: to Z: that the system has, in letter order. A: and B: are
+// never offered.
+void fill_drive_list(HWND dialog);
+
+// LN_SELECT from the drive list once the dialog is ready: a selection left empty is refused with
+// a message box and the drive that was last first among the selected is selected again.
+void on_drive_selection(HWND dialog);

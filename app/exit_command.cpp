@@ -1,0 +1,75 @@
+// Exit of the main dialog (see exit_command.h).
+#include "app/exit_command.h"
+
+#include "app/platform/window/win.h"
+#include "app/scan_control.h"
+#include "app/settings.h"
+#include "app/shell_state.h"
+#include "app/shell_texts.h"
+#include "scan/scan_state.h"
+
+namespace {
+
+enum class ExitState {
+    none,     // no Exit under way
+    asking,   // its message boxes are open
+    waiting,  // answered Yes; the dialog is dismissed at the end of the scan
+};
+
+ExitState exit_state = ExitState::none;
+
+bool ask(HWND dialog, const char* caption, const char* text) {
+    return WinMessageBox(HWND_DESKTOP, dialog, text, caption, 0, MB_YESNO | MB_ICONQUESTION) ==
+           MBID_YES;
+}
+
+void offer_to_save(HWND dialog) {
+    if (!settings_changed || !ask(dialog, save_changes_caption, save_changes_text)) {
+        return;
+    }
+    if (save_settings(settings.minutes, settings.hours, dialog) == SAVE_SETTINGS_DONE) {
+        settings_changed = 0;
+    } else {
+        WinMessageBox(HWND_DESKTOP, dialog, save_failed_text, save_failed_caption, 0,
+                      MB_OK | MB_ERROR);
+    }
+}
+
+}  // namespace
+
+void init_exit() {
+    exit_state = ExitState::none;
+}
+
+bool exit_under_way() {
+    return exit_state != ExitState::none;
+}
+
+void on_exit(HWND dialog) {
+    if (exit_state != ExitState::none) {
+        return;
+    }
+    exit_state = ExitState::asking;
+    scan_active = 0;
+    offer_to_save(dialog);
+    // save_settings turns the End option off, so a save is always followed by the question.
+    if (!settings.end && !ask(dialog, exiting_caption, exiting_text)) {
+        exit_state = ExitState::none;
+        return;
+    }
+    if (scan_in_progress()) {
+        exit_state = ExitState::waiting;
+        return;
+    }
+    exit_state = ExitState::none;
+    WinDismissDlg(dialog, 1);
+}
+
+bool finish_waiting_exit(HWND dialog) {
+    if (exit_state != ExitState::waiting) {
+        return false;
+    }
+    exit_state = ExitState::none;
+    WinDismissDlg(dialog, 1);
+    return true;
+}

@@ -1,0 +1,151 @@
+// The main window's dialog procedure: its initialisation and its dispatch of messages and
+// commands to the handlers of the drive list, the extension list, scan control, the countdown,
+// Exit and the dialogs it opens.
+#include "app/main_window.h"
+
+#include "app/about_dialog.h"
+#include "app/center_window.h"
+#include "app/countdown.h"
+#include "app/drive_list.h"
+#include "app/exit_command.h"
+#include "app/extension_list.h"
+#include "app/options_dialog.h"
+#include "app/platform/window/win.h"
+#include "app/scan_control.h"
+#include "app/settings.h"
+#include "app/shell_ids.h"
+#include "app/shell_state.h"
+#include "scan/scan_threads.h"
+
+namespace {
+
+constexpr ULONG error_text_colour = 0x00C80000;        // RGB (200, 0, 0)
+constexpr ULONG error_background_colour = 0x00FFFFFF;  // RGB (255, 255, 255)
+
+void colour_error_list(HWND dialog) {
+    const HWND list = WinWindowFromID(dialog, error_list_id);
+    WinSetPresParam(list, PP_FOREGROUNDCOLOR, sizeof error_text_colour, &error_text_colour);
+    WinSetPresParam(list, PP_BACKGROUNDCOLOR, sizeof error_background_colour,
+                    &error_background_colour);
+    WinSetPresParam(list, PP_HILITEBACKGROUNDCOLOR, sizeof error_text_colour, &error_text_colour);
+}
+
+void send_command(HWND dialog, USHORT command, USHORT source) {
+    WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(command), MPFROM2SHORT(source, FALSE));
+}
+
+void on_init(HWND dialog) {
+    drive_list_ready = 0;
+    last_drive_index = 0;
+    init_scan_control();
+    init_exit();
+    add_about_item(dialog);
+    center_window(HWND_DESKTOP, dialog);
+    fill_drive_list(dialog);
+    load_settings(dialog);
+    fill_extension_list(dialog);
+    colour_error_list(dialog);
+    start_countdown(dialog);
+    settings_changed = 0;
+    if (settings.start) {
+        send_command(dialog, start_button_id, CMDSRC_OTHER);
+    }
+    drive_list_ready = 1;
+}
+
+void on_options(HWND dialog) {
+    const USHORT result =
+        WinDlgBox(HWND_DESKTOP, dialog, OPTIONSDLGPROC, 0, options_dialog_id, nullptr);
+    update_countdown_after_options(dialog, result == 1);
+}
+
+void on_command(HWND dialog, USHORT command) {
+    switch (command) {
+        case start_command:
+        case start_button_id:
+            on_start(dialog);
+            break;
+        case cancel_command:
+            on_cancel(dialog);
+            break;
+        case cancel_button_id:
+            send_command(dialog, cancel_command, CMDSRC_PUSHBUTTON);
+            break;
+        case exit_button_id:
+            on_exit(dialog);
+            break;
+        case options_button_id:
+            on_options(dialog);
+            break;
+        case about_command:
+            WinDlgBox(HWND_DESKTOP, dialog, ABOUTDLGPROC, 0, about_dialog_id, nullptr);
+            break;
+        case add_del_button_id:
+            on_add_delete(dialog);
+            break;
+        default:
+            break;
+    }
+}
+
+MRESULT on_help(HWND dialog, MPARAM mp1, MPARAM mp2) {
+    if (help_instance == 0) {
+        return nullptr;
+    }
+    if (SHORT1FROMMP(mp1) == help_button_id) {
+        return WinSendMsg(help_instance, HM_EXT_HELP, MPVOID, MPVOID);
+    }
+    return WinDefDlgProc(dialog, WM_HELP, mp1, mp2);
+}
+
+// Minimised, the window hides its status list; restored, it shows it again.
+void on_min_max(HWND dialog, const SWP* position) {
+    if (position == nullptr) {
+        return;
+    }
+    WinShowWindow(WinWindowFromID(dialog, status_list_id),
+                  (position->fl & SWP_MINIMIZE) ? FALSE : TRUE);
+}
+
+}  // namespace
+
+MRESULT CHKSUMDLGPROC(HWND window, ULONG message, MPARAM mp1, MPARAM mp2) {
+    switch (message) {
+        case WM_INITDLG:
+            on_init(window);
+            return nullptr;
+        case WM_COMMAND:
+            on_command(window, SHORT1FROMMP(mp1));
+            return nullptr;
+        case WM_CONTROL:
+            if (SHORT1FROMMP(mp1) == drive_list_id && SHORT2FROMMP(mp1) == LN_SELECT &&
+                drive_list_ready) {
+                on_drive_selection(window);
+                return nullptr;
+            }
+            break;
+        case WM_HELP:
+            return on_help(window, mp1, mp2);
+        case WM_TIMER:
+            if (SHORT1FROMMP(mp1) == countdown_timer_id) {
+                on_timer(window);
+            }
+            return nullptr;
+        case WM_CLOSE:
+            WinPostMsg(window, WM_COMMAND, MPFROMSHORT(exit_button_id),
+                       MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+            return nullptr;
+        case WM_MINMAXFRAME:
+            on_min_max(window, static_cast<const SWP*>(PVOIDFROMMP(mp1)));
+            return nullptr;
+        case UM_THREAD_STARTED:
+            on_thread_started(window);
+            return nullptr;
+        case UM_THREAD_ENDED:
+            on_thread_ended(window);
+            return nullptr;
+        default:
+            break;
+    }
+    return WinDefDlgProc(window, message, mp1, mp2);
+}

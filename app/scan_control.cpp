@@ -1,0 +1,187 @@
+// Scan control of the main dialog (see scan_control.h).
+#include "app/scan_control.h"
+
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+
+#include "app/countdown.h"
+#include "app/exit_command.h"
+#include "app/platform/kernel/dos.h"
+#include "app/platform/window/win.h"
+#include "app/report_file.h"
+#include "app/settings.h"
+#include "app/shell_ids.h"
+#include "app/shell_state.h"
+#include "app/shell_texts.h"
+#include "scan/index_adapter.h"
+#include "scan/scan_state.h"
+#include "scan/scan_texts.h"
+#include "scan/scan_threads.h"
+
+LONG running_threads = 0;
+
+namespace {
+
+// The scan in progress, main thread only. Invariant: threads_ended <= threads_launched while
+// in_progress; the end of scan runs when they are equal.
+bool in_progress = false;
+LONG threads_launched = 0;
+LONG threads_ended = 0;
+
+constexpr size_t time_line_size = 40;  // the start and end lines: at most 39 characters
+
+void insert_line(HWND dialog, USHORT list, const char* text) {
+    WinSendDlgItemMsg(dialog, list, LM_INSERTITEM, MPFROMSSHORT(LIT_END), MPFROMP(text));
+}
+
+// The status list shows its own line as the last one counted.
+void insert_status_line(HWND dialog, const char* text) {
+    insert_line(dialog, status_list_id, text);
+    ++status_line_count;
+}
+
+// index is clamped to what a list index can hold; the list clamps it to its items.
+void scroll_to(HWND dialog, USHORT list, int64_t index) {
+    const SHORT top = index > 0x7FFF ? SHORT(0x7FFF) : index < 0 ? SHORT(0) : SHORT(index);
+    WinSendDlgItemMsg(dialog, list, LM_SETTOPINDEX, MPFROMSSHORT(top), MPVOID);
+}
+
+void scroll_to_end(HWND dialog, USHORT list) {
+    const SHORT count =
+        SHORTFROMMR(WinSendDlgItemMsg(dialog, list, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
+    scroll_to(dialog, list, count - 1);
+}
+
+void local_time_line(const char* format, char (&line)[time_line_size]) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    if (std::strftime(line, sizeof line, format, &local) == 0) {
+        line[0] = '\0';
+    }
+}
+
+void enable(HWND dialog, USHORT id, bool on) {
+    WinEnableWindow(WinWindowFromID(dialog, id), on ? TRUE : FALSE);
+}
+
+void show_scan_buttons(HWND dialog, bool scanning) {
+    enable(dialog, cancel_button_id, scanning);
+    enable(dialog, start_button_id, !scanning);
+    enable(dialog, exit_button_id, !scanning);
+}
+
+void tell(HWND dialog, const char* caption, const char* text) {
+    WinMessageBox(HWND_DESKTOP, dialog, text, caption, 0, MB_OK | MB_ERROR);
+}
+
+// Opens the index for a scan; false (after its message box) when no scan can run.
+bool open_index(HWND dialog) {
+    USHORT max_path = max_path_length;
+    DosQSysInfo(QSV_MAX_PATH_LENGTH, &max_path, sizeof max_path);
+    switch (index_open(static_cast<int16_t>(max_path))) {
+        case INDEX_OPEN_INIT_FAILED:
+            tell(dialog, index_init_failed_caption, index_init_failed_text);
+            return false;
+        case INDEX_OPEN_CREATE_FAILED:
+            tell(dialog, index_create_failed_caption, index_create_failed_text);
+            return false;
+        case INDEX_OPEN_CREATED:
+            insert_status_line(dialog, index_created_line);
+            return true;
+        default:
+            return true;
+    }
+}
+
+}  // namespace
+
+void init_scan_control() {
+    in_progress = false;
+    threads_launched = 0;
+    threads_ended = 0;
+    running_threads = 0;
+}
+
+bool scan_in_progress() {
+    return in_progress;
+}
+
+void on_start(HWND dialog) {
+    if (in_progress || exit_under_way()) {
+        return;
+    }
+    WinSendDlgItemMsg(dialog, status_list_id, LM_DELETEALL, MPVOID, MPVOID);
+    WinSendDlgItemMsg(dialog, error_list_id, LM_DELETEALL, MPVOID, MPVOID);
+    status_line_count = 0;
+    if (!open_index(dialog)) {
+        return;
+    }
+    in_progress = true;
+    running_threads = 0;
+    threads_ended = 0;
+    WinSetDlgItemText(dialog, countdown_text_id, scan_running_text);
+    show_scan_buttons(dialog, true);
+    char line[time_line_size];
+    local_time_line(scan_started_format, line);
+    insert_status_line(dialog, line);
+    std::memcpy(scan_start_text, line, sizeof line);
+    // Set here and never by the threads, so a thread that starts late cannot undo a Cancel or an
+    // Exit that came before it.
+    scan_active = 1;
+    scan_job.replace = settings.replace != 0;
+    threads_launched = launch_scan_threads(dialog);
+    if (threads_launched == 0) {
+        end_of_scan(dialog);
+    }
+}
+
+void on_cancel(HWND dialog) {
+    if (!in_progress || scan_active == 0) {
+        return;
+    }
+    enable(dialog, cancel_button_id, false);
+    scan_active = 0;
+    insert_line(dialog, status_list_id, cancel_line);
+}
+
+void on_thread_started(HWND dialog) {
+    ++running_threads;
+    pause_countdown(dialog);
+}
+
+void on_thread_ended(HWND dialog) {
+    --running_threads;
+    if (!in_progress) {
+        return;
+    }
+    if (++threads_ended == threads_launched) {
+        end_of_scan(dialog);
+    }
+}
+
+void end_of_scan(HWND dialog) {
+    in_progress = false;
+    scan_active = 0;
+    wait_scan_threads();
+    if (index_close() != INDEX_CLOSE_DONE) {
+        insert_line(dialog, error_list_id, index_close_failed_line);
+    }
+    char line[time_line_size];
+    local_time_line(scan_ended_format, line);
+    insert_status_line(dialog, line);
+    scroll_to(dialog, status_list_id, status_line_count);
+    if (settings.report &&
+        write_report(settings.report_file, WinWindowFromID(dialog, error_list_id),
+                     WinWindowFromID(dialog, status_list_id)) != REPORT_WRITTEN) {
+        insert_line(dialog, error_list_id, report_failed_line);
+        scroll_to_end(dialog, error_list_id);
+    }
+    show_scan_buttons(dialog, false);
+    restart_countdown(dialog);
+    if (!finish_waiting_exit(dialog) && settings.end) {
+        WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(exit_button_id),
+                   MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+    }
+}

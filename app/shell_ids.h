@@ -1,0 +1,49 @@
+// Ids of the application shell: dialog templates, controls, commands, the timer and the help
+// table, as the templates and help tables in app/resources/ give them.
+#pragma once
+
+#include "app/platform/types.h"
+#include "app/settings.h"
+
+// Dialog templates and resources.
+constexpr USHORT main_dialog_id = 1;
+constexpr USHORT options_dialog_id = 100;
+constexpr USHORT about_dialog_id = 200;
+constexpr USHORT icon_pointer_id = 1;
+constexpr USHORT help_table_id = 1;
+
+// Main dialog controls (drive_list_id 101 and extension_combo_id 120 are in settings.h).
+constexpr USHORT status_list_id = 102;
+constexpr USHORT error_list_id = 150;
+constexpr USHORT countdown_text_id = 112;
+constexpr USHORT add_del_button_id = 130;
+constexpr USHORT start_button_id = 103;
+constexpr USHORT cancel_button_id = 104;
+constexpr USHORT exit_button_id = 105;
+constexpr USHORT options_button_id = 110;
+constexpr USHORT help_button_id = 119;
+
+// Main dialog commands besides the buttons' own.
+constexpr USHORT start_command = 1;    // what the countdown timer sends; also DID_OK
+constexpr USHORT cancel_command = 2;   // DID_CANCEL: the Cancel button's command, and Esc
+constexpr USHORT about_command = 101;  // the system menu's About item
+
+// Options dialog controls.
+constexpr USHORT replace_check_id = 301;
+constexpr USHORT start_check_id = 302;
+constexpr USHORT end_check_id = 303;
+constexpr USHORT report_check_id = 304;
+constexpr USHORT append_check_id = 308;
+constexpr USHORT report_file_field_id = 305;
+constexpr USHORT timer_check_id = 316;
+constexpr USHORT hours_field_id = 315;
+constexpr USHORT minutes_field_id = 311;
+constexpr USHORT options_ok_id = 320;
+constexpr USHORT options_help_id = 258;
+
+// About dialog.
+constexpr USHORT about_ok_id = 1;
+
+// The countdown timer of the main dialog: one tick a minute.
+constexpr USHORT countdown_timer_id = 1;
+constexpr ULONG countdown_period_ms = 60000;

@@ -1,0 +1,64 @@
+// The texts the application shell shows: message box captions and texts, list lines, countdown
+// texts and time formats, spelled exactly as the program shows them. The scan engine's own lines
+// are in scan/scan_texts.h.
+#pragma once
+
+// --- Start-up ---
+constexpr const char* one_copy_caption = "One Copy allowed";
+constexpr const char* one_copy_text = "Only one copy of FILEWARD can be run";
+constexpr const char* help_window_title = "FILEWARD Help";
+constexpr const char* help_library_name = "FILEWARD.HLP";
+constexpr const char* single_instance_semaphore = "\\sem\\fileward.sem";
+// Standard error, when no display is there and no option could ever start a scan.
+constexpr const char* nothing_to_do_text =
+    "fileward: there is no display, and neither the Start option nor the timer is on, so there "
+    "is nothing to do: run it where DISPLAY or WAYLAND_DISPLAY is set to get the window, or set "
+    "Start=1 (with End=1 to end after the scan) or Timer=1 in the [FILEWARD] section of "
+    "profile.ini in the configuration directory for an unattended run.\n";
+
+// --- Main window: Add/Del ---
+constexpr const char* extension_added_caption = " ";
+constexpr const char* extension_added_text = "Extension added";
+constexpr const char* last_extension_caption = "Must have at least 1 extension";
+constexpr const char* last_extension_text = "There has to be at least 1 extension";
+constexpr const char* confirm_deletion_caption = "Confirm Deletion";
+constexpr const char* confirm_deletion_text = "Are you sure you want to delete this extension?";
+constexpr const char* too_many_extensions_caption = "Too many extensions";
+constexpr const char* too_many_extensions_text = "There can be at most 30 extensions";
+
+// --- Main window: drives ---
+constexpr const char* no_drive_caption = "A drive must be selected";
+constexpr const char* no_drive_text = "You must have selected at least 1 drive";
+
+// --- Main window: Exit ---
+constexpr const char* save_changes_caption = "Save Changes";
+constexpr const char* save_changes_text = "Do you want to save your changes?";
+constexpr const char* exiting_caption = "Exiting Fileward";
+constexpr const char* exiting_text = "Do you really want to exit?";
+
+// --- System menu ---
+constexpr const char* about_item_text = "A~bout...";
+
+// --- Options dialog ---
+constexpr const char* not_a_number_caption = "Not a valid number";
+constexpr const char* not_a_number_text = "Enter a valid number from 0 - 99";
+constexpr const char* total_too_small_caption = "Total is too small";
+constexpr const char* total_too_small_text = "Total of hours and minutes must be more than 0";
+
+// --- Scan control ---
+// The index's open and close texts are the scan engine's (scan/scan_texts.h).
+constexpr const char* scan_running_text = "A Checksum scan is running";
+constexpr const char* cancel_line = "Checksum halted - Cancel has been pressed";
+constexpr const char* report_failed_line = "ERROR: Could not open report file";
+// strftime formats of the scan's start and end lines (the end line has two blanks before %p).
+constexpr const char* scan_started_format = "Scan started at %I:%M %p on %m/%d";
+constexpr const char* scan_ended_format = "Scan ended at %I:%M  %p on %m/%d";
+
+// --- Countdown ---
+constexpr const char* countdown_format = "A scan will begin in %lu hours and %lu minutes";
+constexpr const char* timer_off_text = "The timer is not enabled";
+
+// --- Report file ---
+constexpr const char* report_rule = "---------------";
+constexpr const char* report_errors_header = "Error Messages: ";
+constexpr const char* report_status_header = "Status Messages: ";

@@ -1,0 +1,151 @@
+// The fixture of the application shell's suites: the window services on the headless view and the
+// virtual clock with a message box responder, a test's own profile, drive map, lock directory and
+// current directory, and helpers that open the main dialog, read its controls and wait for a scan.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/main_window.h"
+#include "app/platform/profile/prf.h"
+#include "app/platform/window/headless_view.h"
+#include "app/platform/window/input.h"
+#include "app/platform/window/model.h"
+#include "app/platform/window/win.h"
+#include "app/scan_control.h"
+#include "app/settings.h"
+#include "app/shell_ids.h"
+#include "app/shell_state.h"
+#include "tests/app/kernel/scoped_env.h"
+
+namespace shell_test {
+
+using Lines = std::vector<std::string>;
+
+class ShellTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::filesystem::create_directories(env.tree().file("work"));
+        std::filesystem::create_directories(env.tree().file("c"));
+        std::filesystem::create_directories(env.tree().file("d"));
+        std::filesystem::create_directories(env.tree().file("e"));
+        env.map_drives("C=" + env.tree().file("c") + "\nD=" + env.tree().file("d") +
+                       "\nE=" + env.tree().file("e"));
+        old_directory = std::filesystem::current_path();
+        std::filesystem::current_path(env.tree().file("work"));
+        settings = Settings{};
+        interval_minutes = 0;
+        settings_changed = 0;
+        help_instance = 0;
+        view.set_responder(&responder);
+        winmodel::configure({&view, true});
+        anchor_block = WinInitialize(0);
+        ASSERT_NE(anchor_block, 0u);
+        queue = WinCreateMsgQueue(anchor_block, 0);
+        ASSERT_NE(queue, 0u);
+    }
+
+    void TearDown() override {
+        if (scan_in_progress()) {
+            wait_for_scan_end();
+        }
+        if (help_instance != 0) {
+            WinDestroyHelpInstance(help_instance);
+            help_instance = 0;
+        }
+        WinDestroyMsgQueue(queue);
+        WinTerminate(anchor_block);
+        winmodel::configure({});
+        std::filesystem::current_path(old_directory);
+    }
+
+    void store(const char* key, const std::string& value) {
+        ASSERT_EQ(PrfWriteProfileString(HINI_USERPROFILE, "FILEWARD", key, value.c_str()), TRUE);
+    }
+    std::string stored(const char* key) {
+        char value[300];
+        PrfQueryProfileString(HINI_USERPROFILE, "FILEWARD", key, "(missing)", value, sizeof value);
+        return value;
+    }
+    // One extension only, so the lines of a scan come in a fixed order.
+    void store_extensions(const Lines& extensions) {
+        store("NumOfExt", std::to_string(extensions.size()));
+        for (size_t i = 0; i < extensions.size(); ++i) {
+            store(("EXT" + std::to_string(i)).c_str(), extensions[i]);
+        }
+    }
+
+    // The main dialog, loaded (its initialisation runs) and shown so that it takes input.
+    HWND open_main() {
+        dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, CHKSUMDLGPROC, 0, main_dialog_id, nullptr);
+        EXPECT_NE(dialog, 0u);
+        WinShowWindow(dialog, TRUE);
+        return dialog;
+    }
+    HWND item(USHORT id) const { return WinWindowFromID(dialog, id); }
+    bool click(USHORT id) { return winmodel::click_button(item(id)); }
+    void command(USHORT id) {
+        WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+    }
+    std::string text(USHORT id) const {
+        char buffer[300] = "";
+        WinQueryWindowText(item(id), sizeof buffer, buffer);
+        return buffer;
+    }
+    Lines lines(USHORT id) const {
+        Lines result;
+        const SHORT count =
+            SHORTFROMMR(WinSendDlgItemMsg(dialog, id, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
+        for (SHORT i = 0; i < count; ++i) {
+            char buffer[400] = "";
+            WinSendDlgItemMsg(dialog, id, LM_QUERYITEMTEXT,
+                              MPFROM2SHORT(static_cast<USHORT>(i), sizeof buffer), MPFROMP(buffer));
+            result.push_back(buffer);
+        }
+        return result;
+    }
+    bool enabled(USHORT id) const { return WinIsWindowEnabled(item(id)) == TRUE; }
+    bool dismissed() const {
+        const auto* frame = winmodel::state_of<winmodel::FrameState>(dialog);
+        return frame != nullptr && frame->dismissed;
+    }
+    Lines captions() const {
+        Lines result;
+        for (const auto& record : responder.records()) {
+            result.push_back(record.caption);
+        }
+        return result;
+    }
+
+    // Processes what the scan threads post until the running scan has ended, without moving the
+    // virtual clock (no timer fires meanwhile).
+    void wait_for_scan_end() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (scan_in_progress() && std::chrono::steady_clock::now() < deadline) {
+            winmodel::process_pending();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_FALSE(scan_in_progress()) << "the scan did not end";
+    }
+
+    void write_file(const std::string& relative, const std::string& content) {
+        const std::filesystem::path path = env.tree().file(relative);
+        std::filesystem::create_directories(path.parent_path());
+        write_text(path.string(), content);
+    }
+
+    TestEnvironment env;
+    std::filesystem::path old_directory;
+    winmodel::HeadlessView view;
+    winmodel::MessageBoxResponder responder;
+    HMQ queue = 0;
+    HWND dialog = 0;
+};
+
+}  // namespace shell_test
