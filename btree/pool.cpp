@@ -114,27 +114,64 @@ void append_at_lru(PagePool* pool, PageBuffer* buffer) {
     pool->lru = buffer;
 }
 
+size_t bucket_of(const PagePool* pool, int file_handle, uint32_t page_number) {
+    const uint64_t mixed = index_key(file_handle, page_number) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(mixed >> 32) & (pool->buckets.size() - 1);
+}
+
+// Makes the index at least twice the buffer count, when memory allows; a smaller index only
+// makes the chains longer.
+void size_index(PagePool* pool) {
+    size_t size = pool->buckets.empty() ? 8 : pool->buckets.size();
+    while (size < 2 * pool->buffers)
+        size *= 2;
+    if (size == pool->buckets.size())
+        return;
+    std::vector<PageBuffer*> old;
+    try {
+        old.swap(pool->buckets);
+        pool->buckets.assign(size, nullptr);
+    } catch (const std::bad_alloc&) {
+        pool->buckets.swap(old);
+        return;
+    }
+    for (PageBuffer* head : old) {
+        while (head != nullptr) {
+            PageBuffer* next = head->chain;
+            PageBuffer*& bucket =
+                pool->buckets[bucket_of(pool, head->file_handle, head->page_number)];
+            head->chain = bucket;
+            bucket = head;
+            head = next;
+        }
+    }
+}
+
 // Makes a buffer hold no page and forgets it in the index.
 void detach(PagePool* pool, PageBuffer* buffer) {
-    if (buffer->file_handle != -1)
-        pool->index.erase(index_key(buffer->file_handle, buffer->page_number));
+    if (buffer->file_handle != -1) {
+        PageBuffer** at = &pool->buckets[bucket_of(pool, buffer->file_handle, buffer->page_number)];
+        while (*at != buffer)
+            at = &(*at)->chain;
+        *at = buffer->chain;
+        buffer->chain = nullptr;
+        --pool->held;
+    }
     buffer->file_handle = -1;
     buffer->page_number = NO_PAGE;
     buffer->changed = 0;
 }
 
-// Records that a free buffer now holds (file, page). False when the index cannot grow.
-bool attach(PagePool* pool, PageBuffer* buffer, const PageFile* file, uint32_t page_number) {
-    try {
-        pool->index.emplace(index_key(file->file_handle, page_number), buffer);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+// Records that a free buffer now holds (file, page).
+void attach(PagePool* pool, PageBuffer* buffer, const PageFile* file, uint32_t page_number) {
     buffer->file_handle = file->file_handle;
     buffer->page_number = page_number;
     buffer->length = file->page_size;
     buffer->changed = 0;
-    return true;
+    PageBuffer*& bucket = pool->buckets[bucket_of(pool, file->file_handle, page_number)];
+    buffer->chain = bucket;
+    bucket = buffer;
+    ++pool->held;
 }
 
 int16_t write_buffer(const PageBuffer* buffer) {
@@ -144,8 +181,13 @@ int16_t write_buffer(const PageBuffer* buffer) {
 }  // namespace
 
 PageBuffer* bt_buffer_lookup(PagePool* pool, int file_handle, uint32_t page_number) {
-    const auto found = pool->index.find(index_key(file_handle, page_number));
-    return found == pool->index.end() ? nullptr : found->second;
+    if (pool->buckets.empty())
+        return nullptr;
+    PageBuffer* buffer = pool->buckets[bucket_of(pool, file_handle, page_number)];
+    while (buffer != nullptr &&
+           (buffer->file_handle != file_handle || buffer->page_number != page_number))
+        buffer = buffer->chain;
+    return buffer;
 }
 
 PageBuffer* bt_buffer_victim(PagePool* pool) {
@@ -228,8 +270,10 @@ int16_t bt_pool_grow(PagePool* pool, int16_t n) {
             break;
         }
         append_at_lru(pool, buffer);
+        ++pool->buffers;
         ++added;
     }
+    size_index(pool);
     return added;
 }
 
@@ -243,6 +287,7 @@ int16_t bt_pool_shrink(PagePool* pool, int16_t n) {
             break;
         unlink_buffer(pool, buffer);
         buffer_free(buffer);
+        --pool->buffers;
         ++removed;
     }
     bt_pool_error = BT_POOL_OK;
@@ -325,10 +370,7 @@ uint8_t* bt_page_get(PageFile* file, uint32_t page_number) {
             bt_pool_error = BT_POOL_DAMAGED;
             return nullptr;
         }
-        if (!attach(pool, buffer, file, page_number)) {
-            bt_pool_error = BT_POOL_NO_MEMORY;
-            return nullptr;
-        }
+        attach(pool, buffer, file, page_number);
     }
     ++buffer->pin_count;
     bt_buffer_touch(pool, buffer);
@@ -346,10 +388,7 @@ uint8_t* bt_page_new(PageFile* file, uint32_t page_number) {
         buffer = bt_buffer_victim(pool);
         if (buffer == nullptr)
             return nullptr;
-        if (!attach(pool, buffer, file, page_number)) {
-            bt_pool_error = BT_POOL_NO_MEMORY;
-            return nullptr;
-        }
+        attach(pool, buffer, file, page_number);
     }
     buffer->changed = 0;
     std::memset(buffer->data, 0, static_cast<size_t>(pool->buffer_size));

@@ -17,12 +17,14 @@
 // it is made free, whatever happened, because the operating system reuses file handles.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <vector>
 
 struct PageBuffer {
     PageBuffer* newer;     // neighbour towards the MRU end; null at the MRU end
     PageBuffer* older;     // neighbour towards the LRU end; null at the LRU end
+    PageBuffer* chain;     // next buffer in the same bucket of the pool's index
     int16_t pin_count;     // gets not yet handed back; a pinned buffer is never reused
     int file_handle;       // file whose page the buffer holds; -1 = holds no page
     uint32_t page_number;  // page held; 0xFFFFFFFF = none
@@ -36,7 +38,12 @@ struct PagePool {
     PageBuffer* lru;      // least recently used buffer; null when the pool holds none
     PageBuffer* mru;      // most recently used buffer; null when the pool holds none
     int16_t buffer_size;  // data bytes in every buffer of this pool
-    std::unordered_map<uint64_t, PageBuffer*> index;  // (file handle, page) -> buffer holding it
+    size_t buffers;       // buffers on the list
+    size_t held;          // buffers that hold a page, all of them in the index
+    // The index: buffers holding a page, by (file handle, page number), chained through
+    // PageBuffer::chain. Its size is a power of two, kept at least twice the buffer count when
+    // memory allows, so a lookup never walks the whole pool.
+    std::vector<PageBuffer*> buckets;
 };
 
 // Checks a page just read from the file before anyone uses it; false = the page is damaged.

@@ -185,7 +185,7 @@ TEST_F(Pool, CloseWithAPinnedPageReportsItAndFreesTheBuffer) {
         EXPECT_EQ(b->file_handle, -1);
         EXPECT_EQ(b->pin_count, 0);
     }
-    EXPECT_TRUE(pool->index.empty());
+    EXPECT_EQ(pool->held, 0u);
 }
 
 TEST_F(Pool, ShrinkKeepsTheListConsistentFromEitherEnd) {
