@@ -114,6 +114,13 @@ TEST_F(ScanControlTest, ExitWhileThreadsRunWaitsForEndOfScan) {
     {
         std::lock_guard hold(index_lock);  // the threads wait at their first index check
         click(start_button_id);
+        // Once the thread has started, let it reach the lock: a thread still before its first
+        // file when Exit clears the run flag would end without ever waiting.
+        while (running_threads == 0) {
+            winmodel::process_pending();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         winmodel::close_frame(dialog);
         EXPECT_EQ(captions(), Lines{"Exiting Fileward"});
         EXPECT_EQ(scan_active.load(), 0);
