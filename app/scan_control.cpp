@@ -90,6 +90,12 @@ bool open_index(HWND dialog) {
         case INDEX_OPEN_CREATED:
             insert_status_line(dialog, index_created_line);
             return true;
+        case INDEX_OPEN_RESTORED:
+            insert_status_line(dialog, index_restored_line);
+            return true;
+        case INDEX_OPEN_DAMAGED_CREATED:
+            insert_status_line(dialog, index_damaged_created_line);
+            return true;
         default:
             return true;
     }
@@ -165,8 +171,15 @@ void end_of_scan(HWND dialog) {
     in_progress = false;
     scan_active = 0;
     wait_scan_threads();
-    if (index_close() != INDEX_CLOSE_DONE) {
-        insert_line(dialog, error_list_id, index_close_failed_line);
+    switch (index_close()) {
+        case INDEX_CLOSE_FAILED:
+            insert_line(dialog, error_list_id, index_close_failed_line);
+            break;
+        case INDEX_CLOSE_NO_BACKUP:
+            insert_line(dialog, error_list_id, index_backup_failed_line);
+            break;
+        default:
+            break;
     }
     char line[time_line_size];
     local_time_line(scan_ended_format, line);

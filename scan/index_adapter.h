@@ -33,11 +33,16 @@ constexpr uint16_t INDEX_OPEN_INIT_FAILED = 1;    // the library could not be st
 constexpr uint16_t INDEX_OPEN_CREATE_FAILED = 2;  // neither opened nor created; library shut down
 constexpr uint16_t INDEX_OPEN_CREATED = 3;        // no usable file: a new, empty one was created
 constexpr uint16_t INDEX_OPEN_SMALL_PAGES = 4;    // opened, but its pages are smaller than maxpath
+constexpr uint16_t INDEX_OPEN_RESTORED = 5;  // damaged: kept aside, the last good copy restored
+constexpr uint16_t INDEX_OPEN_DAMAGED_CREATED = 6;  // damaged and no good copy: a new one created
 
-// Starts the index library with its default pool and opens index_file_name; a file that cannot be
-// opened is created with pages of max(maxpath + 50, 512) bytes. maxpath is the system's maximum
-// path length (DosQSysInfo). Results 0 and 4 (use the index), 3 (use it, and say a new one was
-// made), 1 and 2 (no scan: the library is shut down again, so the next call starts afresh).
+// Starts the index library with its default pool and opens index_file_name, checking the whole
+// index. A missing file is created with pages of max(maxpath + 50, 512) bytes. A file that cannot
+// be opened as an index or fails the check is never overwritten: it is renamed with
+// index_damaged_suffix and the last good copy (index_backup_suffix) is restored when it passes the
+// check, else a new index is created. maxpath is the system's maximum path length (DosQSysInfo).
+// Results 0 and 4 (use the index); 3, 5 and 6 (use it, and say in the status list what happened);
+// 1 and 2 (no scan: the library is shut down again, so the next call starts afresh).
 uint16_t index_open(int32_t maxpath);
 
 // The outcome of checking one file against the index. The library rolls nothing back, so after
@@ -62,8 +67,10 @@ CheckResult index_check_file(uint16_t crc, const char* path, bool replace);
 // Results of index_close.
 constexpr uint16_t INDEX_CLOSE_DONE = 0;    // every change is on disk and the library is shut down
 constexpr uint16_t INDEX_CLOSE_FAILED = 1;  // closing or shutting down failed: changes may be lost
+constexpr uint16_t INDEX_CLOSE_NO_BACKUP = 2;  // closed, but the last good copy was not renewed
 
-// Closes index_tree (writing back every changed page and the header) and shuts the library down.
+// Closes index_tree (writing back every changed page and the header), shuts the library down and
+// copies the index, now whole on disk, to its last good copy.
 // The library is shut down also when the close fails, so the next index_open starts afresh.
 // With no index open it only shuts the library down (which does nothing when it is not running).
 uint16_t index_close();

@@ -1,9 +1,15 @@
 // The index cycle of a scan: index_open at Start, index_close at the end of the scan. Both run in
-// the main thread while no scan thread uses the index.
+// the main thread while no scan thread uses the index. The index is the baseline of every check,
+// so open checks it whole and never replaces a damaged one by an empty one while a good copy
+// exists (index_backup.h).
 #include <algorithm>
+#include <cstdio>
 #include <limits>
+#include <string>
 
+#include "btree/checker.h"
 #include "scan/index_adapter.h"
+#include "scan/index_backup.h"
 #include "scan/index_key.h"
 
 BTree* index_tree = nullptr;
@@ -17,14 +23,55 @@ constexpr int32_t smallest_page_size = 512;
 
 }  // namespace
 
+namespace {
+
+// Opens the index file and checks every page of it. The handle, or null when the file is missing,
+// cannot be opened as an index, or is damaged (a damaged file is left closed and unchanged).
+BTree* open_sound_index() {
+    BTree* tree = bt_open(index_file_name, index_compare_keys);
+    if (tree == nullptr)
+        return nullptr;
+    std::string problem;
+    if (bt_check_index(tree, &problem) == 1)
+        return tree;
+    // Nothing was changed, so the close writes only the header it read.
+    bt_close(tree);
+    return nullptr;
+}
+
+uint16_t opened(int32_t maxpath, uint16_t result) {
+    if (result != INDEX_OPEN_DONE)
+        return result;
+    // bt_page_size gives -1 on failure, which counts as too small.
+    return bt_page_size(index_file_name) < maxpath ? INDEX_OPEN_SMALL_PAGES : INDEX_OPEN_DONE;
+}
+
+}  // namespace
+
 uint16_t index_open(int32_t maxpath) {
     if (bt_init(0, 0) != 1) {
         return INDEX_OPEN_INIT_FAILED;
     }
-    index_tree = bt_open(index_file_name, index_compare_keys);
-    if (index_tree != nullptr) {
-        // bt_page_size gives -1 on failure, which counts as too small.
-        return bt_page_size(index_file_name) < maxpath ? INDEX_OPEN_SMALL_PAGES : INDEX_OPEN_DONE;
+    const std::string name = index_file_name;
+    const std::string backup = name + index_backup_suffix;
+    uint16_t made = INDEX_OPEN_CREATED;
+    if (regular_file_exists(name)) {
+        index_tree = open_sound_index();
+        if (index_tree != nullptr)
+            return opened(maxpath, INDEX_OPEN_DONE);
+        // The baseline is never overwritten: the damaged file is kept aside, and the last good
+        // copy takes its place when it passes the check too.
+        if (std::rename(name.c_str(), (name + index_damaged_suffix).c_str()) != 0) {
+            bt_exit();
+            return INDEX_OPEN_CREATE_FAILED;
+        }
+        if (regular_file_exists(backup) && copy_file_atomically(backup, name)) {
+            index_tree = open_sound_index();
+            if (index_tree != nullptr)
+                return opened(maxpath, INDEX_OPEN_RESTORED);
+            std::remove(name.c_str());
+        }
+        made = INDEX_OPEN_DAMAGED_CREATED;
     }
     const int32_t page_size = std::max(maxpath + page_margin, smallest_page_size);
     if (page_size <= std::numeric_limits<int16_t>::max()) {
@@ -32,7 +79,7 @@ uint16_t index_open(int32_t maxpath) {
             bt_create(index_file_name, index_compare_keys, static_cast<int16_t>(page_size));
     }
     if (index_tree != nullptr) {
-        return INDEX_OPEN_CREATED;
+        return made;
     }
     // Shut down again, so the next Start initialises afresh instead of failing for good.
     bt_exit();
@@ -47,5 +94,10 @@ uint16_t index_close() {
     index_tree = nullptr;
     // bt_exit also closes a handle whose close failed, trying its write-back once more.
     const int16_t ended = bt_exit();
-    return closed == 1 && ended == 1 ? INDEX_CLOSE_DONE : INDEX_CLOSE_FAILED;
+    if (closed != 1 || ended != 1)
+        return INDEX_CLOSE_FAILED;
+    // The index is whole on disk now: it becomes the last good copy.
+    const std::string name = index_file_name;
+    return copy_file_atomically(name, name + index_backup_suffix) ? INDEX_CLOSE_DONE
+                                                                  : INDEX_CLOSE_NO_BACKUP;
 }

@@ -32,3 +32,11 @@ constexpr const char* index_created_line = "A new B+Tree was created";
 // The error-list line before the end line when index_close fails.
 constexpr const char* index_close_failed_line =
     "ERROR - The B+Tree could not be written back: changes of this scan may be lost";
+// Status-list lines of index_open's damage results.
+constexpr const char* index_restored_line =
+    "The index was damaged and has been restored from the last scan";
+constexpr const char* index_damaged_created_line =
+    "The index was damaged; a new B+Tree was created";
+// The error-list line before the end line when the last good copy could not be renewed.
+constexpr const char* index_backup_failed_line =
+    "ERROR - The B+Tree could not be copied to fileward.idx.bak";

@@ -15,6 +15,8 @@
 
 #include "app/platform/kernel/dos.h"
 #include "app/platform/profile/prf.h"
+#include "btree/checker.h"
+#include "scan/index_key.h"
 #include "tests/app/kernel/scoped_env.h"
 
 namespace {
@@ -135,6 +137,53 @@ TEST_F(ProgramTest, NothingToDoWithoutDisplayStartOrTimerSaysSoAndEnds) {
     const Outcome run = run_fileward();
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_TRUE(contains(run.error_output, "there is nothing to do")) << run.error_output;
+}
+
+// A scan killed while it writes index pages leaves pages newer than the header on disk. The next
+// run must neither take that index at its word nor start from an empty one: no file of the last
+// finished scan is reported as new, a file changed before the killed scan is still reported as
+// changed, and the index afterwards is sound.
+TEST_F(ProgramTest, ScanKilledWhileWritingLosesNoBaseline) {
+    auto make_files = [&](const char* prefix, int count) {
+        for (int i = 0; i < count; ++i)
+            write_text(env.tree().file("c/d" + std::to_string(i % 40) + "/" + prefix +
+                                       std::to_string(i) + ".EXE"),
+                       prefix + std::to_string(i));
+    };
+    for (int d = 0; d < 40; ++d)
+        std::filesystem::create_directories(env.tree().file("c/d" + std::to_string(d)));
+    make_files("old", 3000);
+    unattended();
+    ASSERT_EQ(run_fileward().exit_code, 0);
+    const std::string index = work() + "/fileward.idx";
+    const auto finished_size = std::filesystem::file_size(index);
+
+    write_text(env.tree().file("c/A.EXE"), "changed before the killed scan");
+    make_files("new", 3000);
+    int error_pipe = -1;
+    const pid_t pid = spawn(error_pipe);
+    // Kill it once the index has grown: new pages are on disk, the header is not.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::error_code ignored;
+    while (std::filesystem::file_size(index, ignored) <= finished_size &&
+           std::chrono::steady_clock::now() < deadline && waitpid(pid, nullptr, WNOHANG) == 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    kill(pid, SIGKILL);
+    finish(pid, error_pipe);
+
+    ASSERT_EQ(run_fileward().exit_code, 0);
+    const std::string lines = report();
+    EXPECT_FALSE(contains(lines, "CRC entry created for C:\\d0\\old")) << lines;
+    EXPECT_FALSE(contains(lines, "CRC entry created for C:\\A.EXE")) << lines;
+    EXPECT_TRUE(contains(lines, "Warning: The CRC has changed for A.EXE")) << lines;
+
+    ASSERT_EQ(bt_init(0, 0), 1);
+    BTree* tree = bt_open(index.c_str(), index_compare_keys);
+    ASSERT_NE(tree, nullptr);
+    std::string problem;
+    EXPECT_EQ(bt_check_index(tree, &problem), 1) << problem;
+    bt_close(tree);
+    bt_exit();
 }
 
 // A copy waiting for its timer ends on SIGTERM through Exit (its question answered with the

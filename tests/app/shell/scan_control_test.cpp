@@ -1,6 +1,7 @@
 // Scans run by the main window: the lines of a first scan, Start while a scan runs, Cancel with
 // the End option, the Start option at start-up, an empty extension list, Exit while the scan
 // threads are held, and the report at the end of a scan.
+#include <mutex>
 #include <regex>
 
 #include "scan/index_adapter.h"
@@ -23,10 +24,13 @@ class ScanControlTest : public ShellTest {
 
 TEST_F(ScanControlTest, FirstScanShowsItsLinesAndRestoresButtons) {
     open_main();
+    // The scan thread waits at its first index check, so the buttons are seen while it runs.
+    std::unique_lock<std::mutex> hold(index_lock);
     ASSERT_TRUE(click(start_button_id));
     EXPECT_FALSE(enabled(start_button_id));
     EXPECT_FALSE(enabled(exit_button_id));
     EXPECT_TRUE(enabled(cancel_button_id));
+    hold.unlock();
     wait_for_scan_end();
     const Lines status = lines(status_list_id);
     ASSERT_EQ(status.size(), 7u);
