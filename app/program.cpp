@@ -48,6 +48,9 @@ int run_program(bool headless) {
     }
     DosSemSet(single_instance);
 
+    // Without a display, nothing could happen after a scan unless the timer is on: the end of
+    // scan then ends the program instead of waiting for ever.
+    end_after_scan = headless ? 1 : 0;
     const HWND dialog =
         WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, CHKSUMDLGPROC, 0, main_dialog_id, nullptr);
     const HPOINTER icon = WinLoadPointer(HWND_DESKTOP, 0, icon_pointer_id);

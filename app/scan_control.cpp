@@ -193,7 +193,7 @@ void end_of_scan(HWND dialog) {
     }
     show_scan_buttons(dialog, false);
     restart_countdown(dialog);
-    if (!finish_waiting_exit(dialog) && settings.end) {
+    if (!finish_waiting_exit(dialog) && (settings.end || (end_after_scan && !settings.timer))) {
         WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(exit_button_id),
                    MPFROM2SHORT(CMDSRC_OTHER, FALSE));
     }

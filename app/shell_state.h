@@ -33,3 +33,8 @@ extern USHORT last_drive_index;
 // the report file at the end of the scan.
 constexpr size_t scan_start_text_size = 40;
 extern char scan_start_text[scan_start_text_size];
+
+// 1 for a run without a display: with the timer off it has nothing it could do once its scan is
+// over, so the end of scan ends the program as the End option does. Written by the program entry
+// before the main dialog starts; read by the end of scan.
+extern USHORT end_after_scan;

@@ -133,6 +133,14 @@ TEST_F(ProgramTest, SecondCopyIsRefusedWithExitCodeOne) {
     DosCloseSem(running);
 }
 
+TEST_F(ProgramTest, StartWithoutEndOrTimerEndsAfterItsScanWithoutDisplay) {
+    store("Start", "1");
+    store("Report", "1");
+    const Outcome run = run_fileward();  // a hang here fails the test by its timeout
+    EXPECT_EQ(run.exit_code, 0) << run.error_output;
+    EXPECT_TRUE(contains(report(), "CRC entry created for C:\\A.EXE ")) << report();
+}
+
 TEST_F(ProgramTest, NothingToDoWithoutDisplayStartOrTimerSaysSoAndEnds) {
     const Outcome run = run_fileward();
     EXPECT_EQ(run.exit_code, 2);
