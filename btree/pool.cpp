@@ -9,6 +9,7 @@
 
 #include "btree/btree.h"
 #include "btree/format.h"
+#include "btree/live_list.h"
 #include "btree/page_io.h"
 
 PagePool* bt_pool_list = nullptr;
@@ -22,32 +23,14 @@ uint64_t index_key(int file_handle, uint32_t page_number) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(file_handle)) << 32) | page_number;
 }
 
-template <typename Record>
-bool on_list(Record* head, const Record* record) {
-    for (Record* r = head; r != nullptr; r = r->link)
-        if (r == record)
-            return true;
-    return false;
-}
-
-template <typename Record>
-void take_off_list(Record*& head, const Record* record) {
-    for (Record** r = &head; *r != nullptr; r = &(*r)->link) {
-        if (*r == record) {
-            *r = record->link;
-            return;
-        }
-    }
-}
-
 // Checks a PageFile and its pool before a page operation; sets bt_pool_error when either is
 // unknown.
 bool file_usable(const PageFile* file) {
-    if (file == nullptr || !on_list(bt_page_file_list, file)) {
+    if (file == nullptr || !bt_on_list(bt_page_file_list, file)) {
         bt_pool_error = BT_POOL_FILE_UNKNOWN;
         return false;
     }
-    if (!on_list(bt_pool_list, file->pool)) {
+    if (!bt_on_list(bt_pool_list, file->pool)) {
         bt_pool_error = BT_POOL_UNKNOWN;
         return false;
     }
@@ -55,7 +38,7 @@ bool file_usable(const PageFile* file) {
 }
 
 bool pool_usable(const PagePool* pool) {
-    if (pool == nullptr || !on_list(bt_pool_list, pool)) {
+    if (pool == nullptr || !bt_on_list(bt_pool_list, pool)) {
         bt_pool_error = BT_POOL_UNKNOWN;
         return false;
     }
@@ -233,7 +216,7 @@ PagePool* bt_pool_create(int16_t buffer_size, int16_t count) {
             unlink_buffer(pool, buffer);
             buffer_free(buffer);
         }
-        take_off_list(bt_pool_list, pool);
+        bt_take_off_list(bt_pool_list, pool);
         delete pool;
         bt_pool_error = BT_POOL_NO_MEMORY;
         return nullptr;
@@ -252,7 +235,7 @@ int16_t bt_pool_destroy(PagePool* pool) {
         unlink_buffer(pool, buffer);
         buffer_free(buffer);
     }
-    take_off_list(bt_pool_list, pool);
+    bt_take_off_list(bt_pool_list, pool);
     delete pool;
     bt_pool_error = result == 1 ? BT_POOL_OK : BT_POOL_IO;
     return result;
@@ -346,7 +329,7 @@ int16_t bt_page_file_close(PageFile* file) {
         result = -1;
         bt_pool_error = BT_POOL_IO;
     }
-    take_off_list(bt_page_file_list, file);
+    bt_take_off_list(bt_page_file_list, file);
     delete file;
     return result;
 }

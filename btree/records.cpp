@@ -3,30 +3,10 @@
 #include <new>
 
 #include "btree/library.h"
+#include "btree/live_list.h"
 #include "btree/tree.h"
 
-namespace {
-
-template <typename Record>
-bool on_list(Record* head, const Record* record) {
-    for (Record* r = head; r != nullptr; r = r->link)
-        if (r == record)
-            return true;
-    return false;
-}
-
-template <typename Record>
-bool take_off_list(Record*& head, const Record* record) {
-    for (Record** r = &head; *r != nullptr; r = &(*r)->link) {
-        if (*r == record) {
-            *r = record->link;
-            return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 IndexFile* bt_file_find(const char* name) {
     for (IndexFile* file = bt_open_files; file != nullptr; file = file->link)
@@ -51,14 +31,14 @@ IndexFile* bt_file_new(const char* name) {
 }
 
 int16_t bt_file_free(IndexFile* file) {
-    if (!take_off_list(bt_open_files, file))
+    if (!bt_take_off_list(bt_open_files, file))
         return bt_fail(BT_E_FILE_UNKNOWN, BT_AT_VALIDATE);
     delete file;
     return 1;
 }
 
 int16_t bt_file_valid(const IndexFile* file) {
-    return file != nullptr && on_list(bt_open_files, file) ? 1 : 0;
+    return file != nullptr && bt_on_list(bt_open_files, file) ? 1 : 0;
 }
 
 BTree* bt_handle_new(bt_compare_fn compare, IndexFile* file) {
@@ -77,14 +57,14 @@ BTree* bt_handle_new(bt_compare_fn compare, IndexFile* file) {
 }
 
 int16_t bt_handle_free(BTree* tree) {
-    if (!take_off_list(bt_open_trees, tree))
+    if (!bt_take_off_list(bt_open_trees, tree))
         return bt_fail(BT_E_TREE_UNKNOWN, BT_AT_HANDLE_FREE);
     delete tree;
     return 1;
 }
 
 int16_t bt_handle_valid(const BTree* tree) {
-    return tree != nullptr && on_list(bt_open_trees, tree) ? 1 : 0;
+    return tree != nullptr && bt_on_list(bt_open_trees, tree) ? 1 : 0;
 }
 
 int16_t bt_validate(const BTree* tree) {

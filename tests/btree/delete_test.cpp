@@ -13,14 +13,6 @@
 
 namespace {
 
-std::vector<uint8_t> page_copy(BTree* tree, uint32_t n) {
-    PageFile* file = tree->file->page_file;
-    uint8_t* page = bt_page_get(file, n);
-    std::vector<uint8_t> copy(page, page + tree->file->page_size);
-    bt_page_release(file, page);
-    return copy;
-}
-
 int16_t delete_key(BTree* tree, const std::string& key, int32_t value) {
     return bt_delete(tree, key.data(), static_cast<int16_t>(key.size()), value);
 }

@@ -6,11 +6,13 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "btree/btree.h"
 #include "btree/checker.h"
 #include "btree/library.h"
 #include "btree/page_io.h"
+#include "btree/pool.h"
 #include "btree/tree.h"
 #include "temp_dir.h"
 
@@ -30,6 +32,15 @@ inline int16_t insert_key(BTree* tree, const std::string& key, int32_t value, in
 
 inline int16_t find_key(BTree* tree, const std::string& key, int32_t* value) {
     return bt_find(tree, key.data(), static_cast<int16_t>(key.size()), value);
+}
+
+// A copy of page n of the tree as the pool holds it now.
+inline std::vector<uint8_t> page_copy(BTree* tree, uint32_t n) {
+    PageFile* file = tree->file->page_file;
+    uint8_t* page = bt_page_get(file, n);
+    std::vector<uint8_t> copy(page, page + tree->file->page_size);
+    bt_page_release(file, page);
+    return copy;
 }
 
 // Asserts that the checker finds nothing wrong with the index; a tree that only grew keeps every

@@ -14,15 +14,6 @@
 
 namespace {
 
-// A copy of page n of the tree as the pool holds it now.
-std::vector<uint8_t> page_copy(BTree* tree, uint32_t n) {
-    PageFile* file = tree->file->page_file;
-    uint8_t* page = bt_page_get(file, n);
-    std::vector<uint8_t> copy(page, page + tree->file->page_size);
-    bt_page_release(file, page);
-    return copy;
-}
-
 std::string slot_key(const std::vector<uint8_t>& page, int i) {
     const uint8_t* slot = bt_slot(page.data(), i);
     return std::string(reinterpret_cast<const char*>(bt_slot_key(page.data(), slot)),
