@@ -3,6 +3,10 @@
 // countdown after the Options dialog.
 #include "app/countdown.h"
 
+#include <mutex>
+
+#include "scan/scan_state.h"
+
 #include "shell_fixture.h"
 
 namespace shell_test {
@@ -38,9 +42,11 @@ TEST_F(CountdownTest, NinetyMinutesCountDownTickByTickAndNinetiethTickStartsScan
     tick(58);
     EXPECT_EQ(countdown(), "A scan will begin in 0 hours and 1 minutes");
     EXPECT_FALSE(scan_in_progress());
+    std::unique_lock<std::mutex> hold(index_lock);  // keeps the scan running meanwhile
     tick();
     EXPECT_TRUE(scan_in_progress()) << "the 90th tick starts a scan";
     EXPECT_EQ(countdown(), "A Checksum scan is running");
+    hold.unlock();
     wait_for_scan_end();
     EXPECT_EQ(countdown(), "A scan will begin in 1 hours and 30 minutes");
     EXPECT_EQ(elapsed_minutes, 0u);

@@ -58,11 +58,13 @@ TEST_F(ScanControlTest, FirstScanShowsItsLinesAndRestoresButtons) {
 // running scan's lists nor try to open the index again.
 TEST_F(ScanControlTest, StartWhileScanRunsIsIgnored) {
     open_main();
+    std::unique_lock<std::mutex> hold(index_lock);  // keeps the scan running meanwhile
     click(start_button_id);
     const Lines before = lines(status_list_id);
     command(start_command);
     EXPECT_EQ(lines(status_list_id), before);
     EXPECT_TRUE(captions().empty());
+    hold.unlock();
     wait_for_scan_end();
     const Lines status = lines(status_list_id);
     EXPECT_EQ(std::count_if(status.begin(), status.end(),
@@ -73,10 +75,12 @@ TEST_F(ScanControlTest, StartWhileScanRunsIsIgnored) {
 TEST_F(ScanControlTest, CancelStopsScanAndEndOptionThenExits) {
     store("End", "1");
     open_main();
+    std::unique_lock<std::mutex> hold(index_lock);  // keeps the scan running meanwhile
     click(start_button_id);
     command(cancel_button_id);
     EXPECT_FALSE(enabled(cancel_button_id));
     EXPECT_EQ(scan_active.load(), 0);
+    hold.unlock();
     wait_for_scan_end();
     const Lines status = lines(status_list_id);
     EXPECT_NE(std::find(status.begin(), status.end(), "Checksum halted - Cancel has been pressed"),
@@ -88,9 +92,11 @@ TEST_F(ScanControlTest, CancelStopsScanAndEndOptionThenExits) {
 
 TEST_F(ScanControlTest, StartOptionScansAtStartUp) {
     store("Start", "1");
+    std::unique_lock<std::mutex> hold(index_lock);  // keeps the scan running meanwhile
     open_main();
     EXPECT_TRUE(scan_in_progress());
     EXPECT_EQ(text(countdown_text_id), "A Checksum scan is running");
+    hold.unlock();
     wait_for_scan_end();
     EXPECT_EQ(lines(status_list_id).size(), 7u);
     EXPECT_EQ(settings_changed, 0);
