@@ -84,6 +84,45 @@ inline MRESULT RECORDINGDLGPROC(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 // A step of a script; true when it is done.
 using Step = std::function<bool()>;
 
+// Answers every open box with its default button and dismisses every modal dialog.
+inline void end_everything() {
+    winmodel::Model* m = winmodel::model();
+    while (!m->open_boxes.empty()) {
+        winmodel::answer_message_box(winmodel::default_button(m->open_boxes.back().style));
+    }
+    for (HWND dialog : m->modal_dialogs) {
+        WinDismissDlg(dialog, DID_ERROR);
+    }
+}
+
+// Runs modal_loop (a loop of the model: a dialog, or the program) while the script runs; returns
+// what the loop returns. A script still unfinished after limit_ms fails the test and ends
+// everything, so the loop returns.
+template <class ModalLoop>
+auto with_script(qtview::QtView& view, std::vector<Step> steps, int limit_ms,
+                 ModalLoop modal_loop) {
+    size_t next = 0;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (view.input_pending()) {
+            return;
+        }
+        if (next < steps.size() && steps[next]()) {
+            ++next;
+        }
+        if (next < steps.size() && clock.elapsed() > limit_ms) {
+            ADD_FAILURE() << "the script stopped at step " << next;
+            timer.stop();
+            view.queue_input(end_everything);
+        }
+    });
+    timer.start();
+    return modal_loop();
+}
+
 class QtViewTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -113,37 +152,8 @@ class QtViewTest : public ::testing::Test {
 
     // Runs the dialog modally while the script runs; returns WinProcessDlg's result.
     USHORT run(HWND dialog, std::vector<Step> steps, int limit_ms = 20000) {
-        size_t next = 0;
-        QElapsedTimer clock;
-        clock.start();
-        QTimer timer;
-        timer.setInterval(1);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (view->input_pending()) {
-                return;
-            }
-            if (next < steps.size() && steps[next]()) {
-                ++next;
-            }
-            if (next < steps.size() && clock.elapsed() > limit_ms) {
-                ADD_FAILURE() << "the script stopped at step " << next;
-                timer.stop();
-                view->queue_input(end_everything);
-            }
-        });
-        timer.start();
-        return WinProcessDlg(dialog);
-    }
-
-    // Answers every open box with its default button and dismisses every modal dialog.
-    static void end_everything() {
-        winmodel::Model* m = winmodel::model();
-        while (!m->open_boxes.empty()) {
-            winmodel::answer_message_box(winmodel::default_button(m->open_boxes.back().style));
-        }
-        for (HWND dialog : m->modal_dialogs) {
-            WinDismissDlg(dialog, DID_ERROR);
-        }
+        return with_script(*view, std::move(steps), limit_ms,
+                           [dialog] { return WinProcessDlg(dialog); });
     }
 
     template <class Widget>

@@ -1,51 +1,83 @@
-// Screenshots of the three dialogs (main window, options, About) as PNG files in the build
-// directory, taken from the real widgets on the offscreen platform. The test fails when a dialog
-// cannot be drawn or written.
+// Screenshots of the program's three dialogs (the main window after a scan of a small drive, Set
+// Options, About) as PNG files, taken from the real widgets on the offscreen platform. They go to
+// the build directory, or to the directory FILEWARD_SCREENSHOT_DIR names (the README's pictures
+// in docs/ are made so). The offscreen platform has no window manager, so the title bar a
+// desktop would draw is painted above each grab, with the window's own title. The test
+// fails when a dialog cannot be drawn or written.
 #include <QImage>
+#include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 
-#include "qt_fixture.h"
+#include "program_fixture.h"
 
 namespace qt_test {
 namespace {
 
-using ScreenshotTest = QtViewTest;
+using ScreenshotTest = ProgramTest;
 
-void fill_main_dialog(HWND dialog) {
-    for (const char* drive : {"[-C-]", "[-D-]"}) {
-        WinSendDlgItemMsg(dialog, 101, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(drive));
-    }
-    WinSendDlgItemMsg(dialog, 101, LM_SELECTITEM, MPFROMSHORT(LIT_NONE), MPFROMSHORT(TRUE));
-    WinSendDlgItemMsg(dialog, 120, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("EXE"));
-    WinSetDlgItemText(dialog, 120, "EXE");
-    WinSetDlgItemText(dialog, 112, "The timer is not enabled");
-    const ULONG red = 0xC80000;
-    const ULONG white = 0xFFFFFF;
-    WinSetPresParam(WinWindowFromID(dialog, 150), PP_FOREGROUNDCOLOR, sizeof red, &red);
-    WinSetPresParam(WinWindowFromID(dialog, 150), PP_BACKGROUNDCOLOR, sizeof white, &white);
+QString output_directory() {
+    const QString chosen = qEnvironmentVariable("FILEWARD_SCREENSHOT_DIR");
+    return chosen.isEmpty() ? QStringLiteral(FILEWARD_TEST_OUTPUT_DIR) : chosen;
 }
 
-TEST_F(ScreenshotTest, WritesThePngOfEachDialog) {
-    struct Case {
-        USHORT dialog;
-        const char* file;
-    } cases[] = {{1, "main-window.png"}, {100, "options.png"}, {200, "about.png"}};
-    for (const Case& c : cases) {
-        const HWND dialog = load(c.dialog);
-        if (c.dialog == 1) {
-            fill_main_dialog(dialog);
+QImage with_title_bar(QWidget& window) {
+    const QPixmap client = window.grab();
+    QFont font = window.font();
+    font.setBold(true);
+    const int bar = QFontMetrics(font).height() + 8;
+    QImage image(client.width(), bar + client.height(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, image.width(), bar, window.palette().color(QPalette::Highlight));
+    painter.setPen(window.palette().color(QPalette::HighlightedText));
+    painter.setFont(font);
+    painter.drawText(QRect(0, 0, image.width(), bar), Qt::AlignCenter, window.windowTitle());
+    painter.drawPixmap(0, bar, client);
+    return image;
+}
+
+TEST_F(ScreenshotTest, WritesThePngOfEachOfTheProgramsDialogs) {
+    prepare_scan_of_drive_c();
+    std::filesystem::create_directories(env.tree().file("d"));
+    env.map_drives("C=" + env.tree().file("c") + "\nD=" + env.tree().file("d"));
+    struct Shot {
+        QString path;
+        QSize size;
+    };
+    std::vector<Shot> shots;
+    auto shoot = [&](size_t depth, const char* file) -> Step {
+        return [this, &shots, depth, file] {
+            QWidget* window = frame(dialog_at(depth));
+            const QImage shot = with_title_bar(*window);
+            const QString path = output_directory() + QStringLiteral("/") + QString::fromUtf8(file);
+            EXPECT_GE(shot.height(), window->height()) << file;
+            EXPECT_TRUE(shot.save(path, "PNG")) << path.toStdString();
+            shots.push_back({path, shot.size()});
+            return true;
+        };
+    };
+    auto open_about = [this] {
+        QMenu* menu = frame(main_window())->system_menu();
+        for (QAction* action : menu->actions()) {
+            if (action->text() == QStringLiteral("A&bout...")) {
+                action->trigger();
+                return true;
+            }
         }
-        const QString path = QStringLiteral(FILEWARD_TEST_OUTPUT_DIR "/") + c.file;
-        run(dialog, {[&] {
-                         const QPixmap shot = view->frame_widget(dialog)->grab();
-                         EXPECT_FALSE(shot.isNull()) << c.file;
-                         EXPECT_TRUE(shot.save(path, "PNG")) << path.toStdString();
-                         return true;
-                     },
-                     dismiss(dialog)});
-        const QImage written(path);
-        EXPECT_EQ(written.size(), view->frame_widget(dialog)->size()) << c.file;
-        WinDestroyWindow(dialog);
+        ADD_FAILURE() << "no About item in the system menu";
+        return true;
+    };
+    const int code = run_program_with(
+        {shown(0), click(0, start_button_id), scan_ended(), shoot(0, "main-window.png"),
+         click(0, options_button_id), shown(1), shoot(1, "options.png"), click(1, DID_CANCEL),
+         shown(0), open_about, shown(1), shoot(1, "about.png"), click(1, about_ok_id), shown(0),
+         click(0, exit_button_id), answer_box("Exiting Fileward", by_click(QMessageBox::Yes))});
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(shots.size(), 3u);
+    for (const Shot& shot : shots) {
+        const QImage written(shot.path);
+        EXPECT_FALSE(written.isNull()) << shot.path.toStdString();
+        EXPECT_EQ(written.size(), shot.size) << shot.path.toStdString();
     }
 }
 
