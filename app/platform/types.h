@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-using BOOL = int32_t;    // 0 = false, anything else = true
+using BOOL = int32_t;  // 0 = false, anything else = true
 using SHORT = int16_t;
 using USHORT = uint16_t;
 using LONG = int32_t;
