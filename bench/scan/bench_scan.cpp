@@ -8,6 +8,10 @@
 //
 // The tree is generated once in a temporary directory and removed at the end. The files are read
 // from the page cache after the first pass, so the figures are those of the engine, not the disk.
+//
+// Built with the Qt view, FirstScanWindowed runs the first scan again with the main window shown
+// by the Qt view (offscreen) and reports its time against the headless first scan: the window may
+// cost at most 10 %.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -20,6 +24,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/platform/kernel/dos.h"
@@ -30,6 +35,12 @@
 #include "scan/index_adapter.h"
 #include "scan/scan_state.h"
 #include "scan/scan_threads.h"
+
+#ifdef FILEWARD_WITH_QT
+#include <QApplication>
+
+#include "app/platform/qt/qt_view.h"
+#endif
 
 namespace {
 
@@ -123,10 +134,11 @@ MRESULT BENCHDLGPROC(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
-// One scan as the main window runs it; returns its seconds.
+// One scan as the main window runs it, shown by a view of type View; returns its seconds.
+template <class View = winmodel::HeadlessView>
 double timed_scan() {
-    winmodel::HeadlessView view;
-    winmodel::configure({&view, true});
+    View view;
+    winmodel::configure({&view, std::is_same_v<View, winmodel::HeadlessView>});
     const HAB hab = WinInitialize(0);
     const HMQ hmq = WinCreateMsgQueue(hab, 0);
     const HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, BENCHDLGPROC, 0, 1, nullptr);
@@ -254,9 +266,36 @@ void BM_Rescan(benchmark::State& state) {
 BENCHMARK(BM_FirstScan)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_Rescan)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
+#ifdef FILEWARD_WITH_QT
+// The first scan headless and with the window, three times each, the best of each kept.
+void BM_FirstScanWindowed(benchmark::State& state) {
+    tree();
+    double headless = 1e9, windowed = 1e9;
+    for (auto _ : state) {
+        for (int round = 0; round < 3; ++round) {
+            fs::remove(index_file_name);
+            headless = std::min(headless, timed_scan());
+            fs::remove(index_file_name);
+            windowed = std::min(windowed, timed_scan<qtview::QtView>());
+        }
+        state.SetIterationTime(windowed);
+    }
+    state.counters["headless_s"] = headless;
+    state.counters["windowed_s"] = windowed;
+    state.counters["window_cost"] = windowed / headless - 1;  // goal: at most 0.10
+}
+BENCHMARK(BM_FirstScanWindowed)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef FILEWARD_WITH_QT
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+#endif
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
