@@ -9,11 +9,7 @@
 #include "btree/pool.h"
 #include "btree/separators.h"
 
-namespace {
-
-constexpr int16_t KEY_OVERHEAD = 28;  // node header and one inner slot
-
-int16_t insert_first(BTree* tree, const NodeEntry& entry) {
+int16_t bt_insert_first(BTree* tree, const NodeEntry& entry) {
     IndexFile* file = tree->file;
     uint32_t page_number = 0;
     uint8_t* page = bt_page_alloc(tree, &page_number);
@@ -28,6 +24,8 @@ int16_t insert_first(BTree* tree, const NodeEntry& entry) {
     file->height = 1;
     return bt_page_insert(tree, entry, page_number, 0, 0) == 1 ? 1 : -1;
 }
+
+namespace {
 
 // Inserts below page, which sits at `level` (0 = the root) and hangs from parent_position of
 // parent. Returns the outcome for page's level.
@@ -57,10 +55,6 @@ int16_t insert_below(BTree* tree, const NodeEntry& entry, uint32_t page, uint32_
 
 }  // namespace
 
-int16_t bt_insert_first(BTree* tree, const NodeEntry& entry) {
-    return insert_first(tree, entry);
-}
-
 int16_t bt_insert_descend(BTree* tree, const NodeEntry& entry, uint32_t page, uint32_t parent,
                           int16_t parent_position) {
     return insert_below(tree, entry, page, parent, parent_position, 0);
@@ -72,14 +66,14 @@ int16_t bt_insert(BTree* tree, const void* key, int16_t key_length, int32_t valu
     if (bt_validate(tree) != 1)
         return -1;
     // A key must fit the pool's buffers and also the file's pages, which may be smaller.
-    if (!bt_key_fits(key_length) || key_length > tree->file->page_size - KEY_OVERHEAD)
+    if (!bt_key_fits(key_length) || key_length > tree->file->page_size - BT_KEY_OVERHEAD)
         return -1;
     if (key == nullptr && key_length > 0)
         return -1;
     const NodeEntry entry{static_cast<const uint8_t*>(key), key_length, value, duplicates, 0};
     if (tree->file->root_page == 0)
-        return insert_first(tree, entry);
-    const int16_t r = insert_below(tree, entry, tree->file->root_page, 0, 0, 0);
+        return bt_insert_first(tree, entry);
+    const int16_t r = bt_insert_descend(tree, entry, tree->file->root_page, 0, 0);
     if (r == -1)
         return -1;
     if ((r == 2 || r == 4 || r == 5) && bt_grow_root(tree) != 1)

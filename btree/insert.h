@@ -8,7 +8,8 @@
 // Insertion into an empty tree: one new leaf becomes root, first and last leaf. 1 or -1.
 int16_t bt_insert_first(BTree* tree, const NodeEntry& entry);
 
-// Goes down one level from page, inserts below it, and repairs page's separators when the level
-// below reports 2, 4 or 5. Returns the outcome for page's level.
+// Inserts below the root page (a leaf: into it), going down one level at a time and repairing
+// each level's separators when the level below reports 2, 4 or 5. Returns the outcome for the
+// page's level.
 int16_t bt_insert_descend(BTree* tree, const NodeEntry& entry, uint32_t page, uint32_t parent,
                           int16_t parent_position);

@@ -22,7 +22,6 @@ constexpr int16_t DEFAULT_BUFFER_COUNT = 5;
 constexpr int16_t DEFAULT_BUFFER_SIZE = 512;
 constexpr int16_t MIN_BUFFER_COUNT = 4;
 constexpr int16_t MIN_BUFFER_SIZE = 26;  // the header must fit a buffer
-constexpr int16_t KEY_OVERHEAD = 28;     // node header and one inner slot
 
 }  // namespace
 
@@ -33,7 +32,7 @@ int16_t bt_fail(int16_t error, int16_t where) {
 }
 
 int16_t bt_key_fits(int16_t key_length) {
-    return key_length >= 0 && key_length <= bt_buffer_size_setting - KEY_OVERHEAD ? 1 : 0;
+    return key_length >= 0 && key_length <= bt_buffer_size_setting - BT_KEY_OVERHEAD ? 1 : 0;
 }
 
 int16_t bt_init(int16_t buffer_count, int16_t buffer_size) {

@@ -14,8 +14,11 @@ extern int16_t bt_buffer_count_setting;  // buffers in the pool; 0 = not initial
 extern BTree* bt_open_trees;             // open handles, most recently opened first
 extern IndexFile* bt_open_files;         // one record per open file name, newest first
 
+// Bytes a page needs beside one key: the node header and one inner slot.
+constexpr int16_t BT_KEY_OVERHEAD = 28;
+
 // 1 when a key of this length can be inserted with the current buffers: 0 <= length <= buffer
-// size - 28 (room for the node header, one inner slot and the key).
+// size - BT_KEY_OVERHEAD.
 int16_t bt_key_fits(int16_t key_length);
 
 // Sets bt_error and bt_error_where together; returns -1 so a failing step can `return bt_fail(..)`.
