@@ -3,6 +3,7 @@
 //   small: 5 buffers of 512 bytes (index pages of 512) against page_size=512, cache_size=5;
 //   large: 1,000 buffers of 4,096 bytes (index pages of 4,096) against page_size=4096 and a
 //          4,000 KiB cache.
+// A further run of the index alone takes the program's 512-byte pages with 1,000 buffers.
 // SQLite runs a WITHOUT ROWID table keyed by the path in one transaction with journal_mode=OFF
 // and synchronous=OFF, the durability the index gives between flushes. After the benchmarks a
 // table prints each pair and its ratio (index rate / SQLite rate).
@@ -175,6 +176,10 @@ void BM_SQLite_Small(benchmark::State& s) {
 void BM_Index_Large(benchmark::State& s) {
     index_run(s, "index large", 1000, 4096);
 }
+// The program's page size with a larger pool: 1,000 buffers of 512 bytes.
+void BM_Index_1000Buffers512(benchmark::State& s) {
+    index_run(s, "index 1000 x 512", 1000, 512);
+}
 void BM_SQLite_Large(benchmark::State& s) {
     sqlite_run(s, "sqlite large", "4096", "-4000");
 }
@@ -183,6 +188,7 @@ BENCHMARK(BM_Index_Small)->Iterations(1)->UseManualTime()->Unit(benchmark::kMill
 BENCHMARK(BM_SQLite_Small)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Index_Large)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLite_Large)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Index_1000Buffers512)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void print_pairs() {
     std::printf("\n%-8s %-8s %14s %14s %8s\n", "cache", "op", "index/s", "sqlite/s", "ratio");
