@@ -334,16 +334,20 @@ int16_t bt_page_file_close(PageFile* file) {
     return result;
 }
 
-uint8_t* bt_page_get(PageFile* file, uint32_t page_number) {
-    if (!file_usable(file))
-        return nullptr;
-    bt_pool_error = BT_POOL_OK;
+namespace {
+
+// The buffer that holds (file, page) for a get or a new: the one holding it already, else one
+// taken by the reuse rule, into which the page is read (when `read`) and checked. Null on failure,
+// with bt_pool_error set; a buffer whose read or check failed stays free.
+PageBuffer* buffer_for(PageFile* file, uint32_t page_number, bool read) {
     PagePool* pool = file->pool;
     PageBuffer* buffer = bt_buffer_lookup(pool, file->file_handle, page_number);
-    if (buffer == nullptr) {
-        buffer = bt_buffer_victim(pool);
-        if (buffer == nullptr)
-            return nullptr;
+    if (buffer != nullptr)
+        return buffer;
+    buffer = bt_buffer_victim(pool);
+    if (buffer == nullptr)
+        return nullptr;
+    if (read) {
         if (bt_page_read(file->file_handle, page_number, file->page_size, buffer->data) != 1) {
             bt_pool_error = BT_POOL_IO;
             return nullptr;
@@ -353,31 +357,38 @@ uint8_t* bt_page_get(PageFile* file, uint32_t page_number) {
             bt_pool_error = BT_POOL_DAMAGED;
             return nullptr;
         }
-        attach(pool, buffer, file, page_number);
     }
+    attach(pool, buffer, file, page_number);
+    return buffer;
+}
+
+uint8_t* pin(PagePool* pool, PageBuffer* buffer) {
     ++buffer->pin_count;
     bt_buffer_touch(pool, buffer);
     return buffer->data;
+}
+
+}  // namespace
+
+uint8_t* bt_page_get(PageFile* file, uint32_t page_number) {
+    if (!file_usable(file))
+        return nullptr;
+    bt_pool_error = BT_POOL_OK;
+    PageBuffer* buffer = buffer_for(file, page_number, true);
+    return buffer == nullptr ? nullptr : pin(file->pool, buffer);
 }
 
 uint8_t* bt_page_new(PageFile* file, uint32_t page_number) {
     if (!file_usable(file))
         return nullptr;
     bt_pool_error = BT_POOL_OK;
-    PagePool* pool = file->pool;
     // No buffer normally holds the page; if one does, it is reused so that a page never has two.
-    PageBuffer* buffer = bt_buffer_lookup(pool, file->file_handle, page_number);
-    if (buffer == nullptr) {
-        buffer = bt_buffer_victim(pool);
-        if (buffer == nullptr)
-            return nullptr;
-        attach(pool, buffer, file, page_number);
-    }
+    PageBuffer* buffer = buffer_for(file, page_number, false);
+    if (buffer == nullptr)
+        return nullptr;
     buffer->changed = 0;
-    std::memset(buffer->data, 0, static_cast<size_t>(pool->buffer_size));
-    ++buffer->pin_count;
-    bt_buffer_touch(pool, buffer);
-    return buffer->data;
+    std::memset(buffer->data, 0, static_cast<size_t>(file->pool->buffer_size));
+    return pin(file->pool, buffer);
 }
 
 int16_t bt_page_put(PageFile* file, uint8_t* data, int16_t write_now) {

@@ -26,15 +26,8 @@ void show_selection(Window& window) {
 
 MRESULT combo_box_message(Window& window, ULONG msg, MPARAM mp1, MPARAM mp2) {
     ComboBoxState& state = std::get<ComboBoxState>(window.state);
-    switch (msg) {
-        case EM_SETTEXTLIMIT:
-            state.text_limit = SHORT1FROMMP(mp1);
-            set_entry_text(window, window.text.c_str());
-            return MRFROMSHORT(TRUE);
-        case EM_QUERYTEXTLIMIT:
-            return MRFROMSHORT(state.text_limit);
-        default:
-            break;
+    if (MRESULT reply = nullptr; text_limit_message(window, state.text_limit, msg, mp1, &reply)) {
+        return reply;
     }
     const ListReply reply = list_message(state.list, msg, mp1, mp2);
     if (reply.items_changed) {

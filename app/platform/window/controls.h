@@ -23,4 +23,8 @@ bool combo_select_by_user(Window& combo, SHORT index);
 // Sets the text of an entry field or combo box cut to its text limit; false when unchanged.
 bool set_entry_text(Window& window, const char* text);
 
+// EM_SETTEXTLIMIT and EM_QUERYTEXTLIMIT for an entry field or combo box whose limit is `limit`:
+// true with *reply set when msg is one of them, else false.
+bool text_limit_message(Window& window, USHORT& limit, ULONG msg, MPARAM mp1, MRESULT* reply);
+
 }  // namespace winmodel

@@ -35,18 +35,26 @@ bool set_entry_text(Window& window, const char* text) {
     return true;
 }
 
-MRESULT entry_field_message(Window& window, ULONG msg, MPARAM mp1, MPARAM) {
-    EntryFieldState& state = std::get<EntryFieldState>(window.state);
+bool text_limit_message(Window& window, USHORT& limit, ULONG msg, MPARAM mp1, MRESULT* reply) {
     switch (msg) {
         case EM_SETTEXTLIMIT:
-            state.text_limit = SHORT1FROMMP(mp1);
+            limit = SHORT1FROMMP(mp1);
             set_entry_text(window, window.text.c_str());
-            return MRFROMSHORT(TRUE);
+            *reply = MRFROMSHORT(TRUE);
+            return true;
         case EM_QUERYTEXTLIMIT:
-            return MRFROMSHORT(state.text_limit);
+            *reply = MRFROMSHORT(limit);
+            return true;
         default:
-            return nullptr;
+            return false;
     }
+}
+
+MRESULT entry_field_message(Window& window, ULONG msg, MPARAM mp1, MPARAM) {
+    MRESULT reply = nullptr;
+    text_limit_message(window, std::get<EntryFieldState>(window.state).text_limit, msg, mp1,
+                       &reply);
+    return reply;
 }
 
 bool type_text(HWND entry, const char* text) {
