@@ -37,10 +37,10 @@ check-tsan: deps
 	cmake --build --preset tsan -j $(JOBS)
 	ctest --preset tsan -j $(JOBS)
 
-check-format:
+check-format: deps
 	@clang-format --dry-run --Werror $(SOURCES) && echo "Formatting: clean"
 
-format:
+format: deps
 	clang-format -i $(SOURCES)
 
 # The index file fuzzer: clang with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer,
