@@ -39,5 +39,6 @@ void on_drive_selection(HWND dialog) {
     } else {
         last_drive_index = static_cast<USHORT>(first);
     }
+    stored_drives_not_mapped.clear();
     settings_changed = 1;
 }

@@ -1,6 +1,7 @@
 // Exit of the main dialog (see exit_command.h).
 #include "app/exit_command.h"
 
+#include "app/platform/window/input.h"
 #include "app/platform/window/win.h"
 #include "app/scan_control.h"
 #include "app/settings.h"
@@ -24,7 +25,8 @@ bool ask(HWND dialog, const char* caption, const char* text) {
 }
 
 void offer_to_save(HWND dialog) {
-    if (!settings_changed || !ask(dialog, save_changes_caption, save_changes_text)) {
+    if (!settings_changed || profile_unreadable ||
+        !ask(dialog, save_changes_caption, save_changes_text)) {
         return;
     }
     if (save_settings(settings.minutes, settings.hours, dialog) == SAVE_SETTINGS_DONE) {
@@ -72,4 +74,22 @@ bool finish_waiting_exit(HWND dialog) {
     exit_state = ExitState::none;
     WinDismissDlg(dialog, 1);
     return true;
+}
+
+void end_without_asking(HWND dialog) {
+    scan_active = 0;
+    if (scan_in_progress()) {
+        exit_state = ExitState::waiting;
+        return;
+    }
+    exit_state = ExitState::none;
+    WinDismissDlg(dialog, 1);
+}
+
+void finish_after_quit(HWND dialog) {
+    if (!scan_in_progress()) {
+        return;
+    }
+    on_cancel(dialog);
+    winmodel::run_until([] { return !scan_in_progress(); });
 }

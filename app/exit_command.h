@@ -21,3 +21,12 @@ bool exit_under_way();
 
 // The end of a scan: dismisses the dialog when Exit waits for it. True when it did.
 bool finish_waiting_exit(HWND dialog);
+
+// Ends the program without a question, for a run that has nobody to answer one: dismisses the
+// dialog now, or when the running scan has ended. Settings are not saved.
+void end_without_asking(HWND dialog);
+
+// After WM_QUIT (a signal) has ended the dialog's run: stops a running scan as Cancel does, and
+// processes what its threads post until its end of scan has run (index written back, end line,
+// report). Asks nothing and saves nothing.
+void finish_after_quit(HWND dialog);

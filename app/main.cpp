@@ -1,5 +1,6 @@
 // The program entry: the exit signals are blocked before any thread exists, the view is chosen
-// (the Qt window on a display, else headless), and the program runs.
+// (the Qt window on a display, else headless), and the program runs. The view and everything it
+// holds are gone before main returns, so no destructor of theirs runs among the exit handlers.
 #include "app/platform/window/model.h"
 #include "app/program.h"
 #include "app/signal_watch.h"
@@ -7,7 +8,12 @@
 
 int main(int argc, char** argv) {
     block_exit_signals();
-    winmodel::View* view = choose_view(argc, argv);
-    winmodel::configure({view, false});
-    return run_program(view == nullptr);
+    int status = 0;
+    {
+        const ChosenView chosen(argc, argv);
+        winmodel::configure({chosen.view(), false});
+        status = run_program(chosen.view() == nullptr);
+        winmodel::configure({});
+    }
+    return status;
 }

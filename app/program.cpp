@@ -2,21 +2,24 @@
 #include "app/program.h"
 
 #include <cstdio>
+#include <string>
 
+#include "app/exit_command.h"
 #include "app/main_window.h"
 #include "app/platform/kernel/dos.h"
+#include "app/platform/kernel/drive_map.h"
+#include "app/platform/profile/profile_file.h"
+#include "app/platform/window/input.h"
 #include "app/platform/window/win.h"
+#include "app/run_outcome.h"
 #include "app/settings.h"
 #include "app/shell_ids.h"
 #include "app/shell_state.h"
 #include "app/shell_texts.h"
 #include "app/signal_watch.h"
+#include "scan/scan_threads.h"
 
 namespace {
-
-constexpr int exit_normal = 0;
-constexpr int exit_second_copy = 1;
-constexpr int exit_nothing_to_do = 2;
 
 // The help instance of the help table and FILEWARD.HLP, or 0 when the library cannot be had.
 HWND create_help() {
@@ -33,52 +36,105 @@ HWND create_help() {
     return help;
 }
 
+// A problem of the configuration in the window: a message box, since a desktop user started
+// from a menu sees no standard error.
+void show_problem(bool headless, const char* caption, const std::string& text) {
+    if (!headless) {
+        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.c_str(), caption, 0, MB_OK | MB_ERROR);
+    }
+}
+
+// True when the drive map can be used; otherwise nothing can be scanned, and the exit status line
+// says why.
+bool drive_map_usable(bool headless) {
+    const std::string problem = current_drive_map()->problem;
+    if (problem.empty()) {
+        return true;
+    }
+    note_could_not_scan(problem);
+    show_problem(headless, drive_map_unusable_caption, problem);
+    return false;
+}
+
+// A profile that exists but cannot be read is said so; the run goes on with the defaults, and the
+// file is not rewritten at Exit. Headless, the defaults can never start a scan, so nothing can
+// be scanned.
+void check_profile(bool headless) {
+    const std::string path = profile_path();
+    IniText ignored;
+    profile_unreadable = 0;
+    if (path.empty() || read_profile(path, ignored) != ProfileState::unreadable) {
+        return;
+    }
+    profile_unreadable = 1;
+    const std::string text = path + profile_unreadable_text;
+    std::fprintf(stderr, "fileward: %s\n", text.c_str());
+    show_problem(headless, profile_unreadable_caption, text);
+    if (headless) {
+        note_could_not_scan(path + " cannot be read");
+    }
+}
+
+// Runs the main dialog until it is dismissed, or until a signal has ended its run and the scan it
+// stopped has ended.
+void run_main_dialog(HWND dialog) {
+    WinProcessDlg(dialog);
+    if (winmodel::quit_posted()) {
+        finish_after_quit(dialog);
+    }
+}
+
 }  // namespace
 
 int run_program(bool headless) {
+    reset_run_outcome();
     anchor_block = WinInitialize(0);
     const HMQ queue = WinCreateMsgQueue(anchor_block, 0);
+    start_signal_watch(queue);
     HSEM single_instance = 0;
-    if (DosCreateSem(CSEM_PUBLIC, &single_instance, single_instance_semaphore) != NO_ERROR) {
+    const bool first_copy =
+        DosCreateSem(CSEM_PUBLIC, &single_instance, single_instance_semaphore) == NO_ERROR;
+    if (!first_copy) {
         WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, one_copy_text, one_copy_caption, 0,
                       MB_OK | MB_ERROR);
-        WinDestroyMsgQueue(queue);
-        WinTerminate(anchor_block);
-        DosExit(EXIT_PROCESS, exit_second_copy);
-    }
-    DosSemSet(single_instance);
-
-    // Without a display, nothing could happen after a scan unless the timer is on: the end of
-    // scan then ends the program instead of waiting for ever.
-    end_after_scan = headless ? 1 : 0;
-    const HWND dialog =
-        WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, CHKSUMDLGPROC, 0, main_dialog_id, nullptr);
-    const HPOINTER icon = WinLoadPointer(HWND_DESKTOP, 0, icon_pointer_id);
-    WinSendMsg(dialog, WM_SETICON, MPFROMLONG(icon), MPVOID);
-    help_instance = create_help();
-    if (help_instance != 0) {
-        WinAssociateHelpInstance(help_instance, dialog);
-    }
-
-    int result = exit_normal;
-    if (headless && !settings.start && !settings.timer) {
-        std::fputs(nothing_to_do_text, stderr);
-        result = exit_nothing_to_do;
+        run_outcome.second_copy = true;
     } else {
-        start_signal_watch(dialog);
-        WinProcessDlg(dialog);
-        stop_signal_watch();
+        DosSemSet(single_instance);
+        if (drive_map_usable(headless)) {
+            check_profile(headless);
+            // Without a display, nothing could happen after a scan unless the timer is on: the
+            // end of scan then ends the program instead of waiting for ever.
+            end_after_scan = headless ? 1 : 0;
+            const HWND dialog =
+                WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, CHKSUMDLGPROC, 0, main_dialog_id, nullptr);
+            const HPOINTER icon = WinLoadPointer(HWND_DESKTOP, 0, icon_pointer_id);
+            WinSendMsg(dialog, WM_SETICON, MPFROMLONG(icon), MPVOID);
+            help_instance = create_help();
+            if (help_instance != 0) {
+                WinAssociateHelpInstance(help_instance, dialog);
+            }
+            if (headless && !settings.start && !settings.timer) {
+                run_outcome.nothing_to_do = true;
+            } else {
+                run_main_dialog(dialog);
+            }
+            WinDestroyWindow(dialog);
+            if (help_instance != 0) {
+                WinDestroyHelpInstance(help_instance);
+                help_instance = 0;
+            }
+            WinDestroyPointer(icon);
+        }
+        DosSemClear(single_instance);
     }
-
-    WinDestroyWindow(dialog);
-    if (help_instance != 0) {
-        WinDestroyHelpInstance(help_instance);
-        help_instance = 0;
-    }
-    WinDestroyPointer(icon);
-    DosSemClear(single_instance);
+    stop_signal_watch();
     WinDestroyMsgQueue(queue);
     WinTerminate(anchor_block);
     wait_all_threads();
-    return result;
+    const int status = exit_status(run_outcome);
+    // Headless, the refusal's message box is already on standard error.
+    if (status != exit_all_clear && !(headless && status == exit_second_copy)) {
+        std::fputs(exit_status_line(run_outcome).c_str(), stderr);
+    }
+    return status;
 }

@@ -3,8 +3,9 @@
 #pragma once
 
 // Runs the program with the view already configured (winmodel::configure); headless when the
-// view is the window services' own headless one. Returns the exit code: 0 after the main dialog
-// was dismissed, 2 when headless with neither the Start option nor the timer on (there is nothing
-// it could ever do; standard error says so). A second copy never returns: it shows "Only one copy
-// of FILEWARD can be run" and ends the process with 1.
+// view is the window services' own headless one. Returns the exit status of the run
+// (run_outcome.h), after one line on standard error that says why when it is not 0. A second
+// copy shows "Only one copy of FILEWARD can be run" and returns 1 without loading the main
+// dialog; an unusable drive map returns 3 the same way. SIGINT, SIGTERM and SIGHUP end the run
+// without a question (signal_watch.h); it then returns what its scans found.
 int run_program(bool headless);

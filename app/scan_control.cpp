@@ -1,21 +1,31 @@
 // Scan control of the main dialog (see scan_control.h).
 #include "app/scan_control.h"
 
+#include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <string>
 
 #include "app/countdown.h"
 #include "app/exit_command.h"
 #include "app/platform/kernel/dos.h"
 #include "app/platform/window/win.h"
 #include "app/report_file.h"
+#include "app/run_outcome.h"
 #include "app/settings.h"
 #include "app/shell_ids.h"
 #include "app/shell_state.h"
 #include "app/shell_texts.h"
 #include "scan/index_adapter.h"
+#include "scan/index_backup.h"
+#include "scan/scan_lines.h"
 #include "scan/scan_state.h"
+#include "scan/scan_tally.h"
 #include "scan/scan_texts.h"
 #include "scan/scan_threads.h"
 
@@ -53,13 +63,40 @@ void scroll_to_end(HWND dialog, USHORT list) {
     scroll_to(dialog, list, count - 1);
 }
 
+// The time lines are the program's own texts: the same in every locale (AM and PM, not the
+// locale's words or a 24-hour clock), so they are formatted in the C locale.
 void local_time_line(const char* format, char (&line)[time_line_size]) {
+    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    if (std::strftime(line, sizeof line, format, &local) == 0) {
+    if (c_locale == locale_t{} || strftime_l(line, sizeof line, format, &local, c_locale) == 0) {
         line[0] = '\0';
     }
+}
+
+// The index file by its full name, for the lines that say what could not be done with it.
+std::string index_path(const char* suffix = "") {
+    std::error_code error;
+    const std::filesystem::path directory = std::filesystem::current_path(error);
+    return (error ? std::filesystem::path(index_file_name) : directory / index_file_name).string() +
+           suffix;
+}
+
+// Why index_open could not give an index.
+std::string index_failure(uint16_t result) {
+    if (result == INDEX_OPEN_INIT_FAILED) {
+        return "the index library could not be started";
+    }
+    struct stat status {};
+    if (stat(index_file_name, &status) == 0 && !S_ISREG(status.st_mode)) {
+        return "the index " + index_path() + " is not a regular file";
+    }
+    if (access(".", W_OK) != 0) {
+        return "the index " + index_path() +
+               " could not be opened, and its directory cannot be written to create it";
+    }
+    return "the index " + index_path() + " could not be opened or created";
 }
 
 void enable(HWND dialog, USHORT id, bool on) {
@@ -76,15 +113,18 @@ void tell(HWND dialog, const char* caption, const char* text) {
     WinMessageBox(HWND_DESKTOP, dialog, text, caption, 0, MB_OK | MB_ERROR);
 }
 
-// Opens the index for a scan; false (after its message box) when no scan can run.
+// Opens the index for a scan; false (after its message box, with the reason noted in the run's
+// outcome) when no scan can run.
 bool open_index(HWND dialog) {
     USHORT max_path = max_path_length;
     DosQSysInfo(QSV_MAX_PATH_LENGTH, &max_path, sizeof max_path);
-    switch (index_open(static_cast<int16_t>(max_path))) {
+    switch (const uint16_t result = index_open(static_cast<int16_t>(max_path))) {
         case INDEX_OPEN_INIT_FAILED:
+            note_could_not_scan(index_failure(result));
             tell(dialog, index_init_failed_caption, index_init_failed_text);
             return false;
         case INDEX_OPEN_CREATE_FAILED:
+            note_could_not_scan(index_failure(result));
             tell(dialog, index_create_failed_caption, index_create_failed_text);
             return false;
         case INDEX_OPEN_CREATED:
@@ -98,6 +138,66 @@ bool open_index(HWND dialog) {
             return true;
         default:
             return true;
+    }
+}
+
+// The drives of the Drives setting that the drive map does not have: each gets its error line and
+// counts as a failure, as a selected drive without its directory does.
+void list_unmapped_stored_drives(HWND dialog) {
+    for (const char letter : stored_drives_not_mapped) {
+        insert_line(dialog, error_list_id, drive_unavailable_text(letter).c_str());
+        ++run_outcome.failures;
+    }
+}
+
+// Counts what the scan found into the run's outcome.
+void count_scan() {
+    ++run_outcome.scans;
+    run_outcome.checked += scan_tally.checked;
+    run_outcome.created += scan_tally.created;
+    run_outcome.changed += scan_tally.changed;
+    run_outcome.failures += scan_tally.failures;
+}
+
+// Closes the index; an error line, and a failed write in the outcome, when it could not be
+// written back or copied.
+void close_index(HWND dialog) {
+    switch (index_close()) {
+        case INDEX_CLOSE_FAILED:
+            insert_line(dialog, error_list_id, index_close_failed_line);
+            note_failed_write("the index " + index_path() + " could not be written back");
+            break;
+        case INDEX_CLOSE_NO_BACKUP:
+            insert_line(dialog, error_list_id, index_backup_failed_line);
+            note_failed_write("the last good copy " + index_path(index_backup_suffix) +
+                              " could not be written");
+            break;
+        default:
+            break;
+    }
+}
+
+// Writes the report with the Report option; its error line, and a failed write in the outcome,
+// when it could not be written whole.
+void report_scan(HWND dialog) {
+    if (!settings.report ||
+        write_report(settings.report_file, WinWindowFromID(dialog, error_list_id),
+                     WinWindowFromID(dialog, status_list_id)) == REPORT_WRITTEN) {
+        return;
+    }
+    insert_line(dialog, error_list_id, report_failed_line);
+    scroll_to_end(dialog, error_list_id);
+    note_failed_write(std::string("the report ") + settings.report_file + " could not be written");
+}
+
+// Without a window to answer, the program ends once nothing more can happen: after a scan when
+// the timer is off, and after a Start that could not scan at all.
+void end_unattended_run(HWND dialog) {
+    if (settings.end) {
+        WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(exit_button_id),
+                   MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+    } else {
+        end_without_asking(dialog);
     }
 }
 
@@ -122,6 +222,10 @@ void on_start(HWND dialog) {
     WinSendDlgItemMsg(dialog, error_list_id, LM_DELETEALL, MPVOID, MPVOID);
     status_line_count = 0;
     if (!open_index(dialog)) {
+        // A mend: without a window to answer, the idle window would wait for ever.
+        if (end_after_scan || settings.end) {
+            end_unattended_run(dialog);
+        }
         return;
     }
     in_progress = true;
@@ -137,8 +241,14 @@ void on_start(HWND dialog) {
     // Exit that came before it.
     scan_active = 1;
     scan_job.replace = settings.replace != 0;
+    list_unmapped_stored_drives(dialog);
     threads_launched = launch_scan_threads(dialog);
     if (threads_launched == 0) {
+        const bool no_extension =
+            SHORTFROMMR(WinSendDlgItemMsg(dialog, extension_combo_id, LM_QUERYITEMCOUNT, MPVOID,
+                                          MPVOID)) <= 0;
+        note_could_not_scan(no_extension ? "there is no extension to scan"
+                                         : "no scan thread could be started");
         end_of_scan(dialog);
     }
 }
@@ -171,30 +281,16 @@ void end_of_scan(HWND dialog) {
     in_progress = false;
     scan_active = 0;
     wait_scan_threads();
-    switch (index_close()) {
-        case INDEX_CLOSE_FAILED:
-            insert_line(dialog, error_list_id, index_close_failed_line);
-            break;
-        case INDEX_CLOSE_NO_BACKUP:
-            insert_line(dialog, error_list_id, index_backup_failed_line);
-            break;
-        default:
-            break;
-    }
+    count_scan();
+    close_index(dialog);
     char line[time_line_size];
     local_time_line(scan_ended_format, line);
     insert_status_line(dialog, line);
     scroll_to(dialog, status_list_id, status_line_count);
-    if (settings.report &&
-        write_report(settings.report_file, WinWindowFromID(dialog, error_list_id),
-                     WinWindowFromID(dialog, status_list_id)) != REPORT_WRITTEN) {
-        insert_line(dialog, error_list_id, report_failed_line);
-        scroll_to_end(dialog, error_list_id);
-    }
+    report_scan(dialog);
     show_scan_buttons(dialog, false);
     restart_countdown(dialog);
     if (!finish_waiting_exit(dialog) && (settings.end || (end_after_scan && !settings.timer))) {
-        WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(exit_button_id),
-                   MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+        end_unattended_run(dialog);
     }
 }

@@ -12,6 +12,7 @@
 
 Settings settings;
 ULONG interval_minutes = 0;
+std::string stored_drives_not_mapped;
 
 namespace {
 
@@ -97,6 +98,7 @@ void select_stored_drives(HWND dialog) {
     query("Drives", letters, sizeof letters, "1");
     SHORT count = send_short(dialog, drive_list_id, LM_QUERYITEMCOUNT, MPVOID, MPVOID);
     size_t position = 0;
+    std::string listed;  // the letters of the list's items
     for (SHORT index = 0; index < count; ++index) {
         if (letters[0] == '1') {
             select_item(dialog, index);
@@ -104,9 +106,21 @@ void select_stored_drives(HWND dialog) {
         }
         char text[drive_text_size];
         item_text(dialog, drive_list_id, index, text, sizeof text);
+        if (std::strlen(text) >= 3) {
+            listed += text[2];
+        }
         if (letters[position] != '\0' && std::strlen(text) >= 3 && text[2] == letters[position]) {
             select_item(dialog, index);
             ++position;
+        }
+    }
+    stored_drives_not_mapped.clear();
+    if (letters[0] == '1') {
+        return;
+    }
+    for (const char* letter = letters + position; *letter != '\0'; ++letter) {
+        if (listed.find(*letter) == std::string::npos) {
+            stored_drives_not_mapped += *letter;
         }
     }
 }

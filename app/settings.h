@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "app/platform/types.h"
 #include "app/platform/window/win_types.h"
@@ -53,6 +54,11 @@ extern Settings settings;
 // load_settings and the Options dialog; read by the countdown timer.
 extern ULONG interval_minutes;
 
+// The letters of the Drives entry that were left unselected because the drive list has no such
+// drive (the drive map does not have it), in stored order. Set by load_settings; cleared when the
+// user changes the drive selection; every Start lists each as a drive that is not available.
+extern std::string stored_drives_not_mapped;
+
 // Ids of the controls of the main dialog that the settings read and select.
 constexpr USHORT drive_list_id = 101;       // list box of the drives, items "[-C-]"
 constexpr USHORT extension_combo_id = 120;  // combo box of the extensions
@@ -66,8 +72,9 @@ LONG leading_number(const char* text);
 // list of dialog, which must already be filled: every item for a Drives value beginning with '1';
 // otherwise, walking the items in order with a position in the stored letters, each item whose
 // drive letter (the third character of its text) is the letter at the position, which then moves
-// on. A stored count above max_extensions loads the first max_extensions extensions; a count that
-// is negative or not a number loads none.
+// on; the stored letters left over that no item has go into stored_drives_not_mapped. A stored
+// count above max_extensions loads the first max_extensions extensions; a count that is negative or
+// not a number loads none.
 void load_settings(HWND dialog);
 
 // Results of save_settings.

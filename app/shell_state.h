@@ -34,6 +34,10 @@ extern USHORT last_drive_index;
 constexpr size_t scan_start_text_size = 40;
 extern char scan_start_text[scan_start_text_size];
 
+// 1 when profile.ini exists but could not be read at start-up: the default settings serve the run,
+// and Exit never offers to save them over the file. Written by the program entry; read by Exit.
+extern USHORT profile_unreadable;
+
 // 1 for a run without a display: with the timer off it has nothing it could do once its scan is
 // over, so the end of scan ends the program as the End option does. Written by the program entry
 // before the main dialog starts; read by the end of scan.

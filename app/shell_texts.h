@@ -16,6 +16,13 @@ constexpr const char* nothing_to_do_text =
     "Start=1 (with End=1 to end after the scan) or Timer=1 in the [FILEWARD] section of "
     "profile.ini in the configuration directory for an unattended run.\n";
 
+// Standard error and a message box, when drives.ini or profile.ini cannot be used (the
+// problem's own sentence goes in front).
+constexpr const char* drive_map_unusable_caption = "Drive map not usable";
+constexpr const char* profile_unreadable_caption = "Settings cannot be read";
+constexpr const char* profile_unreadable_text =
+    " cannot be read: the default settings serve this run, and the file is not rewritten";
+
 // --- Main window: Add/Del ---
 constexpr const char* extension_added_caption = " ";
 constexpr const char* extension_added_text = "Extension added";

@@ -1,4 +1,4 @@
-// The watching thread of SIGINT and SIGTERM (see signal_watch.h).
+// The watching thread of the exit signals (see signal_watch.h).
 #include "app/signal_watch.h"
 
 #include <pthread.h>
@@ -14,28 +14,29 @@ namespace {
 
 std::thread watcher;
 std::atomic<bool> stopping{false};
+std::atomic<int> first_signal{0};
 
 sigset_t exit_signals() {
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
     sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
     return set;
 }
 
-void watch(HWND dialog) {
+void watch(HMQ queue) {
     const sigset_t set = exit_signals();
-    bool closing = false;
     for (;;) {
         int signal_number = 0;
         if (sigwait(&set, &signal_number) != 0 || stopping.load()) {
             return;
         }
-        if (closing) {
+        if (first_signal.load() != 0) {
             _exit(128 + signal_number);
         }
-        closing = true;
-        WinPostMsg(dialog, WM_CLOSE, MPVOID, MPVOID);
+        first_signal = signal_number;
+        WinPostQueueMsg(queue, WM_QUIT, MPVOID, MPVOID);
     }
 }
 
@@ -46,12 +47,12 @@ void block_exit_signals() {
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
-void start_signal_watch(HWND dialog) {
+void start_signal_watch(HMQ queue) {
     if (watcher.joinable()) {
         return;
     }
     stopping = false;
-    watcher = std::thread(watch, dialog);
+    watcher = std::thread(watch, queue);
 }
 
 void stop_signal_watch() {
@@ -62,4 +63,8 @@ void stop_signal_watch() {
     // The signal is blocked everywhere, so it goes to the watcher's sigwait and nowhere else.
     pthread_kill(watcher.native_handle(), SIGTERM);
     watcher.join();
+}
+
+int ending_signal() {
+    return first_signal.load();
 }

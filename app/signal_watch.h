@@ -1,6 +1,7 @@
-// SIGINT and SIGTERM for the program: the first one reaches the main dialog as WM_CLOSE does
-// (Exit, which stops a running scan and lets it end cleanly, closing the index); a second one
-// ends the process at once.
+// SIGINT, SIGTERM and SIGHUP for the program: the first one ends it without asking anything, in
+// whatever state it is (WM_QUIT to the message queue: every open message box and dialog ends, and
+// the program stops a running scan as Cancel does and ends when the scan has); a second one ends
+// the process at once.
 //
 // The signals are blocked in every thread and taken by one watching thread with sigwait, so no
 // handler ever runs inside the window services.
@@ -8,10 +9,14 @@
 
 #include "app/platform/window/win_types.h"
 
-// Blocks SIGINT and SIGTERM in the calling thread and in every thread it starts from now on.
-// Call first thing in main, before any other thread exists.
+// Blocks the exit signals in the calling thread and in every thread it starts from now on. Call
+// first thing in main, before any other thread exists.
 void block_exit_signals();
 
-// Starts the watching thread for dialog; stop_signal_watch ends it. At most one runs.
-void start_signal_watch(HWND dialog);
+// Starts the watching thread for the message queue; stop_signal_watch ends it. At most one runs.
+// The first signal posts WM_QUIT to queue; a second one ends the process with 128 + its number.
+void start_signal_watch(HMQ queue);
 void stop_signal_watch();
+
+// The signal that ended the run, or 0 when none has come.
+int ending_signal();

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <cstdlib>
-#include <memory>
 
 #include "app/platform/qt/qt_view.h"
 
@@ -26,26 +25,37 @@ bool display_available() {
 
 }  // namespace
 
-winmodel::View* choose_view(int& argc, char** argv) {
-    if (!display_available()) {
-        return nullptr;
-    }
-    // Both live until the program's end; the view is destroyed first (it needs the application).
-    static std::unique_ptr<QApplication> application;
-    static std::unique_ptr<qtview::QtView> view;
-    if (view == nullptr) {
-        application = std::make_unique<QApplication>(argc, argv);
+// Members are destroyed in reverse order: the view before the application it needs.
+struct ChosenView::Parts {
+    Parts(int& argc, char** argv) : application(argc, argv) {
         QApplication::setApplicationName(QStringLiteral("Fileward"));
         QGuiApplication::setDesktopFileName(QStringLiteral("org.fileward.Fileward"));
         view = std::make_unique<qtview::QtView>();
     }
-    return view.get();
+    QApplication application;
+    std::unique_ptr<qtview::QtView> view;
+};
+
+ChosenView::ChosenView(int& argc, char** argv) {
+    if (display_available()) {
+        parts_ = std::make_unique<Parts>(argc, argv);
+    }
+}
+
+winmodel::View* ChosenView::view() const {
+    return parts_ ? parts_->view.get() : nullptr;
 }
 
 #else
 
-winmodel::View* choose_view(int&, char**) {
+struct ChosenView::Parts {};
+
+ChosenView::ChosenView(int&, char**) {}
+
+winmodel::View* ChosenView::view() const {
     return nullptr;
 }
 
 #endif
+
+ChosenView::~ChosenView() = default;

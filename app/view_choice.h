@@ -1,9 +1,26 @@
 // Chooses the view that shows the program's windows.
 #pragma once
 
+#include <memory>
+
 #include "app/platform/window/view.h"
 
-// The Qt window when the program was built with it and a display is available (DISPLAY or
-// WAYLAND_DISPLAY set, or QT_QPA_PLATFORM given); otherwise null, which stands for the window
-// services' own headless view. argc and argv may be consumed by the view.
-winmodel::View* choose_view(int& argc, char** argv);
+// The view of one run of the program, made in main and destroyed before main returns, so that
+// everything a view needs (the Qt application object) lives and dies inside main's scope.
+class ChosenView {
+  public:
+    // The Qt window when the program was built with it and a display is available (DISPLAY or
+    // WAYLAND_DISPLAY set, or QT_QPA_PLATFORM given); otherwise the window services' own headless
+    // view. argc and argv may be consumed by the view.
+    ChosenView(int& argc, char** argv);
+    ~ChosenView();
+    ChosenView(const ChosenView&) = delete;
+    ChosenView& operator=(const ChosenView&) = delete;
+
+    // The chosen view, or null for the headless one.
+    winmodel::View* view() const;
+
+  private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;  // null for the headless view
+};

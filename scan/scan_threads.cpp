@@ -2,12 +2,15 @@
 // each scan thread.
 #include "scan/scan_threads.h"
 
+#include <sys/stat.h>
+
 #include <vector>
 
 #include "app/platform/kernel/dos.h"
 #include "app/platform/window/win.h"
 #include "scan/scan_posts.h"
 #include "scan/scan_state.h"
+#include "scan/scan_tally.h"
 
 ScanJob scan_job;
 
@@ -64,11 +67,31 @@ std::string extension_text(HWND dialog, SHORT index) {
     return text;
 }
 
+// The drives whose directory exists: each other one gets its error line and counts as a failure.
+std::string available_drives(const std::string& drives, HWND error_list) {
+    std::string available;
+    for (const char letter : drives) {
+        std::string root;
+        struct stat status {};
+        if (host_path_of(std::string{letter, ':'}.c_str(), &root) == NO_ERROR &&
+            stat(root.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+            available.push_back(letter);
+            continue;
+        }
+        ++scan_tally.failures;
+        const std::string line = drive_unavailable_text(letter);
+        WinSendMsg(error_list, LM_INSERTITEM, MPFROMSSHORT(LIT_END), MPFROMP(line.c_str()));
+    }
+    return available;
+}
+
 }  // namespace
 
 int32_t launch_scan_threads(HWND dialog) {
     wait_scan_threads();
-    scan_job.drives = selected_drives(dialog);
+    reset_scan_tally();
+    scan_job.drives =
+        available_drives(selected_drives(dialog), WinWindowFromID(dialog, scan_error_list_id));
     scan_job.status_list = WinWindowFromID(dialog, scan_status_list_id);
     scan_job.error_list = WinWindowFromID(dialog, scan_error_list_id);
     scan_job.dialog = dialog;

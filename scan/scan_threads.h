@@ -48,10 +48,12 @@ extern ScanJob scan_job;
 
 // Main thread: reads the selected drives and the extensions of dialog, and starts one scan thread
 // per extension at idle-time priority, each after the previous one has taken its pattern.
-// Returns the number of threads created, 0 when the extension list is empty; the scan has ended
-// when that many UM_THREAD_ENDED have arrived. A thread that cannot be created sounds the error
-// alarm and is left out. The Start command sets scan_active to 1 before the call. Threads of an
-// earlier launch that have not been waited for are waited for first.
+// A selected drive whose directory is missing or not a directory is left out of the scan: the
+// error list gets "ERROR: Drive C: is not available" for it, and it counts as a failure. The scan
+// tally is reset first. Returns the number of threads created, 0 when the extension list is
+// empty; the scan has ended when that many UM_THREAD_ENDED have arrived. A thread that cannot be
+// created sounds the error alarm and is left out. The Start command sets scan_active to 1 before
+// the call. Threads of an earlier launch that have not been waited for are waited for first.
 int32_t launch_scan_threads(HWND dialog);
 
 // Main thread: waits until every thread of the last launch has returned. Called by the end of a

@@ -12,6 +12,7 @@
 #include "scan/index_adapter.h"
 #include "scan/scan_posts.h"
 #include "scan/scan_state.h"
+#include "scan/scan_tally.h"
 #include "scan/scan_threads.h"
 
 namespace {
@@ -38,12 +39,26 @@ bool running() {
     return scan_active.load() != 0;
 }
 
-bool find_first(const std::string& spec, uint16_t attribute, HDIR& search, FILEFINDBUF& entry) {
+// NO_ERROR with the first entry, ERROR_NO_MORE_FILES when there is none, or the search's error.
+APIRET find_first(const std::string& spec, uint16_t attribute, HDIR& search, FILEFINDBUF& entry) {
     USHORT count = 1;
     search = HDIR_CREATE;
-    return DosFindFirst(spec.c_str(), &search, attribute, &entry, sizeof entry, &count) ==
-               NO_ERROR &&
-           count == 1;
+    const APIRET result =
+        DosFindFirst(spec.c_str(), &search, attribute, &entry, sizeof entry, &count);
+    return result == NO_ERROR && count != 1 ? ERROR_NO_MORE_FILES : result;
+}
+
+// A directory that exists but cannot be read (no permission, no memory for the search) is a
+// failure of the scan, listed once per scan whichever thread meets it first. One that is gone
+// (removed while the scan runs) is not.
+void note_unreadable_directory(const WalkContext& walk, const std::string& dir, APIRET result) {
+    if ((result != ERROR_ACCESS_DENIED && result != ERROR_NOT_ENOUGH_MEMORY) ||
+        !count_failed_directory(dir)) {
+        return;
+    }
+    const size_t split = dir.rfind('\\');
+    const std::string parent = split == std::string::npos ? dir : dir.substr(0, split);
+    post_file_lines(walk.status_list, walk.error_list, parent, unreadable_directory_lines(dir));
 }
 
 bool find_next(HDIR search, FILEFINDBUF& entry) {
@@ -70,8 +85,10 @@ void check_file(const WalkContext& walk, const std::string& dir, const std::stri
             std::lock_guard<std::mutex> lock(index_lock);
             result = index_check_file(crc, full_path.c_str(), walk.replace);
         }
+        count_check_result(result);
         lines = check_result_lines(result, name, full_path);
     } else {
+        ++scan_tally.failures;
         lines = unreadable_file_lines(read, name);
     }
     post_file_lines(walk.status_list, walk.error_list, dir, lines);
@@ -81,7 +98,9 @@ void check_file(const WalkContext& walk, const std::string& dir, const std::stri
 void check_files(const WalkContext& walk, const std::string& dir) {
     HDIR search;
     FILEFINDBUF found;
-    if (!find_first(dir + "\\" + walk.pattern, walk.attribute, search, found)) {
+    if (const APIRET result = find_first(dir + "\\" + walk.pattern, walk.attribute, search, found);
+        result != NO_ERROR) {
+        note_unreadable_directory(walk, dir, result);
         return;
     }
     while (running()) {
@@ -108,7 +127,7 @@ void enter(const WalkContext& walk, std::vector<Level>& levels, std::string dir)
     }
     Level level;
     level.dir = std::move(dir);
-    if (find_first(level.dir + "\\*.*", FILE_DIRECTORY, level.search, level.entry)) {
+    if (find_first(level.dir + "\\*.*", FILE_DIRECTORY, level.search, level.entry) == NO_ERROR) {
         levels.push_back(std::move(level));
     }
 }

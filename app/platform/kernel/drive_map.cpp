@@ -88,14 +88,38 @@ DriveMap map_from_mounts() {
     return map;
 }
 
+bool maps_a_drive(const DriveMap& map) {
+    return std::any_of(map.roots.begin(), map.roots.end(),
+                       [](const std::string& root) { return !root.empty(); });
+}
+
 DriveMap build_map() {
-    std::string directory = config_directory();
-    std::string text;
-    if (!directory.empty() &&
-        read_small_file(directory + "/drives.ini", largest_drives_ini, text) == FileRead::read) {
-        return drive_map_from_ini(text);
+    const std::string directory = config_directory();
+    if (directory.empty()) {
+        return map_from_mounts();
     }
-    return map_from_mounts();
+    const std::string path = directory + "/drives.ini";
+    std::string text;
+    DriveMap map;
+    switch (read_small_file(path, largest_drives_ini, text)) {
+        case FileRead::missing:
+            return map_from_mounts();
+        case FileRead::read:
+            map = drive_map_from_ini(text);
+            if (!maps_a_drive(map)) {
+                map.problem = path +
+                              " maps no drive: its [Drives] section needs lines such as "
+                              "C=/some/directory";
+            }
+            return map;
+        case FileRead::too_long:
+            map.problem = path + " is longer than 64 KiB";
+            return map;
+        case FileRead::unreadable:
+            break;
+    }
+    map.problem = path + " cannot be read, or is not a regular file";
+    return map;
 }
 
 }  // namespace

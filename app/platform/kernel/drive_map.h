@@ -4,13 +4,16 @@
 // letters D, E, ... follow for the other mounted local file systems (ext2/3/4, xfs, btrfs, vfat,
 // exfat, ntfs, f2fs, zfs, ...) in the order of their mount points; pseudo, memory and network file
 // systems get none, nor do mount points that are not directories. A file drives.ini in the
-// configuration directory (config_dir.h) that can be read replaces that map whole with the
-// entries of its section [Drives] (INI text, ini_text.h):
+// configuration directory (config_dir.h) replaces that map whole with the entries of its section
+// [Drives] (INI text, ini_text.h):
 //
 //   [Drives]
 //   C=/srv/images     letter (either case) '=' an absolute directory; a trailing '/' is dropped
 //
-// Entries for A, B or other keys, and relative or empty directories, are ignored.
+// Entries for A, B or other keys, and relative or empty directories, are ignored. A drives.ini that
+// exists but cannot be used (it cannot be read, is no regular file, is longer than 64 KiB, or maps
+// no drive) gives an empty map with its problem said, never the default map: the user asked for
+// other drives than the default ones.
 //
 // The map is built on first use and kept: every path translation reads the kept map, so a scan
 // of many files builds it once. drive_map_reload builds it again (after drives.ini or the mounts
@@ -30,6 +33,10 @@ struct DriveMap {
     // roots[0] is A:, roots[25] is Z:. Empty: not mapped. Otherwise an absolute host directory
     // without a trailing '/' ("/" itself for the root).
     std::array<std::string, 26> roots;
+    // Empty when the map is usable; otherwise why drives.ini cannot be used (roots are all empty),
+    // a sentence that names the file, such as "/home/u/.config/fileward/drives.ini cannot be
+    // read".
+    std::string problem;
 };
 
 // The kept map, built first if there is none yet. Never null.

@@ -47,9 +47,27 @@ bool MessageCore::post(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return true;
 }
 
+bool MessageCore::post_quit() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!open_) {
+            return false;
+        }
+        quit_ = true;
+    }
+    source_.wake();
+    return true;
+}
+
+bool MessageCore::quit_posted() const {
+    std::lock_guard lock(mutex_);
+    return quit_;
+}
+
 void MessageCore::open_queue() {
     std::lock_guard lock(mutex_);
     open_ = true;
+    quit_ = false;
 }
 
 void MessageCore::close_queue() {

@@ -83,6 +83,11 @@ class MessageCore {
     // Sends WM_TIMER for the timer due first, if one is due; false otherwise. A timer that has
     // missed several periods gets one WM_TIMER, and its next due time is one period from now.
     bool dispatch_due_timer();
+    // Any thread: WM_QUIT. From now on quit_posted() is true, for the rest of the queue's life,
+    // and a waiting loop wakes to test its end. False when the queue is closed.
+    bool post_quit();
+    bool quit_posted() const;
+
     // Runs the loop until done() is true; done() is tested before every step.
     void run_until(const std::function<bool()>& done);
     // Processes posted messages and due timers until none is waiting; input is not asked for.
@@ -112,10 +117,11 @@ class MessageCore {
     EventSource& source_;
     Clock clock_;
     Deliver deliver_;
-    mutable std::mutex mutex_;       // guards queue_, live_ and open_
+    mutable std::mutex mutex_;       // guards queue_, live_, open_ and quit_
     std::deque<Posted> queue_;       // in posting order
     std::unordered_set<HWND> live_;  // windows that may receive posts
     bool open_ = false;
+    bool quit_ = false;          // guarded by mutex_; WM_QUIT has been posted
     std::vector<Timer> timers_;  // main thread only; at most one per (hwnd, id)
 };
 

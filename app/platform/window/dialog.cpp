@@ -117,18 +117,21 @@ USHORT WinProcessDlg(HWND dialog) {
     if (state == nullptr) {
         return DID_ERROR;
     }
-    if (!state->dismissed) {
+    if (!state->dismissed && !m->core.quit_posted()) {
         WinShowWindow(dialog, TRUE);
         m->modal_dialogs.push_back(dialog);
-        m->core.run_until([dialog] {
+        m->core.run_until([m, dialog] {
             const FrameState* s = state_of<FrameState>(dialog);
-            return s == nullptr || s->dismissed;
+            return s == nullptr || s->dismissed || m->core.quit_posted();
         });
         std::erase(m->modal_dialogs, dialog);
     }
     state = state_of<FrameState>(dialog);
     if (state == nullptr) {
         return DID_ERROR;  // destroyed while it ran
+    }
+    if (!state->dismissed) {
+        return DID_ERROR;  // ended by WM_QUIT
     }
     state->dismissed = false;  // it may be run again
     return state->result;

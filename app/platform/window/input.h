@@ -9,6 +9,8 @@
 // Threads: main thread only.
 #pragma once
 
+#include <functional>
+
 #include "app/platform/window/win_types.h"
 
 namespace winmodel {
@@ -46,6 +48,12 @@ bool answer_message_box(USHORT answer);
 // Tests and views without their own loop: processes posted messages and due timers until none is
 // waiting.
 void process_pending();
+// The program's loop outside any modal run: posted messages, input, timers and waiting for them,
+// until done() is true (tested before every step). It goes on after WM_QUIT, when only posted
+// messages and timers are left to process.
+void run_until(const std::function<bool()>& done);
+// True once WM_QUIT has been posted to the queue (WinPostQueueMsg).
+bool quit_posted();
 // Virtual clock only: lets ms pass with every timer firing at its due time (see
 // MessageCore::advance_clock). False on the real clock or outside the services.
 bool advance_clock(ULONG ms);

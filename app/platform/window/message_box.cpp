@@ -59,16 +59,23 @@ using namespace winmodel;
 
 USHORT WinMessageBox(HWND, HWND owner, const char* text, const char* caption, USHORT, ULONG style) {
     Model* m = model();
-    if (m == nullptr || text == nullptr || caption == nullptr) {
+    if (m == nullptr || text == nullptr || caption == nullptr || m->core.quit_posted()) {
         return MBID_ERROR;
     }
     const MessageBoxRequest box{m->next_box_serial++, owner, caption, text, style};
     m->open_boxes.push_back(box);
     m->view.message_box_opened(box);
-    m->core.run_until([m, serial = box.serial] { return m->box_answers.count(serial) != 0; });
-    const auto answered = m->box_answers.find(box.serial);
-    const USHORT answer = answered->second;
-    m->box_answers.erase(answered);
+    m->core.run_until([m, serial = box.serial] {
+        return m->box_answers.count(serial) != 0 || m->core.quit_posted();
+    });
+    USHORT answer = MBID_ERROR;  // WM_QUIT ended it unanswered
+    if (const auto answered = m->box_answers.find(box.serial); answered != m->box_answers.end()) {
+        answer = answered->second;
+        m->box_answers.erase(answered);
+    } else {
+        std::erase_if(m->open_boxes,
+                      [&box](const MessageBoxRequest& open) { return open.serial == box.serial; });
+    }
     m->view.message_box_closed(box, answer);
     return answer;
 }

@@ -1,6 +1,7 @@
 // Sending and posting messages, timers, the alarm, pointers, and the loop helpers of input.h.
 //
-// Threads: WinPostMsg may be called from any thread; everything else on the main thread.
+// Threads: WinPostMsg and WinPostQueueMsg may be called from any thread; everything else on the
+// main thread.
 #include "app/platform/window/input.h"
 #include "app/platform/window/model.h"
 #include "app/platform/window/resources.h"
@@ -19,6 +20,10 @@ MRESULT WinSendDlgItemMsg(HWND dialog, USHORT id, ULONG msg, MPARAM mp1, MPARAM 
 
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return post_message(hwnd, msg, mp1, mp2) ? TRUE : FALSE;
+}
+
+BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM, MPARAM) {
+    return msg == WM_QUIT && post_quit(hmq) ? TRUE : FALSE;
 }
 
 USHORT WinStartTimer(HAB hab, HWND hwnd, USHORT id, ULONG period_ms) {
@@ -67,6 +72,17 @@ void process_pending() {
     if (Model* m = model()) {
         m->core.pump();
     }
+}
+
+void run_until(const std::function<bool()>& done) {
+    if (Model* m = model()) {
+        m->core.run_until(done);
+    }
+}
+
+bool quit_posted() {
+    Model* m = model();
+    return m != nullptr && m->core.quit_posted();
 }
 
 bool advance_clock(ULONG ms) {

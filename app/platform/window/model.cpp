@@ -58,6 +58,11 @@ bool post_message(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return g_model && g_model->core.post(hwnd, msg, mp1, mp2);
 }
 
+bool post_quit(HMQ hmq) {
+    std::lock_guard lock(g_post_mutex);
+    return g_model && hmq != 0 && g_model->hmq == hmq && g_model->core.post_quit();
+}
+
 Model::Model(View& v, bool virtual_clock)
     : view(v), core(v, virtual_clock, [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
           send(hwnd, msg, mp1, mp2);
@@ -161,7 +166,8 @@ void notify_owner(const Window& control, USHORT code) {
 
 bool accepts_input(HWND hwnd) {
     Model* m = model();
-    if (m == nullptr || !m->open_boxes.empty() || !shown_and_enabled(hwnd)) {
+    if (m == nullptr || !m->open_boxes.empty() || m->core.quit_posted() ||
+        !shown_and_enabled(hwnd)) {
         return false;
     }
     const HWND frame = frame_of(hwnd);

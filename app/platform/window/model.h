@@ -96,6 +96,8 @@ Model* model();
 
 // Any thread: MessageCore::post on the running model; false when there is none.
 bool post_message(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// Any thread: MessageCore::post_quit when hmq is the running model's open queue.
+bool post_quit(HMQ hmq);
 
 // The window of a live handle, or null.
 Window* find_window(HWND hwnd);

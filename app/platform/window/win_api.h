@@ -1,8 +1,8 @@
 // The window operations the program calls, by their classic names. Each comment gives the
 // arguments, the result and its failure value.
 //
-// Threads: WinPostMsg is the only call that may be made from any thread. Every other call belongs
-// to the main thread, the one that called WinInitialize.
+// Threads: WinPostMsg and WinPostQueueMsg are the only calls that may be made from any thread.
+// Every other call belongs to the main thread, the one that called WinInitialize.
 #pragma once
 
 #include "app/platform/window/win_messages.h"
@@ -35,6 +35,13 @@ MRESULT WinSendDlgItemMsg(HWND dialog, USHORT id, ULONG msg, MPARAM mp1, MPARAM 
 // caller's storage may be reused as soon as the call returns. TRUE, or FALSE for a window that
 // does not exist or a closed queue.
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// Any thread. Posts a message to the queue itself rather than to a window; the one such message
+// the services take is WM_QUIT (mp1 and mp2 unused). From then on every modal loop ends at once:
+// the open message boxes and dialog runs return (MBID_ERROR, DID_ERROR) innermost first without
+// an answer, later ones return so at once without showing anything, and no window takes input.
+// Posted messages and timers are still processed by winmodel::run_until. TRUE, or FALSE for
+// another message or a closed queue.
+BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // --- Dialogs ---
 
@@ -45,7 +52,8 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 HWND WinLoadDlg(HWND parent, HWND owner, PFNWP proc, HMODULE hmod, USHORT id, void* create_params);
 // Shows the dialog and runs it modally: posted messages, input and timers of every window go on
 // being processed until WinDismissDlg ends it. The dialog stays (hidden) until WinDestroyWindow.
-// Returns the result given to WinDismissDlg, or DID_ERROR for an unknown dialog.
+// Returns the result given to WinDismissDlg, or DID_ERROR for an unknown dialog or when WM_QUIT
+// ended the run (WinPostQueueMsg).
 USHORT WinProcessDlg(HWND dialog);
 // WinLoadDlg, WinProcessDlg and WinDestroyWindow in one call; DID_ERROR when it cannot load.
 USHORT WinDlgBox(HWND parent, HWND owner, PFNWP proc, HMODULE hmod, USHORT id, void* create_params);
@@ -116,7 +124,8 @@ HWND WinQueryFocus(HWND desktop);
 
 // Shows a modal message box (MB_* style) and returns the MBID_* of the button pressed. Posted
 // messages and timers of every window go on being processed while it is open. MBID_ERROR for a
-// null text or caption or when the window services are not started.
+// null text or caption, when the window services are not started, or once WM_QUIT has been posted
+// (WinPostQueueMsg).
 USHORT WinMessageBox(HWND parent, HWND owner, const char* text, const char* caption, USHORT id,
                      ULONG style);
 // Sounds the alarm of the kind (WA_*). TRUE, or FALSE for an unknown kind.

@@ -18,6 +18,7 @@ constexpr ULONG WM_SYSCOMMAND = 0x0021;  // mp1: SC_* number; mp2 as WM_COMMAND
 constexpr ULONG WM_HELP = 0x0022;        // mp1: id of the source; mp2 as WM_COMMAND
 constexpr ULONG WM_TIMER = 0x0024;       // mp1: timer id
 constexpr ULONG WM_CLOSE = 0x0029;
+constexpr ULONG WM_QUIT = 0x002A;     // queue message: ends every modal loop (WinPostQueueMsg)
 constexpr ULONG WM_CONTROL = 0x0030;  // mp1: MPFROM2SHORT(control id, notification); mp2: control
 constexpr ULONG WM_INITDLG = 0x003B;  // mp1: window to get the focus; mp2: creation data
 constexpr ULONG WM_MINMAXFRAME = 0x0046;  // mp1: the SWP of the frame's new state

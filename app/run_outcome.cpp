@@ -1,0 +1,93 @@
+// What the run came to (see run_outcome.h).
+#include "app/run_outcome.h"
+
+#include "app/shell_texts.h"
+
+RunOutcome run_outcome;
+
+void reset_run_outcome() {
+    run_outcome = RunOutcome{};
+}
+
+void note_could_not_scan(const std::string& why) {
+    run_outcome.could_not_scan.push_back(why);
+}
+
+void note_failed_write(const std::string& what) {
+    run_outcome.failed_writes.push_back(what);
+    ++run_outcome.failures;
+}
+
+int exit_status(const RunOutcome& outcome) {
+    if (outcome.second_copy) {
+        return exit_second_copy;
+    }
+    if (!outcome.could_not_scan.empty()) {
+        return exit_could_not_scan;
+    }
+    if (outcome.nothing_to_do) {
+        return exit_nothing_to_do;
+    }
+    const bool changed = outcome.changed > 0;
+    const bool failed = outcome.failures > 0;
+    return changed && failed ? exit_changed_and_failures
+           : changed         ? exit_changed
+           : failed          ? exit_failures
+                             : exit_all_clear;
+}
+
+namespace {
+
+std::string plural(int64_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string joined(const std::vector<std::string>& parts) {
+    std::string text;
+    for (const std::string& part : parts) {
+        text += (text.empty() ? "" : "; ") + part;
+    }
+    return text;
+}
+
+std::string counts(const RunOutcome& outcome) {
+    return plural(outcome.checked, "file", "files") + " checked, " +
+           std::to_string(outcome.created) + " new, " + std::to_string(outcome.changed) +
+           " changed, " + plural(outcome.failures, "failure", "failures");
+}
+
+}  // namespace
+
+std::string exit_status_line(const RunOutcome& outcome) {
+    std::string why;
+    switch (exit_status(outcome)) {
+        case exit_second_copy:
+            why = "another copy is running, so this one ends";
+            break;
+        case exit_could_not_scan:
+            why = "could not scan: " + joined(outcome.could_not_scan);
+            break;
+        case exit_nothing_to_do:
+            return nothing_to_do_text;
+        case exit_all_clear:
+            return {};
+        default: {
+            std::vector<std::string> found;
+            if (outcome.changed > 0) {
+                found.push_back(plural(outcome.changed, "changed file", "changed files") +
+                                " found");
+            }
+            const int64_t unchecked =
+                outcome.failures - static_cast<int64_t>(outcome.failed_writes.size());
+            if (unchecked > 0) {
+                found.push_back(plural(unchecked, "file, directory or index entry",
+                                       "files, directories or index entries") +
+                                " could not be checked (see the error list or the report)");
+            }
+            found.insert(found.end(), outcome.failed_writes.begin(), outcome.failed_writes.end());
+            why = joined(found) + " (" + counts(outcome) + ")";
+            break;
+        }
+    }
+    return "fileward: " + why + "\n";
+}

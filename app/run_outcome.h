@@ -1,0 +1,61 @@
+// What the run of the program came to, over every scan it ran: the exit status and the line on
+// standard error that says why, when the status is not 0.
+//
+// Exit statuses:
+//   0  every scan finished, no changed file, no failure
+//   1  a second copy was refused
+//   2  nothing to do: no window can be shown and neither the Start option nor the timer is on
+//   3  could not scan: the index could not be opened or created, the drive map or the profile is
+//      unusable, there is no extension to scan
+//   4  at least one changed checksum was found (also when Replace replaced it)
+//   5  failures: a file, directory or drive that could not be checked, an index entry, the index,
+//      its last good copy or the report that could not be written
+//   6  both 4 and 5
+// 1, 2 and 3 outrank the scans' findings. A scan halted by Cancel, Exit or a signal counts with
+// what it found until then.
+//
+// Threads: main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int exit_all_clear = 0;
+constexpr int exit_second_copy = 1;
+constexpr int exit_nothing_to_do = 2;
+constexpr int exit_could_not_scan = 3;
+constexpr int exit_changed = 4;
+constexpr int exit_failures = 5;
+constexpr int exit_changed_and_failures = 6;
+
+struct RunOutcome {
+    bool second_copy = false;
+    bool nothing_to_do = false;
+    std::vector<std::string> could_not_scan;  // why a scan could not run, one sentence each
+    int64_t scans = 0;                        // scans that ran to their end of scan
+    int64_t checked = 0;                      // files whose CRC was checked against the index
+    int64_t created = 0;                      // files entered for the first time
+    int64_t changed = 0;                      // files whose CRC differed from the stored one
+    int64_t failures = 0;  // files, directories and drives not checked, writes that failed
+    std::vector<std::string> failed_writes;  // what could not be written, one phrase each
+};
+
+// The outcome of this run so far. Written by start-up and scan control; read at the program's end.
+extern RunOutcome run_outcome;
+
+// Forgets everything: a new run.
+void reset_run_outcome();
+
+// Notes a scan that could not run, and why (a sentence without the program's name).
+void note_could_not_scan(const std::string& why);
+
+// Notes a write that failed (a phrase such as "the report FILEWARD.RPT could not be written");
+// it counts as a failure.
+void note_failed_write(const std::string& what);
+
+// The exit status of the outcome.
+int exit_status(const RunOutcome& outcome);
+
+// The line for standard error, "fileward: " and why, ending in a line feed; empty for status 0.
+std::string exit_status_line(const RunOutcome& outcome);
