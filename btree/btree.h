@@ -44,11 +44,14 @@ int16_t bt_exit();
 
 // Creates (or truncates) file_name as an empty index with pages of page_size bytes (0 means 512;
 // anything below 38 becomes 38). Returns the new handle, or null. A page size larger than the
-// pool's buffers is refused (BT_E_PAGE_SIZE); so is a name that is open at the time.
+// pool's buffers is refused (BT_E_PAGE_SIZE); so is a name that is open at the time. Only a
+// regular file (links followed) is truncated: a directory, FIFO, device or socket of that name is
+// refused without being opened (BT_E_CREATE), so the call never blocks.
 BTree* bt_create(const char* file_name, bt_compare_fn compare, int16_t page_size);
 
 // Opens an existing index file and checks its header. Several handles on one file share its
-// pages and header. Returns the handle, or null: missing file (BT_E_OPEN), damaged header
+// pages and header. Returns the handle, or null: missing file or not a regular file once links
+// are followed (BT_E_OPEN; never opened, so the call never blocks), damaged header
 // (BT_E_HEADER_CHECK), page size larger than the pool's buffers (BT_E_PAGE_SIZE).
 BTree* bt_open(const char* file_name, bt_compare_fn compare);
 
@@ -61,8 +64,9 @@ int16_t bt_flush(BTree* tree);
 int16_t bt_close(BTree* tree);
 
 // Reads the page size out of a file's header without opening it as an index. Returns the page
-// size, or -1: the file cannot be opened for reading and writing (BT_E_OPEN), is shorter than the
-// header (BT_E_PAGE_GET) or its header is damaged (BT_E_HEADER_CHECK).
+// size, or -1: the file is not a regular file once links are followed (refused without being
+// opened, so the call never blocks) or cannot be opened for reading and writing (BT_E_OPEN), is
+// shorter than the header (BT_E_PAGE_GET) or its header is damaged (BT_E_HEADER_CHECK).
 int16_t bt_page_size(const char* file_name);
 
 // Looks key up. Returns 2 = found: *value receives the value of the key's first entry whose value

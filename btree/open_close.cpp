@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "btree/file_open.h"
 #include "btree/format.h"
 #include "btree/library.h"
 #include "btree/page_check.h"
@@ -56,8 +57,9 @@ void undo_handle(BTree* tree, IndexFile* file, bool made_file) {
 }
 
 // Creates or truncates the file and writes its page size word; the pool reads it back on open.
+// Anything but a regular file of that name is refused untouched.
 int16_t write_size_word(const char* file_name, int16_t page_size) {
-    const int fd = open(file_name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = bt_open_regular_file(file_name, O_WRONLY | O_CREAT | O_TRUNC);
     if (fd < 0)
         return bt_fail(BT_E_CREATE, BT_AT_CREATE);
     uint8_t word[2];
@@ -248,7 +250,7 @@ void bt_drop_tree(BTree* tree) {
 
 int16_t bt_page_size(const char* file_name) {
     bt_operation = BT_OP_PAGE_SIZE;
-    const int fd = file_name == nullptr ? -1 : open(file_name, O_RDWR | O_CLOEXEC);
+    const int fd = bt_open_regular_file(file_name, O_RDWR);
     if (fd < 0)
         return bt_fail(BT_E_OPEN, BT_AT_HEADER_READ);
     uint8_t header[BT_HEADER_BYTES];

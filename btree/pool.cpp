@@ -8,6 +8,7 @@
 #include <new>
 
 #include "btree/btree.h"
+#include "btree/file_open.h"
 #include "btree/format.h"
 #include "btree/live_list.h"
 #include "btree/page_io.h"
@@ -285,7 +286,7 @@ PageFile* bt_page_file_open(const char* file_name, PagePool* pool) {
         bt_pool_error = BT_POOL_NO_MEMORY;
         return nullptr;
     }
-    const int fd = file_name == nullptr ? -1 : open(file_name, O_RDWR | O_CLOEXEC);
+    const int fd = bt_open_regular_file(file_name, O_RDWR);
     uint8_t size_word[2];
     if (fd < 0 || bt_page_read(fd, 0, 2, size_word) != 1) {
         if (fd >= 0)

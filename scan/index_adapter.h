@@ -40,7 +40,9 @@ constexpr uint16_t INDEX_OPEN_DAMAGED_CREATED = 6;  // damaged and no good copy:
 // index. A missing file is created with pages of max(maxpath + 50, 512) bytes. A file that cannot
 // be opened as an index or fails the check is never overwritten: it is renamed with
 // index_damaged_suffix and the last good copy (index_backup_suffix) is restored when it passes the
-// check, else a new index is created. maxpath is the system's maximum path length (DosQSysInfo).
+// check, else a new index is created. A name that, links followed, is a directory, FIFO, device or
+// socket is left alone: it is neither renamed nor created over, and the result is 2.
+// maxpath is the system's maximum path length (DosQSysInfo).
 // Results 0 and 4 (use the index); 3, 5 and 6 (use it, and say in the status list what happened);
 // 1 and 2 (no scan: the library is shut down again, so the next call starts afresh).
 uint16_t index_open(int32_t maxpath);

@@ -44,7 +44,7 @@ bool copy_bytes(int in, int out) {
 
 bool regular_file_exists(const std::string& name) {
     struct stat st;
-    return lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool copy_file_atomically(const std::string& from, const std::string& to) {

@@ -15,5 +15,6 @@ constexpr const char* index_damaged_suffix = ".damaged";
 // True when the whole copy is in place.
 bool copy_file_atomically(const std::string& from, const std::string& to);
 
-// True when a regular file of that name exists (a link or a directory of that name is not one).
+// True when the name is a regular file once links are followed; a directory, FIFO, device or
+// socket of that name is not one, nor is a link that leads nowhere.
 bool regular_file_exists(const std::string& name);

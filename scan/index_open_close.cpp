@@ -2,6 +2,8 @@
 // the main thread while no scan thread uses the index. The index is the baseline of every check,
 // so open checks it whole and never replaces a damaged one by an empty one while a good copy
 // exists (index_backup.h).
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <limits>
@@ -39,6 +41,14 @@ BTree* open_sound_index() {
     return nullptr;
 }
 
+// True when the name exists but, links followed, is not a regular file (a directory, FIFO, device
+// or socket): it is neither an index nor damage, so it is neither kept aside nor created over. A
+// link that leads nowhere counts as missing.
+bool other_kind_of_file(const std::string& name) {
+    struct stat st;
+    return stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 uint16_t opened(int32_t maxpath, uint16_t result) {
     if (result != INDEX_OPEN_DONE)
         return result;
@@ -55,6 +65,10 @@ uint16_t index_open(int32_t maxpath) {
     const std::string name = index_file_name;
     const std::string backup = name + index_backup_suffix;
     uint16_t made = INDEX_OPEN_CREATED;
+    if (other_kind_of_file(name)) {
+        bt_exit();
+        return INDEX_OPEN_CREATE_FAILED;
+    }
     if (regular_file_exists(name)) {
         index_tree = open_sound_index();
         if (index_tree != nullptr)

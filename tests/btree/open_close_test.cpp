@@ -1,10 +1,14 @@
 // Creating, opening, flushing and closing index files, and the page size query.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <unistd.h>
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 
 #include "btree/btree.h"
 #include "btree/format.h"
@@ -37,6 +41,31 @@ class IndexFiles : public ::testing::Test {
     TempDir dir;
     std::string name;
 };
+
+// Runs body in a child process; the test fails when the body fails there, or when the child is
+// still running after 30 s, so a call that blocks for ever (an open of a FIFO without a reader)
+// fails the test instead of hanging the suite. The child's library state is its own.
+void run_in_child_with_deadline(const std::function<void()>& body) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        body();
+        std::fflush(stdout);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    for (int hundredths = 0; hundredths < 3000; ++hundredths) {
+        if (waitpid(child, &status, WNOHANG) == child) {
+            const bool passed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            EXPECT_TRUE(passed) << "failed in the child";
+            return;
+        }
+        usleep(10 * 1000);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    ADD_FAILURE() << "still blocked after 30 s";
+}
 
 TEST_F(IndexFiles, CreateWritesAnEmptyOnePageFile) {
     make_index();
@@ -159,6 +188,67 @@ TEST_F(IndexFiles, CreateOfAnOpenFileIsRefusedUnderAnySpelling) {
     EXPECT_EQ(tree->file->open_count, 1);
     ASSERT_EQ(bt_close(tree), 1);
     EXPECT_NE(bt_create(name.c_str(), nullptr, 0), nullptr);
+}
+
+// A FIFO without a reader, a directory or a link to a device in the index file's place is refused
+// by every call without being opened: the open of the FIFO would block for ever, and bt_create
+// would truncate the device. The thing itself is left as it was.
+TEST_F(IndexFiles, NamesThatAreNotRegularFilesAreRefusedWithoutOpening) {
+    struct Case {
+        const char* file;
+        int (*make)(const char* path);
+    };
+    const Case cases[] = {
+        {"fifo.idx", [](const char* path) { return mkfifo(path, 0666); }},
+        {"directory.idx", [](const char* path) { return mkdir(path, 0777); }},
+        {"dev-null-link.idx", [](const char* path) { return symlink("/dev/null", path); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = dir.file(c.file);
+        ASSERT_EQ(c.make(path.c_str()), 0);
+        struct stat before;
+        ASSERT_EQ(lstat(path.c_str(), &before), 0);
+        run_in_child_with_deadline([&] {
+            EXPECT_EQ(bt_create(path.c_str(), nullptr, 0), nullptr);
+            EXPECT_EQ(bt_error, BT_E_CREATE);
+            EXPECT_EQ(bt_error_where, BT_AT_CREATE);
+            EXPECT_EQ(bt_open(path.c_str(), nullptr), nullptr);
+            EXPECT_EQ(bt_error, BT_E_OPEN);
+            EXPECT_EQ(bt_error_where, BT_AT_OPEN);
+            EXPECT_EQ(bt_pool_error, BT_POOL_IO);
+            EXPECT_EQ(bt_page_size(path.c_str()), -1);
+            EXPECT_EQ(bt_error, BT_E_OPEN);
+            EXPECT_EQ(bt_error_where, BT_AT_HEADER_READ);
+            EXPECT_EQ(bt_open_trees, nullptr);
+            EXPECT_EQ(bt_open_files, nullptr);
+            EXPECT_EQ(bt_page_file_list, nullptr);
+        });
+        struct stat after;
+        ASSERT_EQ(lstat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    }
+}
+
+// A link to an index is followed: the index it leads to is read and changed through it.
+TEST_F(IndexFiles, LinkToAnIndexIsOpenedThroughTheLink) {
+    make_index();
+    const std::string link = dir.file("link.idx");
+    ASSERT_EQ(symlink(name.c_str(), link.c_str()), 0);
+    EXPECT_EQ(bt_page_size(link.c_str()), 512);
+    BTree* tree = bt_open(link.c_str(), nullptr);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(bt_insert(tree, "key", 3, 7, 0), 1);
+    ASSERT_EQ(bt_close(tree), 1);
+    tree = bt_open(name.c_str(), nullptr);
+    ASSERT_NE(tree, nullptr);
+    int32_t value = 0;
+    EXPECT_EQ(bt_find(tree, "key", 3, &value), 2);
+    EXPECT_EQ(value, 7);
 }
 
 TEST_F(IndexFiles, FlushWritesTheHeaderAfterThePages) {

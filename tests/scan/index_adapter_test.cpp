@@ -1,11 +1,15 @@
 // The checksum index adapter on its own: the open results and the page size of a new index, the
-// library shut down after a failed open, every CheckResult (3, 4 and 5 through indexes that make
-// the library fail), keys that differ only in letter case, and an index written with the library's
-// default order.
+// library shut down after a failed open, an index name that is not a regular file or is a link,
+// every CheckResult (3, 4 and 5 through indexes that make the library fail), keys that differ only
+// in letter case, and an index written with the library's default order.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "btree/checker.h"
 #include "btree/page_io.h"
+#include "scan/index_backup.h"
 #include "scan_fixture.h"
 
 namespace scan_test {
@@ -58,6 +62,48 @@ TEST_F(IndexAdapter, UnwritableDirectoryFailsCreateAndNextOpenWorksOnceFixed) {
     EXPECT_EQ(index_open(260), INDEX_OPEN_CREATE_FAILED);
     fs::permissions(work(), fs::perms::owner_all);
     EXPECT_EQ(index_open(260), INDEX_OPEN_CREATED);
+}
+
+// A FIFO without a reader, a directory or a link to a device named fileward.idx is neither an
+// index nor damage: the open fails at once (opening the FIFO would block for ever), nothing is
+// kept aside and nothing is created over it.
+TEST_F(IndexAdapter, IndexNameThatIsNotARegularFileIsLeftAloneAndFailsTheOpen) {
+    struct Case {
+        const char* what;
+        int (*make)(const char* path);
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const char* path) { return mkfifo(path, 0666); }},
+        {"a directory", [](const char* path) { return mkdir(path, 0777); }},
+        {"a link to /dev/null", [](const char* path) { return symlink("/dev/null", path); }},
+    };
+    const std::string damaged = std::string(index_file_name) + index_damaged_suffix;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.make(index_file_name), 0);
+        struct stat before;
+        ASSERT_EQ(lstat(index_file_name, &before), 0);
+        EXPECT_EQ(index_open(260), INDEX_OPEN_CREATE_FAILED);
+        EXPECT_EQ(index_tree, nullptr);
+        EXPECT_EQ(bt_buffer_count(), 0) << "library left initialised";
+        struct stat after;
+        ASSERT_EQ(lstat(index_file_name, &after), 0) << "renamed away";
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(damaged))) << "kept aside as damaged";
+        fs::remove(index_file_name);
+    }
+}
+
+// A link to a good index is followed: that index is opened with its entries, not taken as missing
+// and created anew.
+TEST_F(IndexAdapter, LinkToAGoodIndexIsOpenedWithItsEntries) {
+    write_index({{"C:<OS2<DLL<X.EXE", 0xABCD}}, 0);
+    fs::rename(index_file_name, "elsewhere.idx");
+    fs::create_symlink("elsewhere.idx", index_file_name);
+    EXPECT_EQ(index_open(260), INDEX_OPEN_DONE);
+    EXPECT_EQ(index_check_file(0xABCD, kPath, false), CHECK_UNCHANGED);
+    EXPECT_TRUE(fs::is_symlink(index_file_name));
 }
 
 TEST_F(IndexAdapter, InitFailsWhileLibraryRunsAndLeavesItAlone) {
