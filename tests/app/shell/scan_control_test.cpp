@@ -1,11 +1,16 @@
 // Scans run by the main window: the lines of a first scan, Start while a scan runs, Cancel with
 // the End option, the Start option at start-up, an empty extension list, Exit while the scan
-// threads are held, and the report at the end of a scan.
+// threads are held, the report at the end of a scan, and the scan's run flag and end as the
+// threads' start and end messages arrive in the worst order.
+#include <condition_variable>
 #include <mutex>
 #include <regex>
+#include <thread>
 
+#include "app/platform/kernel/dos.h"
 #include "scan/index_adapter.h"
 #include "scan/scan_state.h"
+#include "scan/scan_threads.h"
 #include "shell_fixture.h"
 
 namespace shell_test {
@@ -166,6 +171,79 @@ TEST_F(ScanControlTest, ReportIsWrittenAtEndOfScanOrItsFailureListed) {
         }
         WinDestroyWindow(dialog);
     }
+}
+
+// Holds the process's critical section from a thread of its own: every scan thread then waits at
+// its first post (its start line), after it has taken its pattern, so the test decides what
+// happens before any thread runs. The hold ends at release(), or after 30 s at the latest, so a
+// main thread that waits for the scan threads meanwhile (a fault) is not stuck for ever.
+class HeldThreads {
+  public:
+    HeldThreads() {
+        holder_ = std::thread([this] {
+            DosEnterCritSec();
+            std::unique_lock lock(mutex_);
+            held_ = true;
+            changed_.notify_all();
+            changed_.wait_for(lock, std::chrono::seconds(30), [this] { return released_; });
+            DosExitCritSec();
+        });
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return held_; });
+    }
+    ~HeldThreads() { release(); }
+    void release() {
+        {
+            std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        changed_.notify_all();
+        if (holder_.joinable()) {
+            holder_.join();
+        }
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false;      // guarded by mutex_
+    bool released_ = false;  // guarded by mutex_
+    std::thread holder_;
+};
+
+// A Cancel that comes before the threads have started must stop them all: a thread that set the
+// run flag itself at its start would undo it and walk the drives.
+TEST_F(ScanControlTest, CancelBeforeThreadsStartEntersNoFile) {
+    open_main();
+    HeldThreads held;
+    click(start_button_id);
+    command(cancel_button_id);
+    held.release();
+    wait_for_scan_end();
+    const Lines status = lines(status_list_id);
+    EXPECT_NE(
+        std::find(status.begin(), status.end(), "Finished thread for *.EXE - 0 files scanned"),
+        status.end());
+    EXPECT_EQ(std::count_if(status.begin(), status.end(),
+                            [](const std::string& l) { return l.starts_with("CRC entry"); }),
+              0);
+}
+
+// The scan ends when every launched thread has ended, not when the threads that have started so
+// far have: the first of three threads may start and end before the others have started.
+TEST_F(ScanControlTest, EndOfScanWaitsForEveryLaunchedThread) {
+    store_extensions({"EXE", "DLL", "SYS"});
+    open_main();
+    HeldThreads held;
+    click(start_button_id);
+    // What a first thread that ran through posts while the other two wait to start.
+    WinSendMsg(dialog, UM_THREAD_STARTED, MPVOID, MPVOID);
+    WinSendMsg(dialog, UM_THREAD_ENDED, MPVOID, MPVOID);
+    EXPECT_TRUE(scan_in_progress()) << "ended with two threads not yet started";
+    EXPECT_TRUE(enabled(cancel_button_id));
+    command(cancel_button_id);
+    held.release();
+    wait_for_scan_end();
 }
 
 }  // namespace
