@@ -1,12 +1,16 @@
-// The drive map and path translation: drives.ini, the mount table, DosQCurDisk, and program paths
-// to host paths with their refusals.
+// The drive map and path translation: drives.ini (and one that cannot be used), the mount table,
+// DosQCurDisk, and program paths to host paths with their refusals.
 #include "app/platform/kernel/drive_map.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/platform/kernel/config_dir.h"
 #include "app/platform/kernel/host_path.h"
 #include "tests/app/kernel/scoped_env.h"
 
@@ -76,6 +80,36 @@ TEST_F(DriveMapTest, DrivesIniWithoutEntriesMapsNoDrive) {
     EXPECT_EQ(DosQCurDisk(&current, &bits), NO_ERROR);
     EXPECT_EQ(bits, 0u);
     EXPECT_EQ(current, 0);
+}
+
+// A drives.ini that exists but cannot be used never falls back to the default map (which would
+// scan the whole root file system): the map is empty and says why.
+TEST_F(DriveMapTest, DrivesIniThatCannotBeUsedMapsNothingAndSaysWhy) {
+    const std::string ini = config_directory() + "/drives.ini";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"a directory", [&] { std::filesystem::create_directory(ini); }},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(ini.c_str(), 0600), 0); }},
+        {"longer than 64 KiB",
+         [&] { write_text(ini, "[Drives]\nC=/\n;" + std::string(70 << 10, 'x') + "\n"); }},
+        {"without a usable entry", [&] { write_text(ini, "[Drives]\nC=relative\nA=/\n"); }},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(ini);
+        c.make();
+        drive_map_reload();
+        std::shared_ptr<const DriveMap> map = current_drive_map();
+        EXPECT_NE(map->problem.find(ini), std::string::npos) << c.what << ": " << map->problem;
+        for (const std::string& root : map->roots) {
+            EXPECT_EQ(root, "") << c.what;
+        }
+    }
+    std::filesystem::remove_all(ini);
+    drive_map_reload();
+    EXPECT_EQ(current_drive_map()->problem, "") << "a missing drives.ini gives the default map";
+    EXPECT_EQ(current_drive_map()->roots[2], "/");
 }
 
 TEST_F(DriveMapTest, ReloadSeesChangedDrivesIni) {

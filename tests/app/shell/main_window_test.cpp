@@ -118,6 +118,7 @@ TEST_F(MainWindowTest, ExitAsksToSaveChangesAndToExitUnlessEndIsOn) {
         Lines boxes;
         bool dismissed;
         bool saved;
+        bool profile_unreadable = false;  // at start-up: never written over
     } cases[] = {
         {"plain Yes", false, false, MBID_YES, MBID_YES, {"Exiting Fileward"}, true, false},
         {"plain No", false, false, MBID_YES, MBID_NO, {"Exiting Fileward"}, false, false},
@@ -132,6 +133,15 @@ TEST_F(MainWindowTest, ExitAsksToSaveChangesAndToExitUnlessEndIsOn) {
          false,
          true},
         {"End, unchanged", false, true, MBID_YES, MBID_YES, {}, true, false},
+        {"unreadable profile",
+         true,
+         false,
+         MBID_YES,
+         MBID_YES,
+         {"Exiting Fileward"},
+         true,
+         false,
+         true},
     };
     for (const Case& c : cases) {
         responder = winmodel::MessageBoxResponder{};
@@ -140,11 +150,13 @@ TEST_F(MainWindowTest, ExitAsksToSaveChangesAndToExitUnlessEndIsOn) {
         store("End", c.end_option ? "1" : "0");
         store("NumOfExt", "X");
         open_main();
+        profile_unreadable = c.profile_unreadable ? 1 : 0;
         if (c.changed) {
             winmodel::type_text(item(extension_combo_id), "");
             click(add_del_button_id);  // an empty text changes nothing but counts as a change
         }
         ASSERT_TRUE(click(exit_button_id)) << c.name;
+        profile_unreadable = 0;
         EXPECT_EQ(captions(), c.boxes) << c.name;
         EXPECT_EQ(dismissed(), c.dismissed) << c.name;
         EXPECT_EQ(stored("NumOfExt"), c.saved ? "3" : "X") << c.name;

@@ -1,6 +1,6 @@
 // The message core through the window calls: posting order and priority over input and timers,
 // the copy of a posted LM_INSERTITEM text, posts from other threads (also during a modal message
-// box), and timers on the virtual clock.
+// box), timers on the virtual clock, and WM_QUIT ending every modal run.
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -228,6 +228,46 @@ TEST_F(QueueTest, DestroyedWindowLosesItsTimers) {
     recorded().clear();
     winmodel::advance_clock(5000);
     EXPECT_EQ(recorded(), Lines{});
+}
+
+// WM_QUIT from another thread ends the open message box and the dialog's run without an answer,
+// later boxes and runs end at once, input is refused, and posted messages still arrive.
+TEST_F(QueueTest, QuitEndsEveryModalRunButPostsStillArrive) {
+    const HWND list = item(dialog, kStatus);
+    reaction() = [&](HWND, ULONG msg, MPARAM, MPARAM) {
+        if (msg == UM_PING) {  // comes before the box's first input, so the box is still open
+            std::thread([this] { WinPostQueueMsg(hmq, WM_QUIT, MPVOID, MPVOID); }).join();
+        }
+        return true;
+    };
+    USHORT open_box = 0;
+    USHORT later_box = 0;
+    view.queue_input([&] {
+        WinPostMsg(dialog, UM_PING, MPVOID, MPVOID);
+        open_box = WinMessageBox(HWND_DESKTOP, dialog, "text", "open", 0, MB_YESNO);
+        later_box = WinMessageBox(HWND_DESKTOP, dialog, "text", "later", 0, MB_OK);
+    });
+    EXPECT_EQ(WinProcessDlg(dialog), DID_ERROR);
+    EXPECT_EQ(open_box, MBID_ERROR);
+    EXPECT_EQ(later_box, MBID_ERROR);
+    EXPECT_TRUE(responder.records().empty()) << "no box was answered";
+    EXPECT_TRUE(winmodel::model()->open_boxes.empty());
+    EXPECT_EQ(WinProcessDlg(dialog), DID_ERROR);
+    EXPECT_FALSE(winmodel::click_button(item(dialog, 103))) << "input after WM_QUIT";
+
+    std::thread([list] {
+        WinPostMsg(list, LM_INSERTITEM, MPFROMSSHORT(LIT_END), MPFROMP("after the quit"));
+    }).join();
+    winmodel::run_until([&] { return item_count() == 1; });
+    EXPECT_EQ(item_count(), 1);
+}
+
+TEST_F(QueueTest, QuitIsTakenOnlyByItsOwnOpenQueue) {
+    EXPECT_EQ(WinPostQueueMsg(hmq, WM_CLOSE, MPVOID, MPVOID), FALSE);
+    EXPECT_EQ(WinPostQueueMsg(hmq + 1, WM_QUIT, MPVOID, MPVOID), FALSE);
+    EXPECT_FALSE(winmodel::quit_posted());
+    EXPECT_EQ(WinPostQueueMsg(hmq, WM_QUIT, MPVOID, MPVOID), TRUE);
+    EXPECT_TRUE(winmodel::quit_posted());
 }
 
 }  // namespace
