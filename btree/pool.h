@@ -72,8 +72,9 @@ int16_t bt_pool_grow(PagePool* pool, int16_t n);
 // Removes up to n buffers by the reuse rule (changed ones written first); returns how many.
 int16_t bt_pool_shrink(PagePool* pool, int16_t n);
 
-// Opens an existing file for reading and writing and reads its page size from its first two
-// bytes; null on failure (BT_POOL_NO_MEMORY, BT_POOL_IO, BT_POOL_PAGE_TOO_LARGE).
+// Opens an existing regular file (links followed; anything else is refused without blocking, see
+// file_open.h) for reading and writing and reads its page size from its first two bytes; null on
+// failure (BT_POOL_NO_MEMORY, BT_POOL_IO, BT_POOL_PAGE_TOO_LARGE).
 PageFile* bt_page_file_open(const char* file_name, PagePool* pool);
 // Writes back the file's changed buffers, frees every buffer of the file, closes it and frees the
 // record. 1, or -1 when a write failed or a page was still pinned (BT_POOL_PINNED_AT_CLOSE).
