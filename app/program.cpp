@@ -52,7 +52,7 @@ bool drive_map_usable(bool headless) {
         return true;
     }
     note_could_not_scan(problem);
-    show_problem(headless, drive_map_unusable_caption, problem);
+    show_problem(headless, drive_map_unusable_caption, problem + drive_map_unusable_text);
     return false;
 }
 

@@ -80,9 +80,8 @@ std::string exit_status_line(const RunOutcome& outcome) {
             const int64_t unchecked =
                 outcome.failures - static_cast<int64_t>(outcome.failed_writes.size());
             if (unchecked > 0) {
-                found.push_back(std::to_string(unchecked) +
-                                " could not be checked (files, directories, drives or index "
-                                "entries: see the error list or the report)");
+                found.push_back(plural(unchecked, "item", "items") +
+                                " could not be checked (see the error list or the report)");
             }
             found.insert(found.end(), outcome.failed_writes.begin(), outcome.failed_writes.end());
             why = joined(found) + " (" + counts(outcome) + ")";

@@ -19,6 +19,8 @@ constexpr const char* nothing_to_do_text =
 // Standard error and a message box, when drives.ini or profile.ini cannot be used (the
 // problem's own sentence goes in front).
 constexpr const char* drive_map_unusable_caption = "Drive map not usable";
+constexpr const char* drive_map_unusable_text =
+    ". Nothing is scanned until it is mended, or removed to use the default drives.";
 constexpr const char* profile_unreadable_caption = "Settings cannot be read";
 constexpr const char* profile_unreadable_text =
     " cannot be read: the default settings serve this run, and the file is not rewritten";
