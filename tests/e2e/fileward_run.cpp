@@ -1,0 +1,329 @@
+// The child process, its pipes and its guard, and the look at the index (see fileward_run.h).
+#include "tests/e2e/fileward_run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "app/platform/profile/prf.h"
+#include "btree/btree.h"
+#include "btree/checker.h"
+#include "btree/format.h"
+#include "scan/index_key.h"
+
+extern char** environ;
+
+namespace e2e {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+Clock::time_point guard_deadline() {
+    return Clock::now() + std::chrono::seconds(guard_seconds);
+}
+
+void pause_briefly() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+// The environment of the child: the test's own, without the display variables, with the view's
+// and the extra ones.
+std::vector<std::string> child_environment(View view, const std::vector<std::string>& extra) {
+    std::vector<std::string> added = extra;
+    added.insert(added.begin(), {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="});
+    if (view == View::offscreen) {
+        added.push_back("QT_QPA_PLATFORM=offscreen");
+    }
+    auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=') + 1); };
+    std::map<std::string, std::string> by_name;  // "NAME=" -> the entry
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        by_name[name_of(*entry)] = *entry;
+    }
+    for (const std::string& entry : added) {
+        by_name[name_of(entry)] = entry;
+    }
+    std::vector<std::string> result;
+    for (const auto& [name, entry] : by_name) {
+        if (entry != name) {  // "NAME=" alone stands for an unset variable
+            result.push_back(entry);
+        }
+    }
+    return result;
+}
+
+// The signals fileward ends on, as bits of a /proc signal mask.
+constexpr unsigned long long exit_signal_bits =
+    (1ULL << (SIGINT - 1)) | (1ULL << (SIGTERM - 1)) | (1ULL << (SIGHUP - 1));
+
+// True when /proc says the process runs the program with the exit signals blocked.
+bool program_blocks_exit_signals(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    bool runs_program = false;
+    unsigned long long blocked = 0;
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("Name:", 0) == 0) {
+            runs_program = line.find("fileward") != std::string::npos;
+        } else if (line.rfind("SigBlk:", 0) == 0) {
+            blocked = std::stoull(line.substr(7), nullptr, 16);
+        }
+    }
+    return runs_program && (blocked & exit_signal_bits) == exit_signal_bits;
+}
+
+}  // namespace
+
+std::string view_name(View view) {
+    return view == View::headless ? "Headless" : "Offscreen";
+}
+
+void PrintTo(View view, std::ostream* out) {
+    *out << view_name(view);
+}
+
+bool view_available(View view) {
+#ifdef FILEWARD_E2E_QT
+    (void)view;
+    return true;
+#else
+    return view == View::headless;
+#endif
+}
+
+std::ostream& operator<<(std::ostream& out, const RunResult& run) {
+    if (run.hung) {
+        out << "hung: killed after " << guard_seconds << " s";
+    } else {
+        out << "exit status " << run.status;
+    }
+    return out << "; standard error: \"" << run.standard_error << "\"";
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+FilewardRun::FilewardRun(View view, const std::string& directory,
+                         const std::vector<std::string>& extra_environment) {
+    const std::vector<std::string> environment = child_environment(view, extra_environment);
+    std::vector<char*> envp;
+    for (const std::string& entry : environment) {
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    }
+    envp.push_back(nullptr);
+    int output[2];
+    int error[2];
+    const int no_input = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (pipe2(output, O_CLOEXEC) != 0 || pipe2(error, O_CLOEXEC) != 0 || no_input < 0) {
+        ADD_FAILURE() << "no pipes for the program";
+        return;
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+        // Only async-signal-safe calls between fork and exec. The exit signals are as a shell
+        // would leave them, whatever the test runner did with its own.
+        sigset_t exit_signals;
+        sigemptyset(&exit_signals);
+        for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
+            signal(number, SIG_DFL);
+            sigaddset(&exit_signals, number);
+        }
+        sigprocmask(SIG_UNBLOCK, &exit_signals, nullptr);
+        dup2(no_input, STDIN_FILENO);
+        dup2(output[1], STDOUT_FILENO);
+        dup2(error[1], STDERR_FILENO);
+        if (chdir(directory.c_str()) == 0) {
+            char* const argv[] = {const_cast<char*>(FILEWARD_PROGRAM), nullptr};
+            execve(FILEWARD_PROGRAM, argv, envp.data());
+        }
+        _exit(127);
+    }
+    close(no_input);
+    close(output[1]);
+    close(error[1]);
+    if (pid_ < 0) {
+        ADD_FAILURE() << "fork failed";
+        close(output[0]);
+        close(error[0]);
+        return;
+    }
+    reader_ = std::thread([this, out = output[0], err = error[0]] { read_output(out, err); });
+}
+
+FilewardRun::~FilewardRun() {
+    if (pid_ > 0 && !reaped_) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (reader_.joinable()) {
+        reader_.join();
+    }
+}
+
+void FilewardRun::read_output(int output, int error) {
+    pollfd pipes[2] = {{output, POLLIN, 0}, {error, POLLIN, 0}};
+    std::string* texts[2] = {&output_, &error_};
+    while (pipes[0].fd >= 0 || pipes[1].fd >= 0) {
+        if (poll(pipes, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (pipes[i].fd < 0 || pipes[i].revents == 0) {
+                continue;
+            }
+            char buffer[4096];
+            const ssize_t n = read(pipes[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                texts[i]->append(buffer, static_cast<size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                close(pipes[i].fd);
+                pipes[i].fd = -1;
+            }
+        }
+    }
+    for (const pollfd& pipe : pipes) {
+        if (pipe.fd >= 0) {
+            close(pipe.fd);
+        }
+    }
+}
+
+bool FilewardRun::ended() {
+    if (pid_ <= 0 || reaped_) {
+        return true;
+    }
+    reaped_ = waitpid(pid_, &wait_status_, WNOHANG) == pid_;
+    return reaped_;
+}
+
+bool FilewardRun::wait_until_signals_blocked() {
+    const auto deadline = guard_deadline();
+    while (!ended() && Clock::now() < deadline) {
+        if (program_blocks_exit_signals(pid_)) {
+            return true;
+        }
+        pause_briefly();
+    }
+    return false;
+}
+
+void FilewardRun::send(int signal_number) {
+    if (!ended()) {
+        kill(pid_, signal_number);
+    }
+}
+
+RunResult FilewardRun::finish() {
+    RunResult run;
+    const auto deadline = guard_deadline();
+    while (!ended() && Clock::now() < deadline) {
+        pause_briefly();
+    }
+    if (!ended()) {
+        run.hung = true;
+        kill(pid_, SIGKILL);
+        reaped_ = waitpid(pid_, &wait_status_, 0) == pid_;
+    }
+    if (reader_.joinable()) {
+        reader_.join();
+    }
+    run.status = WIFEXITED(wait_status_)     ? WEXITSTATUS(wait_status_)
+                 : WIFSIGNALED(wait_status_) ? 128 + WTERMSIG(wait_status_)
+                                             : -1;
+    run.standard_error = error_;
+    run.standard_output = output_;
+    return run;
+}
+
+IndexContents read_index(const std::string& path) {
+    IndexContents contents;
+    const int16_t page_size = bt_page_size(path.c_str());
+    if (page_size <= 0) {
+        contents.problem = "no index header could be read";
+        return contents;
+    }
+    bt_init(0, page_size);
+    BTree* tree = bt_open(path.c_str(), index_compare_keys);
+    contents.opened = tree != nullptr;
+    if (tree == nullptr) {
+        contents.problem = "bt_open failed with error " + std::to_string(bt_error);
+    } else {
+        contents.sound = bt_check_index(tree, &contents.problem) == 1;
+        bt_close(tree);
+    }
+    bt_exit();
+    if (!contents.sound) {
+        return contents;
+    }
+    // The leaf chain, page by page, read through the file format (btree/format.h).
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    const uint32_t last_page = bt_get_u32(data + 6);
+    uint32_t leaf = bt_get_u32(data + 10);
+    for (uint32_t visited = 0; leaf != 0 && visited <= last_page; ++visited) {
+        const uint8_t* page = data + size_t(leaf) * size_t(page_size);
+        for (int i = 0; i < bt_get_i16(page + 12); ++i) {
+            const uint8_t* slot = page + 16 + 8 * i;
+            std::string name(reinterpret_cast<const char*>(page + bt_get_u16(slot)),
+                             bt_get_u16(slot + 2));
+            for (char& c : name) {
+                c = c == '<' ? '\\' : c;
+            }
+            contents.entries[name] = static_cast<uint16_t>(bt_get_i32(slot + 4) & 0xFFFF);
+        }
+        leaf = bt_get_u32(page + 8);
+    }
+    return contents;
+}
+
+void FilewardTest::SetUp() {
+    std::filesystem::create_directories(work());
+    std::filesystem::create_directories(drive_c("sub"));
+    env.map_drives("C=" + env.tree().file("c"));
+    write_text(drive_c("A.EXE"), "first");
+    write_text(drive_c("sub/B.DLL"), "second");
+}
+
+void FilewardTest::store(const char* key, const std::string& value) {
+    ASSERT_EQ(PrfWriteProfileString(HINI_USERPROFILE, "FILEWARD", key, value.c_str()), TRUE);
+}
+
+void FilewardTest::unattended() {
+    store("Start", "1");
+    store("End", "1");
+    store("Report", "1");
+}
+
+std::unique_ptr<FilewardRun> FilewardTest::start(View view, const std::vector<std::string>& extra) {
+    return std::make_unique<FilewardRun>(view, work(), extra);
+}
+
+RunResult FilewardTest::run(View view, const std::vector<std::string>& extra) {
+    return start(view, extra)->finish();
+}
+
+bool FilewardTest::wait_for_path(FilewardRun& program, const std::string& path) {
+    const auto deadline = guard_deadline();
+    std::error_code ignored;
+    while (!std::filesystem::exists(path, ignored) && !program.ended() && Clock::now() < deadline) {
+        pause_briefly();
+    }
+    return std::filesystem::exists(path, ignored);
+}
+
+void FilewardTest::settle() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+}
+
+}  // namespace e2e
