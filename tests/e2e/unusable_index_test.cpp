@@ -1,6 +1,7 @@
 // An index name that is no regular file (a directory, a FIFO, a link to /dev/null): the program
-// cannot scan, never blocks on it and leaves it as it was, ending with status 3 headless, in the
-// Qt window with End, and in the Qt window without End once a signal ends its open box.
+// cannot scan, never blocks on it and leaves it as it was, ending with status 3: headless at once,
+// in the Qt window (with End or without) once a signal ends its open box, which waits for the user
+// there.
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -38,17 +39,17 @@ void PrintTo(const IndexKind& kind, std::ostream* out) {
 }
 
 enum class Ending {
-    headless_end,           // headless with End=1
-    window_end,             // the Qt window with End=1: it ends by itself
-    window_box_and_signal,  // the Qt window without End: its box stays open until SIGTERM
+    headless_end,               // headless with End=1
+    window_end_box_and_signal,  // the Qt window with End=1: its box stays open until SIGTERM
+    window_box_and_signal,      // the Qt window without End: the same
 };
 
 std::string ending_name(Ending ending) {
     switch (ending) {
         case Ending::headless_end:
             return "HeadlessWithEnd";
-        case Ending::window_end:
-            return "WindowWithEnd";
+        case Ending::window_end_box_and_signal:
+            return "WindowWithEndBoxEndedBySigterm";
         case Ending::window_box_and_signal:
             return "WindowBoxEndedBySigterm";
     }
@@ -81,7 +82,7 @@ TEST_P(UnusableIndexTest, CannotScanEndsWithThreeAndLeavesTheNameAlone) {
     store("End", ending() == Ending::window_box_and_signal ? "0" : "1");
 
     RunResult result;
-    if (ending() == Ending::window_box_and_signal) {
+    if (view() == View::offscreen) {
         const auto program = start(view());
         ASSERT_TRUE(program->wait_until_signals_blocked()) << program->finish();
         settle();
@@ -104,7 +105,8 @@ TEST_P(UnusableIndexTest, CannotScanEndsWithThreeAndLeavesTheNameAlone) {
 
 INSTANTIATE_TEST_SUITE_P(KindsAndEndings, UnusableIndexTest,
                          testing::Combine(testing::ValuesIn(index_kinds),
-                                          testing::Values(Ending::headless_end, Ending::window_end,
+                                          testing::Values(Ending::headless_end,
+                                                          Ending::window_end_box_and_signal,
                                                           Ending::window_box_and_signal)),
                          [](const testing::TestParamInfo<std::tuple<IndexKind, Ending>>& info) {
                              return std::string(std::get<0>(info.param).name) +

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/platform/kernel/dos.h"
+#include "app/run_outcome.h"
 #include "scan/index_adapter.h"
 #include "scan/scan_state.h"
 #include "scan/scan_threads.h"
@@ -171,6 +172,38 @@ TEST_F(ScanControlTest, ReportIsWrittenAtEndOfScanOrItsFailureListed) {
         }
         WinDestroyWindow(dialog);
     }
+}
+
+// An index that cannot be had: the box says so, and then a run with End on, or one without a
+// window to answer (end_after_scan), ends and says why it could not scan; the window without End
+// stays, idle.
+TEST_F(ScanControlTest, IndexThatCannotBeHadEndsRunWithEndOrWithoutWindow) {
+    const struct {
+        const char* name;
+        bool end_option;
+        bool unattended;
+        bool ends;
+    } cases[] = {
+        {"window", false, false, false},
+        {"window with End", true, false, true},
+        {"without a window", false, true, true},
+    };
+    std::filesystem::create_directory("fileward.idx");
+    for (const auto& c : cases) {
+        reset_run_outcome();
+        responder = winmodel::MessageBoxResponder{};
+        store("End", c.end_option ? "1" : "0");
+        end_after_scan = c.unattended ? 1 : 0;
+        open_main();
+        click(start_button_id);
+        end_after_scan = 0;
+        EXPECT_EQ(captions(), Lines{"Error creating the B+Tree"}) << c.name;
+        EXPECT_EQ(dismissed(), c.ends) << c.name;
+        EXPECT_FALSE(scan_in_progress()) << c.name;
+        EXPECT_EQ(exit_status(run_outcome), exit_could_not_scan) << c.name;
+        WinDestroyWindow(dialog);
+    }
+    reset_run_outcome();
 }
 
 // Holds the process's critical section from a thread of its own: every scan thread then waits at
