@@ -1,12 +1,13 @@
 // The directory walk through whole scans on drives C: and D: of a temporary tree: the lines of
 // every check result over repeated scans, the directory line before each error line, the walk
-// order, what is never checked or entered, unreadable files, paths longer than a key can be, and
-// a tree deeper than any stack would take.
+// order, what is never checked or entered, unreadable files and directories, the tally of what a
+// scan found, paths longer than a key can be, and a tree deeper than any stack would take.
 #include <sys/stat.h>
 
 #include <functional>
 
 #include "app/platform/kernel/dos.h"
+#include "scan/scan_tally.h"
 #include "scan_fixture.h"
 
 namespace scan_test {
@@ -141,6 +142,54 @@ TEST_F(ScanWalk, UnreadableFileIsCountedAndReportedWithItsDirectory) {
     const ScanRecord record = scan(false);
     EXPECT_EQ(record.status, thread_lines("*.EXE", 1, {"Unable to open file L.EXE"}));
     EXPECT_EQ(record.errors, (Lines{"C:\\locked", "Unable to open file L.EXE"}));
+}
+
+// A directory that cannot be read is a failure of the scan: listed once, after its parent, and
+// counted once, however many threads meet it.
+TEST_F(ScanWalk, UnreadableDirectoryIsListedAndCountedOnceForAllThreads) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root can read every directory";
+    }
+    write_file(drive('C') / "locked" / "L.EXE", "behind a locked door");
+    write_file(drive('C') / "open" / "O.EXE", "open");
+    fs::permissions(drive('C') / "locked", fs::perms::none);
+    set_extensions({"EXE", "DLL"});
+    const ScanRecord record = scan(false);
+    const std::string line = "Unable to read directory C:\\locked";
+    EXPECT_EQ(record.errors, (Lines{"C:", line}));
+    EXPECT_EQ(std::count(record.status.begin(), record.status.end(), line), 1);
+    EXPECT_EQ(scan_tally.failures, 1);
+    EXPECT_EQ(scan_tally.checked, 1);
+}
+
+// The tally of each scan: files checked, entered and changed, and the failures: an entry that
+// cannot be written and a drive whose directory is gone (listed, the other drives scanned).
+TEST_F(ScanWalk, TallyCountsWhatEachScanFound) {
+    write_file(drive('C') / "A.EXE", "a");
+    write_file(drive('C') / "B.EXE", "b");
+    fs::path deep = drive('C');
+    for (int level = 0; level < 300; ++level) {
+        deep /= "d";
+    }
+    write_file(deep / "DEEP.EXE", "its path is too long a key");
+    fs::create_directories(drive('D'));
+    set_drives("CD");
+    scan(false);
+    EXPECT_EQ(scan_tally.checked, 3);
+    EXPECT_EQ(scan_tally.created, 2);
+    EXPECT_EQ(scan_tally.changed, 0);
+    EXPECT_EQ(scan_tally.failures, 1) << "the entry that cannot be inserted";
+
+    write_file(drive('C') / "B.EXE", "b changed");
+    fs::remove_all(drive('C') / "d");
+    fs::remove_all(drive('D'));
+    const ScanRecord record = scan(false);
+    EXPECT_EQ(scan_tally.checked, 2);
+    EXPECT_EQ(scan_tally.created, 0);
+    EXPECT_EQ(scan_tally.changed, 1);
+    EXPECT_EQ(scan_tally.failures, 1) << "drive D:";
+    EXPECT_EQ(record.errors.front(), "ERROR: Drive D: is not available");
+    EXPECT_EQ(record.status, thread_lines("*.EXE", 2, {"Warning: The CRC has changed for B.EXE"}));
 }
 
 // Paths are never cut: the longest one the system promises gets its entry; one far longer (1,000
