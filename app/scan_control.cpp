@@ -190,9 +190,9 @@ void report_scan(HWND dialog) {
     note_failed_write(std::string("the report ") + settings.report_file + " could not be written");
 }
 
-// Without a window to answer, the program ends once nothing more can happen: after a scan when
-// the timer is off, and after a Start that could not scan at all.
-void end_unattended_run(HWND dialog) {
+// Ends the run once nothing more is to happen: with the End option through Exit, as after every
+// scan; without a window to answer (end_after_scan) without a question.
+void end_run(HWND dialog) {
     if (settings.end) {
         WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(exit_button_id),
                    MPFROM2SHORT(CMDSRC_OTHER, FALSE));
@@ -222,9 +222,10 @@ void on_start(HWND dialog) {
     WinSendDlgItemMsg(dialog, error_list_id, LM_DELETEALL, MPVOID, MPVOID);
     status_line_count = 0;
     if (!open_index(dialog)) {
-        // A mend: without a window to answer, the idle window would wait for ever.
+        // Without a window to answer, an idle window would wait for ever; with End on, this
+        // Start was the run's one scan.
         if (end_after_scan || settings.end) {
-            end_unattended_run(dialog);
+            end_run(dialog);
         }
         return;
     }
@@ -291,6 +292,6 @@ void end_of_scan(HWND dialog) {
     show_scan_buttons(dialog, false);
     restart_countdown(dialog);
     if (!finish_waiting_exit(dialog) && (settings.end || (end_after_scan && !settings.timer))) {
-        end_unattended_run(dialog);
+        end_run(dialog);
     }
 }
