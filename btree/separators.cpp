@@ -173,9 +173,12 @@ int16_t bt_fix_separators(BTree* tree, uint32_t page, int16_t i, uint32_t parent
             return -1;
         }
     }
-    // A level has at most as many pages as the file: a longer walk means the links form a loop.
+    // The walked level has at most as many pages as the file had before the walk (the splits the
+    // walk causes add pages to P's level, not to this one): a longer walk means the links form a
+    // loop. The bound is taken now, since every split raises the file's last page.
+    const uint32_t level_pages = tree->file->last_page;
     for (uint32_t walked = 0; k != stop && k != 0; ++walked) {
-        if (walked > tree->file->last_page)
+        if (walked > level_pages)
             return bt_fail(BT_E_DAMAGED, where);
         // P's place in its parent is found afresh for every separator: an earlier insertion may
         // have moved P's own separator, and a page made by a split has none yet. Without a place
@@ -237,8 +240,10 @@ int16_t bt_grow_root(BTree* tree) {
         HeldPage top(tree, where);
         if (top.hold(tree->file->root_page) != 1)
             return -1;
+        // The old top level had its pages before the new root: bounded as in bt_fix_separators.
+        const uint32_t level_pages = tree->file->last_page;
         for (uint32_t walked = 0; k != 0; ++walked) {
-            if (walked > tree->file->last_page)
+            if (walked > level_pages)
                 return bt_fail(BT_E_DAMAGED, where);
             Landed landed = Landed::here;
             const int16_t r =

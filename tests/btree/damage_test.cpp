@@ -7,7 +7,9 @@
 
 #include "btree/format.h"
 #include "btree/node.h"
+#include "child_deadline.h"
 #include "index_test_support.h"
+#include "tree_image.h"
 
 namespace {
 
@@ -58,6 +60,14 @@ class Damage : public IndexTest {
 
     uint32_t root = 0, first_leaf = 0;
 };
+
+// Buffers of the pool still pinned; none may be once a public call has returned.
+int pinned_buffers() {
+    int pinned = 0;
+    for (const PageBuffer* b = bt_pool->lru; b != nullptr; b = b->newer)
+        pinned += b->pin_count > 0;
+    return pinned;
+}
 
 TEST_F(Damage, NumbersPointingOutsideThePageOrTheFileAreReported) {
     const std::vector<uint8_t> good = sound_file();
@@ -154,6 +164,34 @@ TEST_F(Damage, PageOfRandomBytesIsReportedOrHarmless) {
         }
         damage_reports(bad);  // results vary; the sanitizers watch every access
     }
+}
+
+// Two leaves of 38-byte pages under one root: "B" in the root's leftmost child, page 1, and
+// "Dxxxxxxxxx" in page 2, which fills it. Page 1's next link names page 1 itself and the root's
+// separator of page 2 is made to sort before "B". An insertion into the full page 2 splits it;
+// the root's separator repair then walks the leaves from page 1 and meets page 1 again at every
+// step, each time inserting page 1's separator ("B") behind the bad one, which splits the full
+// root. Every page passes its own check; the walk's bound must not grow with those splits.
+TEST_F(Damage, LevelLinkLoopDuringSeparatorRepairIsReported) {
+    std::vector<uint8_t> bytes =
+        image_bytes(make_tree({{"B", 1}, {"Dxxxxxxxxx", 2}}, 1, 1, BT_MIN_PAGE_SIZE));
+    ASSERT_EQ(bytes.size(), 4u * BT_MIN_PAGE_SIZE);  // header, leaves 1 and 2, root 3
+    uint8_t* leaf = bytes.data() + 1 * BT_MIN_PAGE_SIZE;
+    uint8_t* root_page = bytes.data() + 3 * BT_MIN_PAGE_SIZE;
+    bt_put_u32(leaf + BT_NODE_NEXT, 1);
+    root_page[bt_get_u16(root_page + BT_NODE_HEADER_BYTES + BT_SLOT_KEY_OFFSET)] = 'A';
+    run_in_child_with_deadline([&] {
+        ASSERT_EQ(bt_init(0, 0), 1);
+        name = dir.file("loop.idx");
+        write_bytes(name, bytes);
+        BTree* tree = bt_open(name.c_str(), nullptr);
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(insert_key(tree, "E", 3), -1);
+        EXPECT_EQ(bt_error, BT_E_DAMAGED);
+        EXPECT_EQ(bt_error_where, BT_AT_FIX_SEPARATORS);
+        EXPECT_EQ(pinned_buffers(), 0);
+        EXPECT_EQ(bt_close(tree), 1);
+    });
 }
 
 }  // namespace

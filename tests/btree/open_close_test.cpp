@@ -1,14 +1,11 @@
 // Creating, opening, flushing and closing index files, and the page size query.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <unistd.h>
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 
 #include "btree/btree.h"
 #include "btree/format.h"
@@ -16,6 +13,7 @@
 #include "btree/page_io.h"
 #include "btree/pool.h"
 #include "btree/tree.h"
+#include "child_deadline.h"
 #include "temp_dir.h"
 
 namespace {
@@ -41,31 +39,6 @@ class IndexFiles : public ::testing::Test {
     TempDir dir;
     std::string name;
 };
-
-// Runs body in a child process; the test fails when the body fails there, or when the child is
-// still running after 30 s, so a call that blocks for ever (an open of a FIFO without a reader)
-// fails the test instead of hanging the suite. The child's library state is its own.
-void run_in_child_with_deadline(const std::function<void()>& body) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        body();
-        std::fflush(stdout);
-        _exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    for (int hundredths = 0; hundredths < 3000; ++hundredths) {
-        if (waitpid(child, &status, WNOHANG) == child) {
-            const bool passed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-            EXPECT_TRUE(passed) << "failed in the child";
-            return;
-        }
-        usleep(10 * 1000);
-    }
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    ADD_FAILURE() << "still blocked after 30 s";
-}
 
 TEST_F(IndexFiles, CreateWritesAnEmptyOnePageFile) {
     make_index();
