@@ -49,10 +49,6 @@ FileLines unreadable_file_lines(uint16_t crc_result, std::string_view name) {
     return both(crc_result == FILE_CRC16_OPEN_FAILED ? open_failed_line : read_failed_line, name);
 }
 
-FileLines unreadable_directory_lines(std::string_view dir) {
-    return both(unreadable_directory_line, dir);
-}
-
 std::string drive_unavailable_text(char letter) {
     const char drive[] = {letter, ':', '\0'};
     return format_line(drive_unavailable_line, drive);

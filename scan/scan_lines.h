@@ -24,10 +24,6 @@ FileLines check_result_lines(CheckResult result, std::string_view name, std::str
 // The lines of a file whose CRC could not be taken: file_crc16's result 1 (open) or other (read).
 FileLines unreadable_file_lines(uint16_t crc_result, std::string_view name);
 
-// The lines of a directory (full program path) that could not be read: the same text in both
-// lists.
-FileLines unreadable_directory_lines(std::string_view dir);
-
 // "ERROR: Drive C: is not available", for the drive letter.
 std::string drive_unavailable_text(char letter);
 

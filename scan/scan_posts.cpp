@@ -6,6 +6,7 @@
 #include "app/platform/kernel/dos.h"
 #include "app/platform/window/win.h"
 #include "scan/scan_state.h"
+#include "scan/scan_texts.h"
 
 namespace {
 
@@ -34,6 +35,12 @@ void post_thread_line(HWND status_list, const std::string& line) {
     CriticalSection section;
     post_line(status_list, line);
     post_top_index(status_list, ++status_line_count);
+}
+
+void post_unsearchable_directory(HWND error_list, const std::string& dir) {
+    CriticalSection section;
+    post_line(error_list, dir);
+    post_line(error_list, unsearchable_directory_line);
 }
 
 void post_file_lines(HWND status_list, HWND error_list, const std::string& dir,

@@ -14,9 +14,9 @@ constexpr const char* thread_finished_suffix = " files scanned";
 constexpr const char* open_failed_line = "Unable to open file %s";
 constexpr const char* read_failed_line = "Unable to allocate memory to read %s";
 
-// --- Directories and drives that cannot be walked (%s: the directory's full path; the letter
-// and ':' of the drive) ---
-constexpr const char* unreadable_directory_line = "Unable to read directory %s";
+// --- Directories and drives that cannot be walked: the error-list line after the directory's
+// own line, and the drive's line (%s: its letter and ':') ---
+constexpr const char* unsearchable_directory_line = "ERROR: Could not search this directory";
 constexpr const char* drive_unavailable_line = "ERROR: Drive %s is not available";
 
 // --- Index check results (CheckResult 1 to 6) ---

@@ -48,17 +48,14 @@ APIRET find_first(const std::string& spec, uint16_t attribute, HDIR& search, FIL
     return result == NO_ERROR && count != 1 ? ERROR_NO_MORE_FILES : result;
 }
 
-// A directory that exists but cannot be read (no permission, no memory for the search) is a
+// A directory that exists but cannot be searched (no permission, no memory for the search) is a
 // failure of the scan, listed once per scan whichever thread meets it first. One that is gone
 // (removed while the scan runs) is not.
-void note_unreadable_directory(const WalkContext& walk, const std::string& dir, APIRET result) {
-    if ((result != ERROR_ACCESS_DENIED && result != ERROR_NOT_ENOUGH_MEMORY) ||
-        !count_failed_directory(dir)) {
-        return;
+void note_unsearchable_directory(const WalkContext& walk, const std::string& dir, APIRET result) {
+    if ((result == ERROR_ACCESS_DENIED || result == ERROR_NOT_ENOUGH_MEMORY) &&
+        count_failed_directory(dir)) {
+        post_unsearchable_directory(walk.error_list, dir);
     }
-    const size_t split = dir.rfind('\\');
-    const std::string parent = split == std::string::npos ? dir : dir.substr(0, split);
-    post_file_lines(walk.status_list, walk.error_list, parent, unreadable_directory_lines(dir));
 }
 
 bool find_next(HDIR search, FILEFINDBUF& entry) {
@@ -100,7 +97,7 @@ void check_files(const WalkContext& walk, const std::string& dir) {
     FILEFINDBUF found;
     if (const APIRET result = find_first(dir + "\\" + walk.pattern, walk.attribute, search, found);
         result != NO_ERROR) {
-        note_unreadable_directory(walk, dir, result);
+        note_unsearchable_directory(walk, dir, result);
         return;
     }
     while (running()) {

@@ -144,20 +144,19 @@ TEST_F(ScanWalk, UnreadableFileIsCountedAndReportedWithItsDirectory) {
     EXPECT_EQ(record.errors, (Lines{"C:\\locked", "Unable to open file L.EXE"}));
 }
 
-// A directory that cannot be read is a failure of the scan: listed once, after its parent, and
-// counted once, however many threads meet it.
+// A directory that cannot be searched is a failure of the scan: listed once, after its own line,
+// and counted once, however many threads meet it.
 TEST_F(ScanWalk, UnreadableDirectoryIsListedAndCountedOnceForAllThreads) {
     if (geteuid() == 0) {
         GTEST_SKIP() << "root can read every directory";
     }
     write_file(drive('C') / "locked" / "L.EXE", "behind a locked door");
     write_file(drive('C') / "open" / "O.EXE", "open");
-    fs::permissions(drive('C') / "locked", fs::perms::none);
+    // Writable, so it is a plain directory that the walk enters, but it cannot be searched.
+    fs::permissions(drive('C') / "locked", fs::perms::owner_write);
     set_extensions({"EXE", "DLL"});
     const ScanRecord record = scan(false);
-    const std::string line = "Unable to read directory C:\\locked";
-    EXPECT_EQ(record.errors, (Lines{"C:", line}));
-    EXPECT_EQ(std::count(record.status.begin(), record.status.end(), line), 1);
+    EXPECT_EQ(record.errors, (Lines{"C:\\locked", "ERROR: Could not search this directory"}));
     EXPECT_EQ(scan_tally.failures, 1);
     EXPECT_EQ(scan_tally.checked, 1);
 }
