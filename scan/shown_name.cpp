@@ -1,0 +1,2 @@
+// (being written)
+#include "scan/shown_name.h"
