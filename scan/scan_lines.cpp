@@ -3,6 +3,7 @@
 
 #include "scan/crc16.h"
 #include "scan/scan_texts.h"
+#include "scan/shown_name.h"
 
 std::string format_line(std::string_view format, std::string_view text) {
     const size_t at = format.find("%s");
@@ -18,7 +19,7 @@ namespace {
 
 // The same text in both lists.
 FileLines both(const char* format, std::string_view name) {
-    std::string line = format_line(format, name);
+    std::string line = format_line(format, shown_name(name));
     return FileLines{line, line};
 }
 
@@ -28,7 +29,7 @@ FileLines check_result_lines(CheckResult result, std::string_view name,
                              std::string_view full_path) {
     switch (result) {
         case CHECK_CREATED:
-            return FileLines{format_line(created_line, full_path), {}};
+            return FileLines{format_line(created_line, shown_name(full_path)), {}};
         case CHECK_CHANGED:
             return both(changed_line, name);
         case CHECK_INSERT_FAILED:
@@ -56,13 +57,13 @@ std::string drive_unavailable_text(char letter) {
 
 std::string thread_started_line(std::string_view pattern) {
     std::string line(thread_started_prefix);
-    line.append(pattern);
+    line.append(shown_name(pattern));
     return line;
 }
 
 std::string thread_finished_line(std::string_view pattern, int64_t files) {
     std::string line(thread_finished_prefix);
-    line.append(pattern);
+    line.append(shown_name(pattern));
     line.append(thread_finished_count);
     line.append(std::to_string(files));
     line.append(thread_finished_suffix);

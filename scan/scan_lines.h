@@ -1,5 +1,6 @@
 // The lines of a scan: the texts a scan thread posts for itself and for each file it checks.
-// Every line is built whole in a std::string, however long the path or name.
+// Every line is built whole in a std::string, however long the path or name. Names, paths and
+// patterns go into a line in their shown form (shown_name.h), so each line stays one line.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,8 @@ struct FileLines {
 // format with its one "%s" replaced by text; text is taken as it is, '%' included.
 std::string format_line(std::string_view format, std::string_view text);
 
-// The lines of a CheckResult for the file name (as found in its directory) at full_path.
+// The lines of a CheckResult for the file name (as found in its directory) at full_path, both
+// raw bytes.
 FileLines check_result_lines(CheckResult result, std::string_view name, std::string_view full_path);
 
 // The lines of a file whose CRC could not be taken: file_crc16's result 1 (open) or other (read).
@@ -27,6 +29,7 @@ FileLines unreadable_file_lines(uint16_t crc_result, std::string_view name);
 // "ERROR: Drive C: is not available", for the drive letter.
 std::string drive_unavailable_text(char letter);
 
-// "Thread started for *.EXE" and "Finished thread for *.EXE - 214 files scanned".
+// "Thread started for *.EXE" and "Finished thread for *.EXE - 214 files scanned"; pattern is the
+// raw "*." + extension as the user typed it.
 std::string thread_started_line(std::string_view pattern);
 std::string thread_finished_line(std::string_view pattern, int64_t files);

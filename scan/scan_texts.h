@@ -1,7 +1,7 @@
 // The texts the scan engine puts into the main window's lists, and the texts the main window
 // shows for the index's open and close results, spelled exactly as the program shows them
 // (trailing and double blanks included). %s stands for the file's name, or for the full path in
-// created_line.
+// created_line, each in its shown form (shown_name.h).
 #pragma once
 
 // --- Scan threads ---
@@ -42,6 +42,8 @@ constexpr const char* index_restored_line =
     "The index was damaged and has been restored from the last scan";
 constexpr const char* index_damaged_created_line =
     "The index was damaged; a new B+Tree was created";
+constexpr const char* index_missing_restored_line =
+    "The index was missing and has been restored from the last scan";
 // The error-list line before the end line when the last good copy could not be renewed.
 constexpr const char* index_backup_failed_line =
     "ERROR - The B+Tree could not be copied to fileward.idx.bak";

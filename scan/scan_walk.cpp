@@ -14,6 +14,7 @@
 #include "scan/scan_state.h"
 #include "scan/scan_tally.h"
 #include "scan/scan_threads.h"
+#include "scan/shown_name.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ APIRET find_first(const std::string& spec, uint16_t attribute, HDIR& search, FIL
 void note_unsearchable_directory(const WalkContext& walk, const std::string& dir, APIRET result) {
     if ((result == ERROR_ACCESS_DENIED || result == ERROR_NOT_ENOUGH_MEMORY) &&
         count_failed_directory(dir)) {
-        post_unsearchable_directory(walk.error_list, dir);
+        post_unsearchable_directory(walk.error_list, shown_name(dir));
     }
 }
 
@@ -63,8 +64,10 @@ bool find_next(HDIR search, FILEFINDBUF& entry) {
     return DosFindNext(search, &entry, sizeof entry, &count) == NO_ERROR && count == 1;
 }
 
-// Takes the CRC of the file name in dir and checks it against the index; posts its lines.
-void check_file(const WalkContext& walk, const std::string& dir, const std::string& name) {
+// Takes the CRC of the file name in dir and checks it against the index; posts its lines, with
+// shown_dir (dir's shown form) as the directory line.
+void check_file(const WalkContext& walk, const std::string& dir, const std::string& shown_dir,
+                const std::string& name) {
     const std::string full_path = dir + "\\" + name;
     std::string host_path;
     uint16_t crc = 0;
@@ -88,7 +91,7 @@ void check_file(const WalkContext& walk, const std::string& dir, const std::stri
         ++scan_tally.failures;
         lines = unreadable_file_lines(read, name);
     }
-    post_file_lines(walk.status_list, walk.error_list, dir, lines);
+    post_file_lines(walk.status_list, walk.error_list, shown_dir, lines);
 }
 
 // Checks the files of dir that match the walk's pattern, in the order the search returns them.
@@ -100,8 +103,9 @@ void check_files(const WalkContext& walk, const std::string& dir) {
         note_unsearchable_directory(walk, dir, result);
         return;
     }
+    const std::string shown_dir = shown_name(dir);
     while (running()) {
-        check_file(walk, dir, found.name);
+        check_file(walk, dir, shown_dir, found.name);
         if (!running() || !find_next(search, found)) {
             break;
         }

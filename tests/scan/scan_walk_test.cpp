@@ -1,7 +1,8 @@
 // The directory walk through whole scans on drives C: and D: of a temporary tree: the lines of
-// every check result over repeated scans, the directory line before each error line, the walk
-// order, what is never checked or entered, unreadable files and directories, the tally of what a
-// scan found, paths longer than a key can be, and a tree deeper than any stack would take.
+// every check result over repeated scans, the directory line before each error line, names and
+// patterns in their shown form, the walk order, what is never checked or entered, unreadable files
+// and directories, the tally of what a scan found, paths longer than a key can be, and a tree
+// deeper than any stack would take.
 #include <sys/stat.h>
 
 #include <functional>
@@ -70,6 +71,20 @@ TEST_F(ScanWalk, DirectoryLinePrecedesEveryErrorLine) {
         EXPECT_EQ(changed.errors[i], name == "R.EXE" ? "C:" : "C:\\SUB") << name;
         EXPECT_EQ(line, "Warning: The CRC has changed for " + name);
     }
+}
+
+// A name is raw bytes from the disk: in every line it takes its shown form, so a newline or a
+// '%' in a directory, a file name or the typed extension never splits or forges a line.
+TEST_F(ScanWalk, NamesDirectoriesAndPatternsAreShownSafelyInEveryLine) {
+    const fs::path file = drive('C') / "new\nline" / "100%\x1B.EXE";
+    write_file(file, "first");
+    EXPECT_EQ(scan(false).status,
+              thread_lines("*.EXE", 1, {"CRC entry created for C:\\new%0Aline\\100%25%1B.EXE "}));
+    write_file(file, "changed");
+    EXPECT_EQ(scan(false).errors,
+              (Lines{"C:\\new%0Aline", "Warning: The CRC has changed for 100%25%1B.EXE"}));
+    set_extensions({"D\nL"});
+    EXPECT_EQ(scan(false).status, thread_lines("*.D%0AL", 0));
 }
 
 // The order of the search, one level at a time, as a reference: each directory's matching files,
