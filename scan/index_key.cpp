@@ -14,9 +14,7 @@ bool index_key_of(const char* path, std::string& key) {
     }
     key.assign(path, length);
     for (char& c : key) {
-        if (c == '\\') {
-            c = '<';
-        }
+        c = c == '\\' ? '<' : c == '<' ? '\\' : c;
     }
     return true;
 }

@@ -1,11 +1,24 @@
 // Keys of the checksum index: how a file's path becomes its key, and the order of keys.
+//
+// Key format: the program path's bytes, one key byte for each path byte, with the two bytes
+// '\' and '<' exchanged:
+//   path byte  key byte
+//   '\'        '<'       the separator of program paths
+//   '<'        '\'       a literal '<' in a name (legal in Linux names)
+//   any other  itself
+// No terminator; the key is as long as the path. The exchange is a one-to-one map of byte values,
+// so two different paths always have different keys, and no key is a prefix of another except
+// where the paths are. A path without '<' has the key of the earlier format (every backslash
+// replaced by '<', '<' kept), so entries made under that format keep their keys; only names with
+// '<' (which shared keys with the path that has '\' in their place) are entered anew, once.
+// The key turns back into its path by the same exchange.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-// The key of a program path: the path with every backslash replaced by '<'. False (key left
-// empty) when the key would be longer than a key length can say.
+// The key of a program path (the key format above). False (key left empty) when the key would be
+// longer than a key length can say.
 bool index_key_of(const char* path, std::string& key);
 
 // The order of the index's keys: bt_compare_keys (only A to Z folded, shorter keys first), and

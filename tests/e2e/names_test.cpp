@@ -1,5 +1,6 @@
 // Names from the disk in a whole run of the program: a name that holds a newline cannot forge a
-// line of the report.
+// line of the report, and names that held '<' and '\' at the same place keep entries of their own.
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,6 +39,26 @@ TEST_F(NamesTest, NewlineInFileNameCannotForgeReportLine) {
                            "kernel32.EXE  ";
     }
     EXPECT_TRUE(created) << text;
+}
+
+// Under a key that maps '\' and '<' alike, the second file would find the first one's entry: a
+// changed CRC on the re-check, or no entry created on the first scan.
+TEST_F(NamesTest, LessThanInNameAndDirectorySeparatorKeepEntriesOfTheirOwn) {
+    write_text(drive_c("a<b.EXE"), "the name with '<'");
+    std::filesystem::create_directories(drive_c("a"));
+    write_text(drive_c("a/b.EXE"), "the file in directory a");
+    unattended();
+    RunResult result = run(View::headless);
+    EXPECT_EQ(result.status, 0) << result;
+    std::string text = report();
+    EXPECT_TRUE(contains(text, "CRC entry created for C:\\a<b.EXE ")) << text;
+    EXPECT_TRUE(contains(text, "CRC entry created for C:\\a\\b.EXE ")) << text;
+
+    result = run(View::headless);
+    EXPECT_EQ(result.status, 0) << result;
+    text = report();
+    EXPECT_FALSE(contains(text, "Warning")) << text;
+    EXPECT_FALSE(contains(text, "CRC entry created")) << text;
 }
 
 }  // namespace
