@@ -1,9 +1,14 @@
 // The directory walk: scan_directory. Runs in the scan threads, each walk with its own searches.
 //
 // Order: a directory's matching files first, then each subdirectory, completely, in the order the
-// directory search returns them. The levels being walked are kept in a vector on the heap, each
-// with its own open search of subdirectories, so the thread's stack does not grow with the depth
-// of the tree. A level's search is begun and ended by that level only.
+// directory search returns them. Each level reads the names of its subdirectories whole and ends
+// its search before the first of them is walked, so a walk has at most one search open at a time
+// whatever the depth of the tree: a deep tree cannot run the process out of descriptors. The levels
+// being walked are kept in a vector on the heap, so the thread's stack does not grow with the depth
+// either. A level holds only the names of its subdirectories not yet walked; the path of the
+// directory being walked is one string that grows by a component on the way down and is cut back on
+// the way up.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,13 +32,11 @@ struct WalkContext {
     bool replace;    // the Replace option
 };
 
-// One directory being walked: its program path ("C:" for a root) and the search of its
-// subdirectories, which stays open while a subdirectory below it is walked.
+// One directory being walked: the length of its program path within the walk's path ("C:" for a
+// root), and the names of its subdirectories not yet walked, the next one last.
 struct Level {
-    std::string dir;
-    HDIR search = HDIR_CREATE;
-    FILEFINDBUF entry{};       // the entry the search returned last
-    bool entry_taken = false;  // entry has been dealt with; the next one is to be asked for
+    size_t dir_length = 0;
+    std::vector<std::string> subdirectories;
 };
 
 bool running() {
@@ -119,17 +122,37 @@ bool is_walked_directory(const FILEFINDBUF& entry) {
     return entry.attributes == FILE_DIRECTORY && entry.name[0] != '.';
 }
 
-// Checks the files of dir and, unless the scan stopped, pushes dir as a level with its search of
-// subdirectories begun; a directory without subdirectories pushes nothing.
-void enter(const WalkContext& walk, std::vector<Level>& levels, std::string dir) {
+// The names of the subdirectories of dir that the walk enters, in the order the search returns
+// them; the search is ended before the return. Stops reading when the scan is stopped.
+std::vector<std::string> subdirectory_names(const WalkContext& walk, const std::string& dir) {
+    std::vector<std::string> names;
+    HDIR search;
+    FILEFINDBUF found;
+    if (const APIRET result = find_first(dir + "\\*.*", FILE_DIRECTORY, search, found);
+        result != NO_ERROR) {
+        note_unsearchable_directory(walk, dir, result);
+        return names;
+    }
+    do {
+        if (is_walked_directory(found)) {
+            names.emplace_back(found.name);
+        }
+    } while (running() && find_next(search, found));
+    DosFindClose(search);
+    return names;
+}
+
+// Checks the files of dir and, unless the scan stopped, pushes dir as a level with the names of
+// its subdirectories; a directory without subdirectories pushes nothing.
+void enter(const WalkContext& walk, std::vector<Level>& levels, const std::string& dir) {
     check_files(walk, dir);
     if (!running()) {
         return;
     }
-    Level level;
-    level.dir = std::move(dir);
-    if (find_first(level.dir + "\\*.*", FILE_DIRECTORY, level.search, level.entry) == NO_ERROR) {
-        levels.push_back(std::move(level));
+    std::vector<std::string> names = subdirectory_names(walk, dir);
+    if (!names.empty()) {
+        std::reverse(names.begin(), names.end());
+        levels.push_back(Level{dir.size(), std::move(names)});
     }
 }
 
@@ -143,23 +166,19 @@ void scan_directory(const std::string& path, uint16_t attribute, HWND status_lis
     }
     const WalkContext walk{
         path.substr(split + 1), attribute, status_list, error_list, &files, replace};
+    std::string dir = path.substr(0, split);
     std::vector<Level> levels;
-    enter(walk, levels, path.substr(0, split));
-    while (!levels.empty()) {
+    enter(walk, levels, dir);
+    while (!levels.empty() && running()) {
         Level& level = levels.back();
-        if (level.entry_taken) {
-            level.entry_taken = false;
-            if (!running() || !find_next(level.search, level.entry)) {
-                DosFindClose(level.search);
-                levels.pop_back();
-                continue;
-            }
+        if (level.subdirectories.empty()) {
+            levels.pop_back();
+            continue;
         }
-        level.entry_taken = true;
-        if (is_walked_directory(level.entry)) {
-            // level may move when the vector grows: build the path before.
-            std::string subdir = level.dir + "\\" + level.entry.name;
-            enter(walk, levels, std::move(subdir));
-        }
+        dir.resize(level.dir_length);
+        dir += '\\';
+        dir += level.subdirectories.back();
+        level.subdirectories.pop_back();
+        enter(walk, levels, dir);  // may grow levels: level is not used after it
     }
 }
