@@ -17,6 +17,7 @@
 #include "app/shell_state.h"
 #include "app/shell_texts.h"
 #include "app/signal_watch.h"
+#include "scan/index_files.h"
 #include "scan/scan_threads.h"
 
 namespace {
@@ -88,6 +89,8 @@ void run_main_dialog(HWND dialog) {
 
 int run_program(bool headless) {
     reset_run_outcome();
+    // Held until the program ends: one program per index file, whatever the runtime directory.
+    IndexWriterLock index_lock;
     anchor_block = WinInitialize(0);
     const HMQ queue = WinCreateMsgQueue(anchor_block, 0);
     start_signal_watch(queue);
@@ -98,6 +101,12 @@ int run_program(bool headless) {
         WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, one_copy_text, one_copy_caption, 0,
                       MB_OK | MB_ERROR);
         run_outcome.second_copy = true;
+    } else if (!index_lock.acquire()) {
+        // Another copy uses this index, started with another runtime directory.
+        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, one_copy_text, one_copy_caption, 0,
+                      MB_OK | MB_ERROR);
+        run_outcome.second_copy = true;
+        DosSemClear(single_instance);
     } else {
         DosSemSet(single_instance);
         if (drive_map_usable(headless)) {

@@ -23,6 +23,7 @@
 #include "app/shell_texts.h"
 #include "scan/index_adapter.h"
 #include "scan/index_backup.h"
+#include "scan/index_files.h"
 #include "scan/scan_lines.h"
 #include "scan/scan_state.h"
 #include "scan/scan_tally.h"
@@ -75,12 +76,10 @@ void local_time_line(const char* format, char (&line)[time_line_size]) {
     }
 }
 
-// The index file by its full name, for the lines that say what could not be done with it.
+// The index file by its full name (links resolved), for the lines that say what could not be
+// done with it.
 std::string index_path(const char* suffix = "") {
-    std::error_code error;
-    const std::filesystem::path directory = std::filesystem::current_path(error);
-    return (error ? std::filesystem::path(index_file_name) : directory / index_file_name).string() +
-           suffix;
+    return index_files().index + suffix;
 }
 
 // Why index_open could not give an index.
@@ -88,15 +87,22 @@ std::string index_failure(uint16_t result) {
     if (result == INDEX_OPEN_INIT_FAILED) {
         return "the index library could not be started";
     }
+    const std::string index = index_path();
     struct stat status {};
-    if (stat(index_file_name, &status) == 0 && !S_ISREG(status.st_mode)) {
-        return "the index " + index_path() + " is not a regular file";
+    if (stat(index.c_str(), &status) == 0) {
+        if (!S_ISREG(status.st_mode)) {
+            return "the index " + index + " is not a regular file";
+        }
+        if (access(index.c_str(), R_OK | W_OK) != 0) {
+            return "the index " + index + " cannot be read and written";
+        }
     }
-    if (access(".", W_OK) != 0) {
-        return "the index " + index_path() +
-               " could not be opened, and its directory cannot be written to create it";
+    const std::string directory = std::filesystem::path(index).parent_path().string();
+    if (access(directory.c_str(), W_OK) != 0) {
+        return "the index " + index +
+               " could not be opened, and its directory cannot be written to make its work copy";
     }
-    return "the index " + index_path() + " could not be opened or created";
+    return "the index " + index + " could not be opened or created";
 }
 
 void enable(HWND dialog, USHORT id, bool on) {
@@ -135,6 +141,9 @@ bool open_index(HWND dialog) {
             return true;
         case INDEX_OPEN_DAMAGED_CREATED:
             insert_status_line(dialog, index_damaged_created_line);
+            return true;
+        case INDEX_OPEN_MISSING_RESTORED:
+            insert_status_line(dialog, index_missing_restored_line);
             return true;
         default:
             return true;

@@ -35,16 +35,19 @@ constexpr uint16_t INDEX_OPEN_CREATED = 3;        // no usable file: a new, empt
 constexpr uint16_t INDEX_OPEN_SMALL_PAGES = 4;    // opened, but its pages are smaller than maxpath
 constexpr uint16_t INDEX_OPEN_RESTORED = 5;  // damaged: kept aside, the last good copy restored
 constexpr uint16_t INDEX_OPEN_DAMAGED_CREATED = 6;  // damaged and no good copy: a new one created
+constexpr uint16_t INDEX_OPEN_MISSING_RESTORED = 7;  // missing: the last good copy restored
 
-// Starts the index library with its default pool and opens index_file_name, checking the whole
-// index. A missing file is created with pages of max(maxpath + 50, 512) bytes. A file that cannot
-// be opened as an index or fails the check is never overwritten: it is renamed with
-// index_damaged_suffix and the last good copy (index_backup_suffix) is restored when it passes the
-// check, else a new index is created. A name that, links followed, is a directory, FIFO, device or
-// socket is left alone: it is neither renamed nor created over, and the result is 2.
+// Starts the index library with its default pool and opens the index of the current directory
+// (index_files.h), checking it whole. The scan works on a copy of it (the work file), which
+// replaces it only at index_close, so a scan that never ends changes nothing. A missing index is
+// restored from the last good copy when that passes the check, else created with pages of
+// max(maxpath + 50, 512) bytes. An index that cannot be opened as an index or fails the check is
+// never overwritten: it is kept aside (keep_damaged_index) and the last good copy is restored when
+// it passes the check, else a new index is created. An index that cannot be read and written, or a
+// name that, links followed, is a directory, FIFO, device or socket, is left alone: result 2.
 // maxpath is the system's maximum path length (DosQSysInfo).
-// Results 0 and 4 (use the index); 3, 5 and 6 (use it, and say in the status list what happened);
-// 1 and 2 (no scan: the library is shut down again, so the next call starts afresh).
+// Results 0 and 4 (use the index); 3, 5, 6 and 7 (use it, and say in the status list what
+// happened); 1 and 2 (no scan: the library is shut down again, so the next call starts afresh).
 uint16_t index_open(int32_t maxpath);
 
 // The outcome of checking one file against the index. The library rolls nothing back, so after
@@ -72,7 +75,8 @@ constexpr uint16_t INDEX_CLOSE_FAILED = 1;  // closing or shutting down failed: 
 constexpr uint16_t INDEX_CLOSE_NO_BACKUP = 2;  // closed, but the last good copy was not renewed
 
 // Closes index_tree (writing back every changed page and the header), shuts the library down and
-// copies the index, now whole on disk, to its last good copy.
+// makes the work file, now whole on disk, the index; the index it replaces becomes the last good
+// copy (commit_index). When the close fails, the index stays as it was.
 // The library is shut down also when the close fails, so the next index_open starts afresh.
 // With no index open it only shuts the library down (which does nothing when it is not running).
 uint16_t index_close();

@@ -1,15 +1,11 @@
-// The index's last good copy and its damaged copy, beside the index file.
-//
-// After every clean close the index is copied to "fileward.idx.bak": written to a temporary file,
-// synced, then renamed over the old copy, so the copy on disk is always one whole index. An index
-// found damaged at open is never overwritten: it is renamed to "fileward.idx.damaged" (replacing
-// an older one), and the last good copy is put back in its place.
+// Copying the index's files: the last good copy and the work copy beside the index (their roles
+// are described in index_files.h). A copy is written to a temporary file, synced, then renamed
+// into place, so the copy on disk is always whole.
 #pragma once
 
 #include <string>
 
 constexpr const char* index_backup_suffix = ".bak";
-constexpr const char* index_damaged_suffix = ".damaged";
 
 // Copies the file `from` to `to` atomically (a temporary file beside `to`, synced, then renamed).
 // True when the whole copy is in place.

@@ -1,8 +1,9 @@
 // The index cycle of a scan: index_open at Start, index_close at the end of the scan. Both run in
-// the main thread while no scan thread uses the index. The index is the baseline of every check,
-// so open checks it whole and never replaces a damaged one by an empty one while a good copy
-// exists (index_backup.h).
+// the main thread while no scan thread uses the index. The index is the baseline of every check:
+// a scan works on a copy of it, which replaces it only when the scan ends (index_files.h), and
+// open checks it whole and never replaces a damaged one by an empty one while a good copy exists.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "btree/checker.h"
 #include "scan/index_adapter.h"
 #include "scan/index_backup.h"
+#include "scan/index_files.h"
 #include "scan/index_key.h"
 
 BTree* index_tree = nullptr;
@@ -23,14 +25,13 @@ namespace {
 constexpr int32_t page_margin = 50;
 constexpr int32_t smallest_page_size = 512;
 
-}  // namespace
+// The files of the index the open handle works on; set by index_open, used by index_close.
+IndexFiles open_files;
 
-namespace {
-
-// Opens the index file and checks every page of it. The handle, or null when the file is missing,
+// Opens the file and checks every page of it. The handle, or null when the file is missing,
 // cannot be opened as an index, or is damaged (a damaged file is left closed and unchanged).
-BTree* open_sound_index() {
-    BTree* tree = bt_open(index_file_name, index_compare_keys);
+BTree* open_sound_index(const std::string& name) {
+    BTree* tree = bt_open(name.c_str(), index_compare_keys);
     if (tree == nullptr)
         return nullptr;
     std::string problem;
@@ -39,6 +40,19 @@ BTree* open_sound_index() {
     // Nothing was changed, so the close writes only the header it read.
     bt_close(tree);
     return nullptr;
+}
+
+// Makes the work copy from a baseline or a last good copy and opens it; true when it passed the
+// check. The copy needs no sync of its own: the close that ends the scan syncs the whole file
+// before it takes the baseline's place.
+bool open_copy_of(const std::string& from) {
+    if (!regular_file_exists(from) || !copy_file_atomically(from, open_files.work))
+        return false;
+    index_tree = open_sound_index(open_files.work);
+    if (index_tree != nullptr)
+        return true;
+    unlink(open_files.work.c_str());
+    return false;
 }
 
 // True when the name exists but, links followed, is not a regular file (a directory, FIFO, device
@@ -53,7 +67,14 @@ uint16_t opened(int32_t maxpath, uint16_t result) {
     if (result != INDEX_OPEN_DONE)
         return result;
     // bt_page_size gives -1 on failure, which counts as too small.
-    return bt_page_size(index_file_name) < maxpath ? INDEX_OPEN_SMALL_PAGES : INDEX_OPEN_DONE;
+    return bt_page_size(open_files.work.c_str()) < maxpath ? INDEX_OPEN_SMALL_PAGES
+                                                           : INDEX_OPEN_DONE;
+}
+
+uint16_t open_failed() {
+    // Shut down again, so the next Start initialises afresh instead of failing for good.
+    bt_exit();
+    return INDEX_OPEN_CREATE_FAILED;
 }
 
 }  // namespace
@@ -62,42 +83,48 @@ uint16_t index_open(int32_t maxpath) {
     if (bt_init(0, 0) != 1) {
         return INDEX_OPEN_INIT_FAILED;
     }
-    const std::string name = index_file_name;
-    const std::string backup = name + index_backup_suffix;
-    uint16_t made = INDEX_OPEN_CREATED;
+    open_files = index_files();
+    const std::string& name = open_files.index;
+    // A work copy left behind is a scan that never finished: its changes are not the baseline.
+    unlink(open_files.work.c_str());
     if (other_kind_of_file(name)) {
-        bt_exit();
-        return INDEX_OPEN_CREATE_FAILED;
+        return open_failed();
     }
+    uint16_t made = INDEX_OPEN_CREATED;
     if (regular_file_exists(name)) {
-        index_tree = open_sound_index();
+        // An index that cannot be written is the user's to mend, never damage to replace.
+        if (access(name.c_str(), R_OK | W_OK) != 0) {
+            return open_failed();
+        }
+        // No room for the work copy is no damage either.
+        if (!copy_file_atomically(name, open_files.work)) {
+            unlink(open_files.work.c_str());
+            return open_failed();
+        }
+        index_tree = open_sound_index(open_files.work);
         if (index_tree != nullptr)
             return opened(maxpath, INDEX_OPEN_DONE);
+        unlink(open_files.work.c_str());
         // The baseline is never overwritten: the damaged file is kept aside, and the last good
         // copy takes its place when it passes the check too.
-        if (std::rename(name.c_str(), (name + index_damaged_suffix).c_str()) != 0) {
-            bt_exit();
-            return INDEX_OPEN_CREATE_FAILED;
+        if (!keep_damaged_index(name)) {
+            return open_failed();
         }
-        if (regular_file_exists(backup) && copy_file_atomically(backup, name)) {
-            index_tree = open_sound_index();
-            if (index_tree != nullptr)
-                return opened(maxpath, INDEX_OPEN_RESTORED);
-            std::remove(name.c_str());
-        }
+        if (open_copy_of(open_files.backup))
+            return opened(maxpath, INDEX_OPEN_RESTORED);
         made = INDEX_OPEN_DAMAGED_CREATED;
+    } else if (open_copy_of(open_files.backup)) {
+        return opened(maxpath, INDEX_OPEN_MISSING_RESTORED);
     }
     const int32_t page_size = std::max(maxpath + page_margin, smallest_page_size);
     if (page_size <= std::numeric_limits<int16_t>::max()) {
         index_tree =
-            bt_create(index_file_name, index_compare_keys, static_cast<int16_t>(page_size));
+            bt_create(open_files.work.c_str(), index_compare_keys, static_cast<int16_t>(page_size));
     }
-    if (index_tree != nullptr) {
-        return made;
+    if (index_tree == nullptr) {
+        return open_failed();
     }
-    // Shut down again, so the next Start initialises afresh instead of failing for good.
-    bt_exit();
-    return INDEX_OPEN_CREATE_FAILED;
+    return made;
 }
 
 uint16_t index_close() {
@@ -108,10 +135,20 @@ uint16_t index_close() {
     index_tree = nullptr;
     // bt_exit also closes a handle whose close failed, trying its write-back once more.
     const int16_t ended = bt_exit();
-    if (closed != 1 || ended != 1)
+    if (closed != 1 || ended != 1) {
+        // The baseline stays as the last finished scan left it.
+        unlink(open_files.work.c_str());
         return INDEX_CLOSE_FAILED;
-    // The index is whole on disk now: it becomes the last good copy.
-    const std::string name = index_file_name;
-    return copy_file_atomically(name, name + index_backup_suffix) ? INDEX_CLOSE_DONE
-                                                                  : INDEX_CLOSE_NO_BACKUP;
+    }
+    // The work copy is whole on disk now: it becomes the baseline.
+    switch (commit_index(open_files)) {
+        case Commit::done:
+            return INDEX_CLOSE_DONE;
+        case Commit::no_backup:
+            return INDEX_CLOSE_NO_BACKUP;
+        case Commit::failed:
+            break;
+    }
+    unlink(open_files.work.c_str());
+    return INDEX_CLOSE_FAILED;
 }

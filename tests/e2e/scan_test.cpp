@@ -99,10 +99,10 @@ TEST_F(HeadlessScanTest, NothingToDoWithoutStartOrTimerSaysSoAndEnds) {
     EXPECT_FALSE(std::filesystem::exists(index_path())) << "nothing was scanned";
 }
 
-// A scan killed while it writes index pages leaves pages newer than the header on disk. The next
-// run must neither take that index at its word nor start from an empty one: no file of the last
-// finished scan is reported as new, a file changed before the killed scan is still reported as
-// changed, and the index afterwards is sound.
+// A scan killed while it writes index pages leaves pages newer than the header on disk, in its
+// work copy. The next run starts from the last finished scan's index: no file of that scan is
+// reported as new, a file changed before the killed scan is still reported as changed, the files
+// the killed scan entered are new again, and the index afterwards is sound.
 TEST_F(HeadlessScanTest, ScanKilledWhileWritingLosesNoBaseline) {
     auto make_files = [&](const char* prefix, int count) {
         for (int i = 0; i < count; ++i) {
@@ -123,11 +123,12 @@ TEST_F(HeadlessScanTest, ScanKilledWhileWritingLosesNoBaseline) {
     make_files("new", 3000);
     {
         const auto program = start(View::headless);
-        // Kill it once the index has grown: new pages are on disk, the header is not.
+        // Kill it once the scan's work copy of the index has grown: new pages are on disk, the
+        // header is not, and the baseline is still the last finished scan's.
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::seconds(guard_seconds);
         std::error_code ignored;
-        while (std::filesystem::file_size(index_path(), ignored) <= finished_size &&
+        while (std::filesystem::file_size(index_path() + ".work", ignored) <= finished_size &&
                std::chrono::steady_clock::now() < deadline && !program->ended()) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
@@ -141,6 +142,8 @@ TEST_F(HeadlessScanTest, ScanKilledWhileWritingLosesNoBaseline) {
     EXPECT_FALSE(contains(lines, "CRC entry created for C:\\d0\\old")) << lines;
     EXPECT_FALSE(contains(lines, "CRC entry created for C:\\A.EXE")) << lines;
     EXPECT_TRUE(contains(lines, "Warning: The CRC has changed for A.EXE")) << lines;
+    EXPECT_TRUE(contains(lines, "CRC entry created for C:\\d0\\new0.EXE "))
+        << "the killed scan's entries are not the baseline, so they are new again";
     const IndexContents index = read_index(index_path());
     EXPECT_TRUE(index.sound) << index.problem;
     EXPECT_EQ(index.entries.size(), 6002u) << "every file of drive C has its entry";

@@ -90,11 +90,11 @@ class ScanSignalTest : public FilewardTest, public testing::WithParamInterface<V
         unattended();
     }
 
-    // Starts the program and waits until its scan runs: the index is created just before the
-    // scan threads start.
+    // Starts the program and waits until its scan runs: the index's work copy is made just
+    // before the scan threads start.
     std::unique_ptr<FilewardRun> start_scan() {
         auto program = start(GetParam());
-        EXPECT_TRUE(wait_for_path(*program, index_path())) << "the scan did not start";
+        EXPECT_TRUE(wait_for_path(*program, index_path() + ".work")) << "the scan did not start";
         return program;
     }
 };

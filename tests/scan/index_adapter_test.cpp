@@ -10,6 +10,7 @@
 #include "btree/checker.h"
 #include "btree/page_io.h"
 #include "scan/index_backup.h"
+#include "scan/index_files.h"
 #include "scan_fixture.h"
 
 namespace scan_test {
@@ -35,8 +36,8 @@ void write_index(const std::vector<std::pair<std::string, int32_t>>& entries, in
 
 TEST_F(IndexAdapter, NewIndexGetsPagesOf512AndIsOpenedNextTime) {
     EXPECT_EQ(index_open(260), INDEX_OPEN_CREATED);
-    EXPECT_EQ(bt_page_size(index_file_name), 512);
     EXPECT_EQ(index_close(), INDEX_CLOSE_DONE);
+    EXPECT_EQ(bt_page_size(index_file_name), 512);
     EXPECT_EQ(index_open(260), INDEX_OPEN_DONE);
     EXPECT_EQ(index_close(), INDEX_CLOSE_DONE);
     // Pages of 512 bytes are smaller than a maximum path of 600: used all the same.
@@ -77,7 +78,14 @@ TEST_F(IndexAdapter, IndexNameThatIsNotARegularFileIsLeftAloneAndFailsTheOpen) {
         {"a directory", [](const char* path) { return mkdir(path, 0777); }},
         {"a link to /dev/null", [](const char* path) { return symlink("/dev/null", path); }},
     };
-    const std::string damaged = std::string(index_file_name) + index_damaged_suffix;
+    const auto kept_as_damaged = [] {
+        for (const fs::directory_entry& entry : fs::directory_iterator(".")) {
+            if (entry.path().filename().string().starts_with(std::string(index_file_name) +
+                                                             index_damaged_prefix))
+                return true;
+        }
+        return false;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(c.make(index_file_name), 0);
@@ -90,7 +98,7 @@ TEST_F(IndexAdapter, IndexNameThatIsNotARegularFileIsLeftAloneAndFailsTheOpen) {
         ASSERT_EQ(lstat(index_file_name, &after), 0) << "renamed away";
         EXPECT_EQ(after.st_ino, before.st_ino);
         EXPECT_EQ(after.st_mode, before.st_mode);
-        EXPECT_FALSE(fs::exists(fs::symlink_status(damaged))) << "kept aside as damaged";
+        EXPECT_FALSE(kept_as_damaged());
         fs::remove(index_file_name);
     }
 }

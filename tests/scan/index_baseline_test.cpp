@@ -1,12 +1,17 @@
-// The baseline survives a damaged index: a clean close renews the last good copy, and an index
-// found damaged at open is kept aside and replaced by that copy, or by a new index only when no
-// good copy exists. Files checked after a restore are compared with the restored baseline.
+// The baseline moves only when a scan ends: a scan works on a copy that replaces the index at its
+// clean close, the replaced index becoming the last good copy; a scan that never closes changes
+// nothing. An index found damaged at open is kept aside (never overwriting an earlier damaged
+// copy; the newest five stay) and replaced by the last good copy, or by a new index only when no
+// good copy exists; a missing index is restored from the last good copy. Files checked after a
+// restore are compared with the restored baseline.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "btree/checker.h"
 #include "btree/format.h"
 #include "scan/index_backup.h"
+#include "scan/index_files.h"
 #include "scan_fixture.h"
 
 namespace scan_test {
@@ -16,7 +21,18 @@ using IndexBaseline = IndexTest;
 
 const std::string kIndex = index_file_name;
 const std::string kBackup = kIndex + index_backup_suffix;
-const std::string kDamaged = kIndex + index_damaged_suffix;
+const std::string kWork = kIndex + index_work_suffix;
+
+// The damaged copies in the working directory.
+std::vector<std::string> damaged_copies() {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(".")) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(kIndex + index_damaged_prefix))
+            names.push_back(name);
+    }
+    return names;
+}
 
 std::vector<char> bytes_of(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
@@ -32,19 +48,52 @@ std::string path_of(int i) {
     return "C:\\APPS\\TOOL" + std::to_string(i) + "\\PROGRAM.EXE";
 }
 
-// A first scan of 400 files: index created, every file entered, closed with its backup.
-void first_scan() {
+// A first scan of 400 files (index created, every file entered), then a scan that changes
+// nothing, after which the last good copy holds the same entries.
+void first_scans() {
     ASSERT_EQ(index_open(260), INDEX_OPEN_CREATED);
     for (int i = 0; i < 400; ++i)
         ASSERT_EQ(index_check_file(static_cast<uint16_t>(i), path_of(i).c_str(), false),
                   CHECK_CREATED);
     ASSERT_EQ(index_close(), INDEX_CLOSE_DONE);
+    ASSERT_EQ(index_open(260), INDEX_OPEN_DONE);
+    ASSERT_EQ(index_close(), INDEX_CLOSE_DONE);
 }
 
-TEST_F(IndexBaseline, CleanCloseLeavesAnExactCopy) {
-    first_scan();
-    EXPECT_EQ(bytes_of(kBackup), bytes_of(kIndex));
-    EXPECT_FALSE(regular_file_exists(kBackup + ".tmp"));
+TEST_F(IndexBaseline, CloseMakesTheWorkTheIndexAndTheOldIndexTheLastGoodCopy) {
+    ASSERT_EQ(index_open(260), INDEX_OPEN_CREATED);
+    EXPECT_FALSE(regular_file_exists(kIndex)) << "a new index is the baseline only at the close";
+    ASSERT_EQ(index_check_file(1, path_of(1).c_str(), false), CHECK_CREATED);
+    ASSERT_EQ(index_close(), INDEX_CLOSE_DONE);
+    const std::vector<char> first = bytes_of(kIndex);
+    EXPECT_FALSE(regular_file_exists(kBackup)) << "there was no baseline before";
+
+    ASSERT_EQ(index_open(260), INDEX_OPEN_DONE);
+    EXPECT_EQ(bytes_of(kWork), first);
+    ASSERT_EQ(index_check_file(2, path_of(2).c_str(), false), CHECK_CREATED);
+    EXPECT_EQ(bytes_of(kIndex), first) << "the baseline does not move during a scan";
+    ASSERT_EQ(index_close(), INDEX_CLOSE_DONE);
+    EXPECT_EQ(bytes_of(kBackup), first);
+    EXPECT_NE(bytes_of(kIndex), first);
+    for (const std::string& left : {kWork, kBackup + ".tmp", kWork + ".tmp"})
+        EXPECT_FALSE(fs::exists(left)) << left;
+}
+
+// A scan that is killed never reaches its close: its updates are not the baseline, so the next
+// scan finds its new file new and its changed file changed again.
+TEST_F(IndexBaseline, ScanThatNeverClosesLeavesTheBaselineAsItWas) {
+    first_scans();
+    const std::vector<char> baseline = bytes_of(kIndex);
+    ASSERT_EQ(index_open(260), INDEX_OPEN_DONE);
+    ASSERT_EQ(index_check_file(1, "C:\\NEW.EXE", false), CHECK_CREATED);
+    ASSERT_EQ(index_check_file(999, path_of(3).c_str(), true), CHECK_REPLACED);
+    index_tree = nullptr;
+    bt_exit();  // writes the work copy's pages, as a scan killed after them would have
+    EXPECT_EQ(bytes_of(kIndex), baseline);
+    ASSERT_EQ(index_open(260), INDEX_OPEN_DONE);
+    EXPECT_EQ(index_check_file(1, "C:\\NEW.EXE", false), CHECK_CREATED);
+    EXPECT_EQ(index_check_file(999, path_of(3).c_str(), false), CHECK_CHANGED);
+    ASSERT_EQ(index_close(), INDEX_CLOSE_DONE);
 }
 
 // Each kind of damage is kept aside and the last good copy restored; a file changed since the
@@ -66,14 +115,17 @@ TEST_F(IndexBaseline, DamagedIndexIsKeptAsideAndTheLastGoodCopyRestored) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        for (const std::string& name : damaged_copies())
+            fs::remove(name);
         fs::remove(kIndex);
         fs::remove(kBackup);
-        first_scan();
+        first_scans();
         std::vector<char> bad = bytes_of(kIndex);
         c.damage(bad);
         write_bytes_to(kIndex, bad);
         ASSERT_EQ(index_open(260), INDEX_OPEN_RESTORED);
-        EXPECT_EQ(bytes_of(kDamaged), bad) << "the damaged file is kept as it was";
+        ASSERT_EQ(damaged_copies().size(), 1u);
+        EXPECT_EQ(bytes_of(damaged_copies()[0]), bad) << "the damaged file is kept as it was";
         EXPECT_EQ(index_check_file(7, path_of(7).c_str(), false), CHECK_UNCHANGED);
         EXPECT_EQ(index_check_file(1234, path_of(8).c_str(), false), CHECK_CHANGED);
         std::string problem;
@@ -83,14 +135,15 @@ TEST_F(IndexBaseline, DamagedIndexIsKeptAsideAndTheLastGoodCopyRestored) {
 }
 
 TEST_F(IndexBaseline, DamagedIndexWithoutAGoodCopyIsKeptAsideAndANewOneMade) {
-    first_scan();
+    first_scans();
     std::vector<char> bad = bytes_of(kIndex);
     bad[3] ^= 1;
     write_bytes_to(kIndex, bad);
     std::vector<char> bad_backup = bad;
     write_bytes_to(kBackup, bad_backup);  // the copy is damaged too
     ASSERT_EQ(index_open(260), INDEX_OPEN_DAMAGED_CREATED);
-    EXPECT_EQ(bytes_of(kDamaged), bad);
+    ASSERT_EQ(damaged_copies().size(), 1u);
+    EXPECT_EQ(bytes_of(damaged_copies()[0]), bad);
     EXPECT_EQ(index_check_file(7, path_of(7).c_str(), false), CHECK_CREATED);
     ASSERT_EQ(index_close(), INDEX_CLOSE_DONE);
     fs::remove(kBackup);
@@ -99,12 +152,42 @@ TEST_F(IndexBaseline, DamagedIndexWithoutAGoodCopyIsKeptAsideAndANewOneMade) {
     ASSERT_EQ(index_close(), INDEX_CLOSE_DONE);
 }
 
-TEST_F(IndexBaseline, OlderDamagedCopyIsReplaced) {
-    write_bytes_to(kDamaged, std::vector<char>(10, 'x'));
-    write_bytes_to(kIndex, std::vector<char>(600, 'y'));
-    ASSERT_EQ(index_open(260), INDEX_OPEN_DAMAGED_CREATED);
-    EXPECT_EQ(bytes_of(kDamaged), std::vector<char>(600, 'y'));
+// A missing index beside a good last copy: the copy takes its place, so the files of the last
+// scans are not all new again.
+TEST_F(IndexBaseline, MissingIndexIsRestoredFromTheLastGoodCopy) {
+    first_scans();
+    fs::remove(kIndex);
+    ASSERT_EQ(index_open(260), INDEX_OPEN_MISSING_RESTORED);
+    EXPECT_EQ(index_check_file(7, path_of(7).c_str(), false), CHECK_UNCHANGED);
     ASSERT_EQ(index_close(), INDEX_CLOSE_DONE);
+    EXPECT_TRUE(regular_file_exists(kIndex));
+}
+
+// Damage after damage: no damaged copy is ever overwritten, and the newest five stay.
+TEST_F(IndexBaseline, DamagedCopiesAreNeverOverwrittenAndTheNewestFiveStay) {
+    for (int round = 0; round < 7; ++round) {
+        write_bytes_to(kIndex, std::vector<char>(600, static_cast<char>('a' + round)));
+        ASSERT_EQ(index_open(260), INDEX_OPEN_DAMAGED_CREATED);
+        ASSERT_EQ(index_close(), INDEX_CLOSE_DONE);
+        fs::remove(kBackup);
+    }
+    std::string kept;  // the first byte of each copy kept, in the order of their making
+    for (const std::string& name : damaged_copies())
+        kept += bytes_of(name).at(0);
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, "cdefg");
+}
+
+// A read-only index is the user's to mend: never called damaged, never replaced.
+TEST_F(IndexBaseline, IndexThatCannotBeWrittenIsLeftAlone) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root can write every file";
+    first_scans();
+    const std::vector<char> baseline = bytes_of(kIndex);
+    fs::permissions(kIndex, fs::perms::owner_read);
+    EXPECT_EQ(index_open(260), INDEX_OPEN_CREATE_FAILED);
+    EXPECT_TRUE(damaged_copies().empty());
+    EXPECT_EQ(bytes_of(kIndex), baseline);
 }
 
 }  // namespace
