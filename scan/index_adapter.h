@@ -1,11 +1,11 @@
 // The checksum index adapter: the one place where the program uses the index library. It opens
-// (or first creates) the index file "fileward.idx" in the current directory at the start of a
-// scan, checks one file's CRC against the value stored under the file's path, and closes the index
-// at the end of the scan.
+// (or first creates) the index file "fileward.idx" in the current directory (index_files.h) at the
+// start of a scan, checks one file's CRC against the value stored under the file's path, and
+// closes the index at the end of the scan.
 //
-// Entries: key = the file's program path ("C:\dir\name") with every backslash replaced by '<',
-// without a terminator; value = the CRC in the low 16 bits, 0 in the high 16 bits; one entry per
-// key (inserted with duplicates not allowed).
+// Entries: key = the file's program path ("C:\dir\name") in the key format of index_key.h ('\'
+// and '<' exchanged), without a terminator; value = the CRC in the low 16 bits, 0 in the high 16
+// bits; one entry per key (inserted with duplicates not allowed).
 //
 // Key order: the library's default order (bt_compare_keys: only A to Z folded, shorter first),
 // with ties broken by the plain bytes. Linux names differing only in letter case are different

@@ -8,10 +8,10 @@
 // dialog, also when the scan was stopped by clearing scan_active.
 //
 // The walk of one directory checks its matching files first, then walks each subdirectory
-// completely, in the order the directory search returns them; each level keeps its own search
-// open while it descends. Hidden and system files are never checked (search attribute 0), and
-// only plain directories (attribute exactly FILE_DIRECTORY, name not beginning with '.') are
-// entered. The walk keeps its levels on the heap, not the thread's stack, so no depth of tree
+// completely, in the order the directory search returns them; each level reads its subdirectory
+// names whole and ends its search before it descends, so one search at most is open at a time.
+// Hidden and system files are never checked (search attribute 0), and only plain directories
+// (attribute exactly FILE_DIRECTORY, name not beginning with '.') are entered. The walk keeps its levels on the heap, not the thread's stack, so no depth of tree
 // can overflow the stack.
 #pragma once
 
