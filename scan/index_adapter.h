@@ -34,7 +34,7 @@ constexpr uint16_t INDEX_OPEN_CREATE_FAILED = 2;  // neither opened nor created;
 constexpr uint16_t INDEX_OPEN_CREATED = 3;        // no usable file: a new, empty one was created
 constexpr uint16_t INDEX_OPEN_SMALL_PAGES = 4;    // opened, but its pages are smaller than maxpath
 constexpr uint16_t INDEX_OPEN_RESTORED = 5;  // damaged: kept aside, the last good copy restored
-constexpr uint16_t INDEX_OPEN_DAMAGED_CREATED = 6;  // damaged and no good copy: a new one created
+constexpr uint16_t INDEX_OPEN_DAMAGED_CREATED = 6;   // damaged and no good copy: a new one created
 constexpr uint16_t INDEX_OPEN_MISSING_RESTORED = 7;  // missing: the last good copy restored
 
 // Starts the index library with its default pool and opens the index of the current directory
