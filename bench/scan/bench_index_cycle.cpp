@@ -1,5 +1,6 @@
 // The cost the baseline's safety adds to every scan, for an index of 200,000 entries: index_open
-// checks the whole index before it is used, and index_close copies it to the last good copy.
+// copies the index to the scan's work copy and checks it whole before it is used, and index_close
+// commits the work copy (the old index becomes the last good copy, the work copy the index).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -36,7 +37,7 @@ const std::filesystem::path& prepared_directory() {
     return dir;
 }
 
-void BM_IndexOpenWithCheck(benchmark::State& state) {
+void BM_IndexOpenWithCopyAndCheck(benchmark::State& state) {
     prepared_directory();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -46,13 +47,13 @@ void BM_IndexOpenWithCheck(benchmark::State& state) {
         if (opened != INDEX_OPEN_DONE)
             state.SkipWithError("the index did not open cleanly");
         state.PauseTiming();
-        index_tree = nullptr;  // leave the file as it is: shut the library down without a copy
+        index_tree = nullptr;  // leave the index as it is: shut the library down, no commit
         state.ResumeTiming();
         bt_exit();
     }
 }
 
-void BM_IndexCloseWithCopy(benchmark::State& state) {
+void BM_IndexCloseWithCommit(benchmark::State& state) {
     prepared_directory();
     for (auto _ : state) {
         state.PauseTiming();
@@ -69,8 +70,8 @@ void BM_IndexCloseWithCopy(benchmark::State& state) {
         static_cast<double>(std::filesystem::file_size(index_file_name));
 }
 
-BENCHMARK(BM_IndexOpenWithCheck)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IndexCloseWithCopy)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexOpenWithCopyAndCheck)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexCloseWithCommit)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
