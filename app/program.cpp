@@ -19,6 +19,7 @@
 #include "app/signal_watch.h"
 #include "scan/index_files.h"
 #include "scan/scan_threads.h"
+#include "scan/shown_name.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void show_problem(bool headless, const char* caption, const std::string& text) {
 // True when the drive map can be used; otherwise nothing can be scanned, and the exit status line
 // says why.
 bool drive_map_usable(bool headless) {
-    const std::string problem = current_drive_map()->problem;
+    const std::string problem = shown_name(current_drive_map()->problem);
     if (problem.empty()) {
         return true;
     }
@@ -68,11 +69,11 @@ void check_profile(bool headless) {
         return;
     }
     profile_unreadable = 1;
-    const std::string text = path + profile_unreadable_text;
+    const std::string text = shown_name(path) + profile_unreadable_text;
     std::fprintf(stderr, "fileward: %s\n", text.c_str());
     show_problem(headless, profile_unreadable_caption, text);
     if (headless) {
-        note_could_not_scan(path + " cannot be read");
+        note_could_not_scan(shown_name(path) + " cannot be read");
     }
 }
 

@@ -29,6 +29,7 @@
 #include "scan/scan_tally.h"
 #include "scan/scan_texts.h"
 #include "scan/scan_threads.h"
+#include "scan/shown_name.h"
 
 LONG running_threads = 0;
 
@@ -76,10 +77,10 @@ void local_time_line(const char* format, char (&line)[time_line_size]) {
     }
 }
 
-// The index file by its full name (links resolved), for the lines that say what could not be
-// done with it.
+// The index file by its full name (links resolved), shown safely, for the lines that say what
+// could not be done with it.
 std::string index_path(const char* suffix = "") {
-    return index_files().index + suffix;
+    return shown_name(index_files().index + suffix);
 }
 
 // Why index_open could not give an index.
@@ -87,22 +88,23 @@ std::string index_failure(uint16_t result) {
     if (result == INDEX_OPEN_INIT_FAILED) {
         return "the index library could not be started";
     }
-    const std::string index = index_path();
+    const std::string index = index_files().index;
+    const std::string shown = shown_name(index);
     struct stat status {};
     if (stat(index.c_str(), &status) == 0) {
         if (!S_ISREG(status.st_mode)) {
-            return "the index " + index + " is not a regular file";
+            return "the index " + shown + " is not a regular file";
         }
         if (access(index.c_str(), R_OK | W_OK) != 0) {
-            return "the index " + index + " cannot be read and written";
+            return "the index " + shown + " cannot be read and written";
         }
     }
     const std::string directory = std::filesystem::path(index).parent_path().string();
     if (access(directory.c_str(), W_OK) != 0) {
-        return "the index " + index +
+        return "the index " + shown +
                " could not be opened, and its directory cannot be written to make its work copy";
     }
-    return "the index " + index + " could not be opened or created";
+    return "the index " + shown + " could not be opened or created";
 }
 
 void enable(HWND dialog, USHORT id, bool on) {
@@ -196,7 +198,7 @@ void report_scan(HWND dialog) {
     }
     insert_line(dialog, error_list_id, report_failed_line);
     scroll_to_end(dialog, error_list_id);
-    note_failed_write(std::string("the report ") + settings.report_file + " could not be written");
+    note_failed_write("the report " + shown_name(settings.report_file) + " could not be written");
 }
 
 // Ends the run once nothing more is to happen: with the End option through Exit, as after every
