@@ -37,6 +37,16 @@ void offer_to_save(HWND dialog) {
     }
 }
 
+// Dismisses the dialog now, or, while a scan is in progress, when its end of scan has run.
+void dismiss_after_scan(HWND dialog) {
+    if (scan_in_progress()) {
+        exit_state = ExitState::waiting;
+        return;
+    }
+    exit_state = ExitState::none;
+    WinDismissDlg(dialog, 1);
+}
+
 }  // namespace
 
 void init_exit() {
@@ -59,12 +69,7 @@ void on_exit(HWND dialog) {
         exit_state = ExitState::none;
         return;
     }
-    if (scan_in_progress()) {
-        exit_state = ExitState::waiting;
-        return;
-    }
-    exit_state = ExitState::none;
-    WinDismissDlg(dialog, 1);
+    dismiss_after_scan(dialog);
 }
 
 bool finish_waiting_exit(HWND dialog) {
@@ -78,12 +83,7 @@ bool finish_waiting_exit(HWND dialog) {
 
 void end_without_asking(HWND dialog) {
     scan_active = 0;
-    if (scan_in_progress()) {
-        exit_state = ExitState::waiting;
-        return;
-    }
-    exit_state = ExitState::none;
-    WinDismissDlg(dialog, 1);
+    dismiss_after_scan(dialog);
 }
 
 void finish_after_quit(HWND dialog) {
