@@ -26,11 +26,10 @@ class ReportWriter {
     // Every item of the list, in list order, each cut to report_item_length characters and
     // followed by a blank and a line end.
     void put_items(HWND list) {
-        const SHORT count = SHORTFROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
-        for (SHORT i = 0; i < count && ok_; ++i) {
+        const LONG count = LONGFROMLISTMR(WinSendMsg(list, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
+        for (LONG i = 0; i < count && ok_; ++i) {
             char text[report_item_length + 1] = "";
-            WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(static_cast<USHORT>(i), sizeof text),
-                       MPFROMP(text));
+            WinSendMsg(list, LM_QUERYITEMTEXT, MPFROMINDEXANDSIZE(i, sizeof text), MPFROMP(text));
             put(text);
             put(" \n");
         }

@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "app/countdown.h"
@@ -53,16 +55,17 @@ void insert_status_line(HWND dialog, const char* text) {
     ++status_line_count;
 }
 
-// index is clamped to what a list index can hold; the list clamps it to its items.
+// index is clamped to what a list index (a LONG) can hold; the list clamps it to its items.
 void scroll_to(HWND dialog, USHORT list, int64_t index) {
-    const SHORT top = index > 0x7FFF ? SHORT(0x7FFF) : index < 0 ? SHORT(0) : SHORT(index);
-    WinSendDlgItemMsg(dialog, list, LM_SETTOPINDEX, MPFROMSSHORT(top), MPVOID);
+    const auto top =
+        static_cast<LONG>(std::clamp<int64_t>(index, 0, std::numeric_limits<LONG>::max()));
+    WinSendDlgItemMsg(dialog, list, LM_SETTOPINDEX, MPFROMLISTINDEX(top), MPVOID);
 }
 
 void scroll_to_end(HWND dialog, USHORT list) {
-    const SHORT count =
-        SHORTFROMMR(WinSendDlgItemMsg(dialog, list, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
-    scroll_to(dialog, list, count - 1);
+    const LONG count =
+        LONGFROMLISTMR(WinSendDlgItemMsg(dialog, list, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
+    scroll_to(dialog, list, int64_t{count} - 1);
 }
 
 // The time lines are the program's own texts: the same in every locale (AM and PM, not the

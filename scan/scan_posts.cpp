@@ -2,6 +2,7 @@
 #include "scan/scan_posts.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "app/platform/kernel/dos.h"
 #include "app/platform/window/win.h"
@@ -23,10 +24,11 @@ void post_line(HWND list, const std::string& line) {
     WinPostMsg(list, LM_INSERTITEM, MPFROMSSHORT(LIT_END), MPFROMP(line.c_str()));
 }
 
-// A list index holds at most 0x7FFF; the list itself clamps to its last item.
+// A list index is a LONG; the list itself clamps it to its last item.
 void post_top_index(HWND list, int64_t index) {
-    const auto top = static_cast<SHORT>(std::clamp<int64_t>(index, 0, 0x7FFF));
-    WinPostMsg(list, LM_SETTOPINDEX, MPFROMSSHORT(top), MPVOID);
+    const auto top =
+        static_cast<LONG>(std::clamp<int64_t>(index, 0, std::numeric_limits<LONG>::max()));
+    WinPostMsg(list, LM_SETTOPINDEX, MPFROMLISTINDEX(top), MPVOID);
 }
 
 }  // namespace

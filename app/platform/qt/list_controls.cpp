@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <algorithm>
+#include <limits>
 
 #include "app/platform/qt/control_widget.h"
 #include "app/platform/qt/list_items_model.h"
@@ -18,9 +19,21 @@
 namespace qtview {
 namespace {
 
-SHORT first_selected(const winmodel::ListItems& list) {
+// The row of the first selected item, or LIT_NONE.
+int first_selected(const winmodel::ListItems& list) {
     const auto it = std::find(list.selected.begin(), list.selected.end(), true);
-    return it == list.selected.end() ? LIT_NONE : static_cast<SHORT>(it - list.selected.begin());
+    return it == list.selected.end() ? LIT_NONE : static_cast<int>(it - list.selected.begin());
+}
+
+// The user (de)selects row. select_list_item takes a 16-bit index (input.h), so a row past 32,767
+// is not passed on rather than wrapped round to another item; the view's next showing puts the
+// model's selection back over it.
+void queue_selection(ViewContext& context, HWND h, int row, bool select) {
+    if (row < 0 || row > std::numeric_limits<SHORT>::max()) {
+        return;
+    }
+    const auto index = static_cast<SHORT>(row);
+    context.queue_input([h, index, select] { winmodel::select_list_item(h, index, select); });
 }
 
 class ListBoxControl : public ControlWidget {
@@ -69,14 +82,12 @@ class ListBoxControl : public ControlWidget {
         }
         const HWND h = handle();
         for (const QModelIndex& index : selected.indexes()) {
-            const SHORT row = static_cast<SHORT>(index.row());
-            context.queue_input([h, row] { winmodel::select_list_item(h, row, true); });
+            queue_selection(context, h, index.row(), true);
         }
         // In a single-selection list the item selected in its place does the deselecting.
         if (multiple_ || selected.isEmpty()) {
             for (const QModelIndex& index : deselected.indexes()) {
-                const SHORT row = static_cast<SHORT>(index.row());
-                context.queue_input([h, row] { winmodel::select_list_item(h, row, false); });
+                queue_selection(context, h, index.row(), false);
             }
         }
         context.mark_dirty(h);
@@ -85,7 +96,7 @@ class ListBoxControl : public ControlWidget {
     void show_selection(const winmodel::ListItems& list) {
         QItemSelectionModel* selection = view_->selectionModel();
         if (!multiple_) {
-            const SHORT wanted = first_selected(list);
+            const int wanted = first_selected(list);
             const QModelIndexList now = selection->selectedIndexes();
             const bool same =
                 wanted == LIT_NONE ? now.isEmpty() : now.size() == 1 && now.front().row() == wanted;
@@ -112,7 +123,7 @@ class ListBoxControl : public ControlWidget {
     bool multiple_;
     QMetaObject::Connection selection_connection_;
     bool showing_model_ = false;  // the selection is being set from the model, not by the user
-    SHORT shown_top_ = 0;
+    LONG shown_top_ = 0;
 };
 
 // A drop-down combo box: the entry text is the window's text, the drop-down its items.
@@ -133,8 +144,7 @@ class ComboBoxControl : public ControlWidget {
                 context.mark_dirty(h);
             });
         QObject::connect(combo, &QComboBox::activated, [&context, h](int index) {
-            const SHORT row = static_cast<SHORT>(index);
-            context.queue_input([h, row] { winmodel::select_list_item(h, row, true); });
+            queue_selection(context, h, index, true);
             context.mark_dirty(h);
         });
     }

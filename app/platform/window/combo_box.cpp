@@ -40,7 +40,7 @@ MRESULT combo_box_message(Window& window, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return reply.result;
 }
 
-bool combo_select_by_user(Window& window, SHORT index) {
+bool combo_select_by_user(Window& window, LONG index) {
     ComboBoxState& state = std::get<ComboBoxState>(window.state);
     if (!list_select(state.list, index, true)) {
         return false;

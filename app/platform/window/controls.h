@@ -18,7 +18,7 @@ MRESULT static_message(Window& window, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT menu_message(Window& window, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // The user picks item index of a combo box's list; false for a bad index or no change.
-bool combo_select_by_user(Window& combo, SHORT index);
+bool combo_select_by_user(Window& combo, LONG index);
 
 // Sets the text of an entry field or combo box cut to its text limit; false when unchanged.
 bool set_entry_text(Window& window, const char* text);

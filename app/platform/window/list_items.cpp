@@ -5,24 +5,27 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "app/platform/window/win_messages.h"
 
 namespace winmodel {
 namespace {
 
-constexpr size_t kMaxItems = 32767;
+// Every index must fit a LONG.
+constexpr size_t kMaxItems = std::numeric_limits<LONG>::max();
 
-SHORT count_of(const ListItems& list) {
-    return static_cast<SHORT>(list.texts.size());
+LONG count_of(const ListItems& list) {
+    return static_cast<LONG>(list.texts.size());
 }
 
-bool valid_index(const ListItems& list, SHORT index) {
+bool valid_index(const ListItems& list, LONG index) {
     return index >= 0 && index < count_of(list);
 }
 
-MRESULT short_result(SHORT value) {
-    return MRFROMSSHORT(value);
+// The index of a parameter whose 16-bit form is in word `word` (0 low, 1 high) of its low half.
+LONG index_param(MPARAM mp, int word) {
+    return long_index_of(mp, static_cast<SHORT>(word == 0 ? SHORT1FROMMP(mp) : SHORT2FROMMP(mp)));
 }
 
 char fold(char c) {
@@ -63,17 +66,17 @@ bool text_matches(const std::string& item, const char* wanted, USHORT flags) {
 
 // Keeps top inside the list after items were removed.
 void clamp_top(ListItems& list) {
-    list.top = list.texts.empty() ? 0 : std::clamp<SHORT>(list.top, 0, count_of(list) - 1);
+    list.top = list.texts.empty() ? 0 : std::clamp<LONG>(list.top, 0, count_of(list) - 1);
 }
 
-SHORT insert_item(ListItems& list, SHORT index, const char* text, ListReply& reply) {
+LONG insert_item(ListItems& list, LONG index, const char* text, ListReply& reply) {
     if (text == nullptr || (index != LIT_END && !(index >= 0 && index <= count_of(list)))) {
         return LIT_ERROR;
     }
     if (list.texts.size() >= kMaxItems) {
         return LIT_MEMERROR;
     }
-    const SHORT at = index == LIT_END ? count_of(list) : index;
+    const LONG at = index == LIT_END ? count_of(list) : index;
     if (at != count_of(list)) {
         ++list.rewrites;
     }
@@ -84,33 +87,34 @@ SHORT insert_item(ListItems& list, SHORT index, const char* text, ListReply& rep
 }
 
 // The next selected item after start (LIT_FIRST: from the first), or LIT_NONE.
-SHORT next_selected(const ListItems& list, SHORT start) {
-    const SHORT from = start == LIT_FIRST ? 0 : static_cast<SHORT>(start + 1);
-    for (SHORT i = std::max<SHORT>(from, 0); i < count_of(list); ++i) {
-        if (list.selected[i]) {
-            return i;
+LONG next_selected(const ListItems& list, LONG start) {
+    const int64_t from = start == LIT_FIRST ? 0 : int64_t{start} + 1;
+    for (int64_t i = std::max<int64_t>(from, 0); i < count_of(list); ++i) {
+        if (list.selected[static_cast<size_t>(i)]) {
+            return static_cast<LONG>(i);
         }
     }
     return LIT_NONE;
 }
 
 // Searches every item once, beginning after start (LIT_FIRST: at the first) and wrapping round.
-SHORT search(const ListItems& list, USHORT flags, SHORT start, const char* text) {
+LONG search(const ListItems& list, USHORT flags, LONG start, const char* text) {
     if (text == nullptr || (start != LIT_FIRST && !valid_index(list, start))) {
         return LIT_ERROR;
     }
-    const SHORT count = count_of(list);
-    const SHORT first = start == LIT_FIRST ? 0 : static_cast<SHORT>((start + 1) % count);
-    for (SHORT n = 0; n < count; ++n) {
-        const SHORT i = static_cast<SHORT>((first + n) % count);
-        if (text_matches(list.texts[i], text, flags)) {
+    const LONG count = count_of(list);
+    const LONG first = start == LIT_FIRST || start == count - 1 ? 0 : start + 1;
+    for (LONG n = 0; n < count; ++n) {
+        const LONG i = first + n < count ? first + n : first + n - count;
+        if (text_matches(list.texts[static_cast<size_t>(i)], text, flags)) {
             return i;
         }
     }
     return LIT_NONE;
 }
 
-SHORT copy_item_text(const ListItems& list, SHORT index, SHORT size, char* buffer) {
+// The caller's size is a signed 16-bit number, as it always was: at most 32,766 characters.
+LONG copy_item_text(const ListItems& list, LONG index, SHORT size, char* buffer) {
     if (buffer == nullptr || size <= 0) {
         return 0;
     }
@@ -118,11 +122,11 @@ SHORT copy_item_text(const ListItems& list, SHORT index, SHORT size, char* buffe
         buffer[0] = '\0';
         return 0;
     }
-    const std::string& text = list.texts[index];
+    const std::string& text = list.texts[static_cast<size_t>(index)];
     const size_t length = std::min(text.size(), static_cast<size_t>(size - 1));
     std::memcpy(buffer, text.data(), length);
     buffer[length] = '\0';
-    return static_cast<SHORT>(length);
+    return static_cast<LONG>(length);
 }
 
 bool select_all(ListItems& list, bool select) {
@@ -138,31 +142,33 @@ bool select_all(ListItems& list, bool select) {
 
 }  // namespace
 
-bool list_select(ListItems& list, SHORT index, bool select) {
+bool list_select(ListItems& list, LONG index, bool select) {
     if (!valid_index(list, index)) {
         return false;
     }
-    bool changed = list.selected[index] != select;
+    const auto at = static_cast<size_t>(index);
+    bool changed = list.selected[at] != select;
     if (select && !list.multiple) {
         for (size_t i = 0; i < list.selected.size(); ++i) {
-            if (static_cast<SHORT>(i) != index && list.selected[i]) {
+            if (i != at && list.selected[i]) {
                 list.selected[i] = false;
                 changed = true;
             }
         }
     }
-    list.selected[index] = select;
+    list.selected[at] = select;
     return changed;
 }
 
 ListReply list_message(ListItems& list, ULONG msg, MPARAM mp1, MPARAM mp2) {
     ListReply reply;
     reply.handled = true;
-    const SHORT index = static_cast<SHORT>(SHORT1FROMMP(mp1));
+    // Every message but LM_SEARCHSTRING has its index (if any) in the low word's place.
+    const LONG index = index_param(mp1, 0);
     switch (msg) {
         case LM_INSERTITEM:
             reply.result =
-                short_result(insert_item(list, index, static_cast<const char*>(mp2), reply));
+                MRFROMLISTINDEX(insert_item(list, index, static_cast<const char*>(mp2), reply));
             break;
         case LM_SETTOPINDEX:
             if (list.texts.empty()) {
@@ -170,37 +176,38 @@ ListReply list_message(ListItems& list, ULONG msg, MPARAM mp1, MPARAM mp2) {
                 break;
             }
             // Callers pass counts that can run past the last item: show the last one then.
-            list.top = std::clamp<SHORT>(index, 0, count_of(list) - 1);
+            list.top = std::clamp<LONG>(index, 0, count_of(list) - 1);
             reply.items_changed = true;
             reply.result = MRFROMSHORT(TRUE);
             break;
         case LM_QUERYTOPINDEX:
-            reply.result = short_result(list.texts.empty() ? LIT_NONE : list.top);
+            reply.result = MRFROMLISTINDEX(list.texts.empty() ? LIT_NONE : list.top);
             break;
         case LM_QUERYITEMCOUNT:
-            reply.result = short_result(count_of(list));
+            reply.result = MRFROMLISTINDEX(count_of(list));
             break;
         case LM_QUERYITEMTEXT:
-            reply.result = short_result(copy_item_text(
+            reply.result = MRFROMLISTINDEX(copy_item_text(
                 list, index, static_cast<SHORT>(SHORT2FROMMP(mp1)), static_cast<char*>(mp2)));
             break;
         case LM_QUERYITEMTEXTLENGTH:
-            reply.result =
-                short_result(valid_index(list, index) ? static_cast<SHORT>(list.texts[index].size())
-                                                      : LIT_ERROR);
+            reply.result = MRFROMLISTINDEX(
+                valid_index(list, index)
+                    ? static_cast<LONG>(list.texts[static_cast<size_t>(index)].size())
+                    : LIT_ERROR);
             break;
         case LM_SETITEMTEXT:
             if (!valid_index(list, index) || mp2 == nullptr) {
                 reply.result = MRFROMSHORT(FALSE);
                 break;
             }
-            list.texts[index] = static_cast<const char*>(mp2);
+            list.texts[static_cast<size_t>(index)] = static_cast<const char*>(mp2);
             ++list.rewrites;
             reply.items_changed = true;
             reply.result = MRFROMSHORT(TRUE);
             break;
         case LM_QUERYSELECTION:
-            reply.result = short_result(next_selected(list, index));
+            reply.result = MRFROMLISTINDEX(next_selected(list, index));
             break;
         case LM_SELECTITEM: {
             const bool select = LONGFROMMP(mp2) != 0;
@@ -219,13 +226,12 @@ ListReply list_message(ListItems& list, ULONG msg, MPARAM mp1, MPARAM mp2) {
             break;
         }
         case LM_SEARCHSTRING:
-            reply.result =
-                short_result(search(list, SHORT1FROMMP(mp1), static_cast<SHORT>(SHORT2FROMMP(mp1)),
-                                    static_cast<const char*>(mp2)));
+            reply.result = MRFROMLISTINDEX(search(list, SHORT1FROMMP(mp1), index_param(mp1, 1),
+                                                  static_cast<const char*>(mp2)));
             break;
         case LM_DELETEITEM:
             if (!valid_index(list, index)) {
-                reply.result = short_result(LIT_ERROR);
+                reply.result = MRFROMLISTINDEX(LIT_ERROR);
                 break;
             }
             list.texts.erase(list.texts.begin() + index);
@@ -233,7 +239,7 @@ ListReply list_message(ListItems& list, ULONG msg, MPARAM mp1, MPARAM mp2) {
             clamp_top(list);
             ++list.rewrites;
             reply.items_changed = true;
-            reply.result = short_result(count_of(list));
+            reply.result = MRFROMLISTINDEX(count_of(list));
             break;
         case LM_DELETEALL:
             list.texts.clear();

@@ -11,12 +11,13 @@
 
 namespace winmodel {
 
-// Invariants: selected.size() == texts.size(); at most 32,767 items (indexes are signed 16-bit);
-// a single-selection list has at most one selected item; 0 <= top < size, or top == 0 when empty.
+// Invariants: selected.size() == texts.size(); at most 2^31 - 1 items (indexes are LONGs, carried
+// as win_messages.h describes); a single-selection list has at most one selected item;
+// 0 <= top < size, or top == 0 when empty.
 struct ListItems {
     std::vector<std::string> texts;
     std::vector<bool> selected;
-    SHORT top = 0;          // index of the item shown first
+    LONG top = 0;           // index of the item shown first
     bool multiple = false;  // LS_MULTIPLESEL
     // Counts the changes other than appending items, selecting and scrolling. While it stays the
     // same, the items a view has already shown are unchanged and new ones came at the end.
@@ -40,6 +41,6 @@ ListReply list_message(ListItems& list, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // Sets the selection state of one item as the user does (a single-selection list drops its other
 // selection). False for a bad index or when nothing changed.
-bool list_select(ListItems& list, SHORT index, bool select);
+bool list_select(ListItems& list, LONG index, bool select);
 
 }  // namespace winmodel

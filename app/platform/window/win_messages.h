@@ -1,10 +1,16 @@
 // Message numbers of the window services, the notification codes controls send to their owners in
-// WM_CONTROL, and the special values the control messages take and return.
+// WM_CONTROL, the special values the control messages take and return, and the helpers that pack
+// and unpack the 32-bit list indexes.
 //
-// Threads: constants only.
+// Threads: constants and pure helpers; any thread may use them.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "app/platform/types.h"
+#include "app/platform/window/win_types.h"
 
 // General window messages.
 constexpr ULONG WM_NULL = 0x0000;
@@ -49,7 +55,8 @@ constexpr USHORT KC_VIRTUALKEY = 0x0002;
 constexpr USHORT KC_KEYUP = 0x0040;
 constexpr USHORT VK_ESC = 0x000F;
 
-// List box and combo box messages. Indexes are signed 16-bit, 0 the first item.
+// List box and combo box messages. Indexes and counts are LONGs, 0 the first item; how a
+// parameter or result carries one is described below the LIT_* codes.
 constexpr ULONG LM_QUERYITEMCOUNT = 0x0160;  // -> item count
 constexpr ULONG LM_INSERTITEM = 0x0161;      // mp1: index or LIT_END; mp2: text -> index or LIT_*
 constexpr ULONG LM_SETTOPINDEX = 0x0162;     // mp1: index, clamped into the list -> TRUE
@@ -59,9 +66,9 @@ constexpr ULONG LM_QUERYSELECTION =
     0x0165;                               // mp1: LIT_FIRST or an index -> next selected or LIT_NONE
 constexpr ULONG LM_SETITEMTEXT = 0x0166;  // mp1: index; mp2: text -> BOOL
 constexpr ULONG LM_QUERYITEMTEXTLENGTH = 0x0167;  // mp1: index -> length or LIT_ERROR
-constexpr ULONG LM_QUERYITEMTEXT = 0x0168;  // mp1: MPFROM2SHORT(index, size); mp2: buffer -> length
+constexpr ULONG LM_QUERYITEMTEXT = 0x0168;  // mp1: (index, buffer size); mp2: buffer -> length
 constexpr ULONG LM_QUERYTOPINDEX = 0x016B;  // -> index of the top item, or LIT_NONE
-constexpr ULONG LM_SEARCHSTRING = 0x016C;   // mp1: MPFROM2SHORT(LSS_*, start); mp2: text -> index
+constexpr ULONG LM_SEARCHSTRING = 0x016C;   // mp1: (LSS_* flags, start); mp2: text -> index
 constexpr ULONG LM_DELETEALL = 0x016E;      // -> TRUE
 
 constexpr SHORT LIT_END = -1;       // LM_INSERTITEM: after the last item
@@ -69,6 +76,61 @@ constexpr SHORT LIT_FIRST = -1;     // LM_QUERYSELECTION, LM_SEARCHSTRING: start
 constexpr SHORT LIT_NONE = -1;      // no such item; LM_SELECTITEM: every item
 constexpr SHORT LIT_MEMERROR = -2;  // the item could not be stored
 constexpr SHORT LIT_ERROR = -3;     // bad index or missing text
+
+// A list index, count or length in a message parameter or result. MPARAM and MRESULT are 64 bits
+// wide, and a value is carried in two forms at once:
+//
+//   bits  0..31  its 16-bit form, where the 16-bit macros put and find it: a SHORT in the low word
+//                (MPFROMSSHORT, SHORTFROMMR), or in its word beside a second field
+//                (MPFROM2SHORT(index, size) of LM_QUERYITEMTEXT, MPFROM2SHORT(flags, start) of
+//                LM_SEARCHSTRING). A value beyond a SHORT is 32,767 (or -32,768) there.
+//   bits 32..63  the LONG itself.
+//
+// A parameter whose high half is zero is read in its 16-bit form, so the callers that pass small
+// indexes and the LIT_* codes with MPFROMSSHORT or MPFROM2SHORT are served exactly as before, and
+// a caller that reads a result with SHORTFROMMR gets what it got when the lists held at most
+// 32,767 items: small values and the LIT_* codes unchanged, 32,767 for anything larger (so a
+// 16-bit reader of a longer list sees its first 32,767 items). Callers on lists that can grow past
+// that pass MPFROMLISTINDEX, MPFROMINDEXANDSIZE or MPFROMFLAGSANDSTART and read LONGFROMLISTMR.
+static_assert(sizeof(MPARAM) == 8, "list indexes travel in the high half of a 64-bit MPARAM");
+
+inline SHORT short_form_of_index(LONG value) {
+    return static_cast<SHORT>(std::clamp<LONG>(value, std::numeric_limits<SHORT>::min(),
+                                               std::numeric_limits<SHORT>::max()));
+}
+// low32 (the 16-bit form and any second field) with value in the high half.
+inline void* with_long_index(ULONG low32, LONG value) {
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(low32) |
+                                   (static_cast<uintptr_t>(static_cast<ULONG>(value)) << 32));
+}
+// The LONG of a parameter or result whose 16-bit form is short_form.
+inline LONG long_index_of(const void* mp, SHORT short_form) {
+    const auto high = static_cast<ULONG>(reinterpret_cast<uintptr_t>(mp) >> 32);
+    return high != 0 ? static_cast<LONG>(high) : short_form;
+}
+
+// mp1 of the messages that take one index: LM_INSERTITEM, LM_SETTOPINDEX, LM_DELETEITEM,
+// LM_SELECTITEM, LM_QUERYSELECTION, LM_SETITEMTEXT, LM_QUERYITEMTEXTLENGTH.
+inline MPARAM MPFROMLISTINDEX(LONG index) {
+    return with_long_index(static_cast<USHORT>(short_form_of_index(index)), index);
+}
+// mp1 of LM_QUERYITEMTEXT.
+inline MPARAM MPFROMINDEXANDSIZE(LONG index, USHORT size) {
+    return with_long_index(
+        LONGFROMMP(MPFROM2SHORT(static_cast<USHORT>(short_form_of_index(index)), size)), index);
+}
+// mp1 of LM_SEARCHSTRING.
+inline MPARAM MPFROMFLAGSANDSTART(USHORT flags, LONG start) {
+    return with_long_index(
+        LONGFROMMP(MPFROM2SHORT(flags, static_cast<USHORT>(short_form_of_index(start)))), start);
+}
+// The results of the list messages.
+inline MRESULT MRFROMLISTINDEX(LONG value) {
+    return with_long_index(static_cast<USHORT>(short_form_of_index(value)), value);
+}
+inline LONG LONGFROMLISTMR(MRESULT mr) {
+    return long_index_of(mr, SHORTFROMMR(mr));
+}
 
 constexpr USHORT LSS_SUBSTRING = 0x0001;      // the item contains the text
 constexpr USHORT LSS_PREFIX = 0x0002;         // the item begins with the text

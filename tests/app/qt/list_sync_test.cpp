@@ -93,28 +93,39 @@ TEST_F(ListSyncTest, RowsEqualItemsAfterEveryKindOfChange) {
     }
 }
 
+// The long list reaches past what a 16-bit index can address.
 TEST_F(ListSyncTest, SelectionAndTopIndexSetByTheProgramAreShown) {
-    const HWND dialog = load(1);
-    const HWND list = WinWindowFromID(dialog, 102);
-    char line[16];
-    for (int i = 0; i < 500; ++i) {
-        std::snprintf(line, sizeof line, "%d", i);
-        WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(line));
+    struct Case {
+        LONG items;
+        LONG selected;
+        LONG top;
+    } cases[] = {{500, 7, 400}, {40000, 39000, 35000}};
+    for (const Case& c : cases) {
+        const HWND dialog = load(1);
+        const HWND list = WinWindowFromID(dialog, 102);
+        char line[16];
+        for (LONG i = 0; i < c.items; ++i) {
+            std::snprintf(line, sizeof line, "%d", i);
+            WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(line));
+        }
+        run(dialog,
+            {in_model([&] {
+                 WinSendMsg(list, LM_SELECTITEM, MPFROMLISTINDEX(c.selected), MPFROMSHORT(TRUE));
+                 WinSendMsg(list, LM_SETTOPINDEX, MPFROMLISTINDEX(c.top), MPVOID);
+             }),
+             [&] {
+                 QListView* view_list = widget<QListView>(dialog, 102);
+                 EXPECT_EQ(view_list->model()->rowCount(), c.items) << "rows shown";
+                 const QModelIndexList selected = view_list->selectionModel()->selectedRows();
+                 EXPECT_EQ(selected.size(), 1);
+                 EXPECT_EQ(selected.value(0).row(), c.selected);
+                 EXPECT_EQ(view_list->indexAt(QPoint(2, 2)).row(), c.top)
+                     << "item " << c.top << " is shown first";
+                 return true;
+             },
+             dismiss(dialog)});
+        WinDestroyWindow(dialog);
     }
-    run(dialog, {in_model([&] {
-                     WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(7), MPFROMSHORT(TRUE));
-                     WinSendMsg(list, LM_SETTOPINDEX, MPFROMSHORT(400), MPVOID);
-                 }),
-                 [&] {
-                     QListView* view_list = widget<QListView>(dialog, 102);
-                     const QModelIndexList selected = view_list->selectionModel()->selectedRows();
-                     EXPECT_EQ(selected.size(), 1);
-                     EXPECT_EQ(selected.value(0).row(), 7);
-                     EXPECT_EQ(view_list->indexAt(QPoint(2, 2)).row(), 400)
-                         << "item 400 is shown first";
-                     return true;
-                 },
-                 dismiss(dialog)});
 }
 
 }  // namespace

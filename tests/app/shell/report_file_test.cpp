@@ -2,6 +2,7 @@
 // overwritten, long items cut, and files that cannot be opened or written whole.
 #include "app/report_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "shell_fixture.h"
@@ -85,6 +86,28 @@ TEST_F(ReportTest, ErrorAndStatusItemsFollowTheirHeadersByteForByte) {
         ASSERT_EQ(write(), REPORT_WRITTEN) << c.name;
         EXPECT_EQ(read_text("FILEWARD.RPT"), header + c.body) << c.name;
     }
+}
+
+// The lists hold more items than a 16-bit index reaches; the report copies every one, in order.
+TEST_F(ReportTest, StatusListPastTheSixteenBitRangeIsCopiedWhole) {
+    constexpr int kItems = 40000;
+    Lines status;
+    std::string body =
+        "  \n"
+        " \n"
+        " Status Messages:  \n"
+        " --------------- \n"
+        " ";
+    for (int i = 0; i < kItems; ++i) {
+        status.push_back("CRC entry created for C:\\F" + std::to_string(i) + ".EXE ");
+        body += status.back() + " \n";
+    }
+    fill(status_list_id, status);
+    ASSERT_EQ(write(), REPORT_WRITTEN);
+    const std::string report = read_text("FILEWARD.RPT");
+    // The header's 7 lines, the 4 lines around the empty error section, then one per item.
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 7 + 4 + kItems);
+    EXPECT_TRUE(report == header + body) << "the items are not copied in order, byte for byte";
 }
 
 TEST_F(ReportTest, AppendAddsReportsWhileOverwriteKeepsOnlyTheLast) {

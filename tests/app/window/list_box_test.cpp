@@ -21,6 +21,30 @@ class ListBoxTest : public WindowTest {
     SHORT send(USHORT id, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return SHORTFROMMR(WinSendDlgItemMsg(dialog, id, msg, mp1, mp2));
     }
+    LONG send_long(USHORT id, ULONG msg, MPARAM mp1, MPARAM mp2) {
+        return LONGFROMLISTMR(WinSendDlgItemMsg(dialog, id, msg, mp1, mp2));
+    }
+    // Items "item 0" to "item <count - 1>", each appended at LIT_END and given its own index.
+    void fill_numbered(USHORT id, LONG count) {
+        for (LONG i = 0; i < count; ++i) {
+            const std::string text = "item " + std::to_string(i);
+            ASSERT_EQ(send_long(id, LM_INSERTITEM, MPFROMSSHORT(LIT_END), MPFROMP(text.c_str())),
+                      i);
+        }
+    }
+    std::string text_of(USHORT id, LONG index) {
+        char text[32] = "#";
+        send_long(id, LM_QUERYITEMTEXT, MPFROMINDEXANDSIZE(index, sizeof text), MPFROMP(text));
+        return text;
+    }
+    std::vector<LONG> long_selection(USHORT id) {
+        std::vector<LONG> found;
+        for (LONG i = send_long(id, LM_QUERYSELECTION, MPFROMLISTINDEX(LIT_FIRST), MPVOID);
+             i != LIT_NONE; i = send_long(id, LM_QUERYSELECTION, MPFROMLISTINDEX(i), MPVOID)) {
+            found.push_back(i);
+        }
+        return found;
+    }
     SHORT insert(USHORT id, const char* text) {
         return send(id, LM_INSERTITEM, MPFROMSSHORT(LIT_END), MPFROMP(text));
     }
@@ -178,13 +202,90 @@ TEST_F(ListBoxTest, DeleteItemReturnsItemsLeftAndKeepsTopInside) {
     EXPECT_EQ(send(kStatus, LM_QUERYTOPINDEX, MPVOID, MPVOID), LIT_NONE);
 }
 
-// Indexes are 16-bit: the list refuses an item beyond 32,767 instead of wrapping.
-TEST_F(ListBoxTest, FullListRefusesFurtherItems) {
-    for (int i = 0; i < 32767; ++i) {
-        ASSERT_EQ(insert(kStatus, "line"), i);
+constexpr LONG kLongList = 40000;  // past what a 16-bit index can reach
+
+// Indexes are LONGs: every list message reaches the items past 32,767, and none of them wraps
+// round to the item whose index has the same low 16 bits.
+TEST_F(ListBoxTest, ItemsPastTheSixteenBitRangeAreCountedReadAndChanged) {
+    fill_numbered(kStatus, kLongList);
+    EXPECT_EQ(send_long(kStatus, LM_QUERYITEMCOUNT, MPVOID, MPVOID), kLongList);
+    EXPECT_EQ(send(kStatus, LM_QUERYITEMCOUNT, MPVOID, MPVOID), 32767)
+        << "a 16-bit reader sees the first 32,767 items, as before";
+    EXPECT_EQ(text_of(kStatus, 39999), "item 39999");
+    EXPECT_EQ(text_of(kStatus, 32768), "item 32768");
+    EXPECT_EQ(text_of(kStatus, kLongList), "") << "past the last item";
+    EXPECT_EQ(send_long(kStatus, LM_QUERYITEMTEXTLENGTH, MPFROMLISTINDEX(39999), MPVOID), 10);
+
+    struct TopCase {
+        LONG asked;
+        LONG top;
+    } tops[] = {{32768, 32768}, {39999, 39999}, {70000, 39999}, {65536 + 5, 39999}};
+    for (const TopCase& c : tops) {
+        EXPECT_EQ(send_long(kStatus, LM_SETTOPINDEX, MPFROMLISTINDEX(c.asked), MPVOID), TRUE);
+        EXPECT_EQ(send_long(kStatus, LM_QUERYTOPINDEX, MPVOID, MPVOID), c.top)
+            << "asked " << c.asked;
     }
-    EXPECT_EQ(insert(kStatus, "one too many"), LIT_MEMERROR);
-    EXPECT_EQ(send(kStatus, LM_QUERYITEMCOUNT, MPVOID, MPVOID), 32767);
+
+    const USHORT exact = LSS_CASESENSITIVE;
+    struct SearchCase {
+        LONG start;
+        const char* text;
+        LONG found;
+    } searches[] = {{LIT_FIRST, "item 39999", 39999},
+                    {33000, "item 35000", 35000},
+                    {36000, "item 35000", 35000},  // wraps round past the last item
+                    {39999, "item 3", 3},
+                    {kLongList, "item 3", LIT_ERROR}};
+    for (const SearchCase& c : searches) {
+        EXPECT_EQ(send_long(kStatus, LM_SEARCHSTRING, MPFROMFLAGSANDSTART(exact, c.start),
+                            MPFROMP(c.text)),
+                  c.found)
+            << c.text << " from " << c.start;
+    }
+
+    EXPECT_EQ(send_long(kStatus, LM_INSERTITEM, MPFROMLISTINDEX(35000), MPFROMP("inserted")),
+              35000);
+    EXPECT_EQ(text_of(kStatus, 35001), "item 35000");
+    EXPECT_EQ(send_long(kStatus, LM_DELETEITEM, MPFROMLISTINDEX(35000), MPVOID), kLongList);
+    EXPECT_EQ(send_long(kStatus, LM_DELETEITEM, MPFROMLISTINDEX(34000), MPVOID), kLongList - 1);
+    EXPECT_EQ(text_of(kStatus, 34000), "item 34001");
+    EXPECT_EQ(text_of(kStatus, 34000 - 32768), "item 1232") << "the item of the same low word";
+    EXPECT_EQ(send_long(kStatus, LM_DELETEITEM, MPFROMLISTINDEX(kLongList), MPVOID), LIT_ERROR);
+}
+
+TEST_F(ListBoxTest, SelectionPastTheSixteenBitRangeIsQueriedBack) {
+    fill_numbered(kDrives, kLongList);
+    for (const LONG index : {7, 32767, 32768, 39999}) {
+        EXPECT_EQ(send_long(kDrives, LM_SELECTITEM, MPFROMLISTINDEX(index), MPFROMSHORT(TRUE)),
+                  TRUE);
+    }
+    EXPECT_EQ(send_long(kDrives, LM_SELECTITEM, MPFROMLISTINDEX(kLongList), MPFROMSHORT(TRUE)),
+              FALSE);
+    EXPECT_EQ(long_selection(kDrives), (std::vector<LONG>{7, 32767, 32768, 39999}));
+    send_long(kDrives, LM_SELECTITEM, MPFROMLISTINDEX(32768), MPFROMSHORT(FALSE));
+    EXPECT_EQ(long_selection(kDrives), (std::vector<LONG>{7, 32767, 39999}));
+    send_long(kDrives, LM_SELECTITEM, MPFROMLISTINDEX(LIT_NONE), MPFROMSHORT(FALSE));
+    EXPECT_EQ(long_selection(kDrives), std::vector<LONG>{});
+}
+
+// The LIT_* codes mean the same in the 16-bit form a caller writes with MPFROMSSHORT or
+// MPFROMSHORT and in the LONG form of MPFROMLISTINDEX.
+TEST_F(ListBoxTest, SpecialIndexesMeanTheSameInEveryForm) {
+    struct Case {
+        const char* form;
+        MPARAM end;
+    } cases[] = {{"MPFROMSSHORT", MPFROMSSHORT(LIT_END)},
+                 {"MPFROMSHORT", MPFROMSHORT(static_cast<USHORT>(LIT_END))},
+                 {"MPFROMLISTINDEX", MPFROMLISTINDEX(LIT_END)}};
+    for (const Case& c : cases) {
+        send(kDrives, LM_DELETEALL, MPVOID, MPVOID);
+        fill(kDrives, {"a", "b"});
+        EXPECT_EQ(send_long(kDrives, LM_INSERTITEM, c.end, MPFROMP("c")), 2) << c.form;
+        EXPECT_EQ(send_long(kDrives, LM_SELECTITEM, c.end, MPFROMSHORT(TRUE)), TRUE) << c.form;
+        EXPECT_EQ(long_selection(kDrives), (std::vector<LONG>{0, 1, 2})) << c.form;
+        EXPECT_EQ(send_long(kDrives, LM_QUERYSELECTION, MPFROMLISTINDEX(2), MPVOID), LIT_NONE)
+            << c.form;
+    }
 }
 
 TEST_F(ListBoxTest, ComboBoxSelectionFillsEntryAndTextLimitCutsTyping) {
