@@ -1,6 +1,6 @@
 // Status lines through a view: a thread posts 200,000 LM_INSERTITEM to the main window's status
-// list (in rounds of 25,000, each begun with LM_DELETEALL as a scan's start does; a list holds at
-// most 32,767 items) while the dialog runs modally; the run ends when every line has been
+// list (in rounds of 25,000, each begun with LM_DELETEALL as a scan's start does) while the dialog
+// runs modally; the run ends when every line has been
 // inserted and, for the Qt view, shown in its list. Compared: the headless view and the Qt view
 // on the offscreen platform.
 //

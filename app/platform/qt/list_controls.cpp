@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <algorithm>
-#include <limits>
 
 #include "app/platform/qt/control_widget.h"
 #include "app/platform/qt/list_items_model.h"
@@ -25,14 +24,12 @@ int first_selected(const winmodel::ListItems& list) {
     return it == list.selected.end() ? LIT_NONE : static_cast<int>(it - list.selected.begin());
 }
 
-// The user (de)selects row. select_list_item takes a 16-bit index (input.h), so a row past 32,767
-// is not passed on rather than wrapped round to another item; the view's next showing puts the
-// model's selection back over it.
+// The user (de)selects row.
 void queue_selection(ViewContext& context, HWND h, int row, bool select) {
-    if (row < 0 || row > std::numeric_limits<SHORT>::max()) {
+    if (row < 0) {
         return;
     }
-    const auto index = static_cast<SHORT>(row);
+    const LONG index = row;
     context.queue_input([h, index, select] { winmodel::select_list_item(h, index, select); });
 }
 

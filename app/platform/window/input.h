@@ -23,7 +23,7 @@ bool toggle_check_box(HWND check_box);
 // List box or the list of a combo box: selects or deselects the item as a click does (in a
 // single-selection list, selecting drops the other selection) and sends WM_CONTROL (id, LN_SELECT)
 // (combo box: the entry takes the item's text, CBN_LBSELECT). False when nothing changed.
-bool select_list_item(HWND list, SHORT index, bool select);
+bool select_list_item(HWND list, LONG index, bool select);
 // Entry field or combo box: the text becomes text (as typed over a full selection), cut to the
 // text limit; sends EN_CHANGE (combo box: CBN_EFCHANGE). False when the text stayed the same.
 bool type_text(HWND entry, const char* text);

@@ -22,7 +22,7 @@ MRESULT list_box_message(Window& window, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return reply.result;
 }
 
-bool select_list_item(HWND list, SHORT index, bool select) {
+bool select_list_item(HWND list, LONG index, bool select) {
     return run_input(list, [&](Window& window) {
         if (window.kind() == WindowKind::ComboBox) {
             return select && combo_select_by_user(window, index);

@@ -82,7 +82,8 @@ inline USHORT SHORT2FROMMR(MRESULT mr) {
     return SHORT2FROMMP(mr);
 }
 
-// Results that are signed 16-bit numbers (list indexes, LIT_* codes) read back with these.
+// Results that are signed 16-bit numbers (LIT_* codes, list indexes of the 16-bit form, which
+// reads 32,767 for a larger one: win_messages.h) read back with these.
 inline SHORT SHORTFROMMR(MRESULT mr) {
     return static_cast<SHORT>(SHORT1FROMMR(mr));
 }
