@@ -1,8 +1,11 @@
-// The child process, its pipes and its guard, and the look at the index (see fileward_run.h).
+// The child process, its pipes and its guard, the unprivileged user it may run as, and the look
+// at the index (see fileward_run.h).
 #include "tests/e2e/fileward_run.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "app/platform/profile/prf.h"
 #include "btree/btree.h"
@@ -78,6 +82,87 @@ bool program_blocks_exit_signals(pid_t pid) {
     return runs_program && (blocked & exit_signal_bits) == exit_signal_bits;
 }
 
+// The user and group of Identity::unprivileged for a test process that is root.
+struct Credentials {
+    uid_t uid;
+    gid_t gid;
+};
+
+// Nothing when there is no user nobody.
+std::optional<Credentials> nobody_credentials() {
+    const passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr) {
+        return std::nullopt;
+    }
+    return Credentials{nobody->pw_uid, nobody->pw_gid};
+}
+
+// In a forked child, so only async-signal-safe calls: the supplementary groups dropped, then the
+// group and the user taken on. False, with the failed call named on standard error, when any of
+// them failed.
+bool take_on(const Credentials& user) {
+    const char* failed = setgroups(0, nullptr) != 0 ? "setgroups"
+                         : setgid(user.gid) != 0    ? "setgid"
+                         : setuid(user.uid) != 0    ? "setuid"
+                                                    : nullptr;
+    if (failed == nullptr) {
+        return true;
+    }
+    const char* const parts[] = {"fileward_run: ", failed,
+                                 " failed: the program cannot run as the user nobody\n"};
+    for (const char* part : parts) {
+        size_t length = 0;
+        while (part[length] != '\0') {
+            ++length;
+        }
+        if (write(STDERR_FILENO, part, length) < 0) {
+            break;
+        }
+    }
+    return false;
+}
+
+// True when user can access path with mode (R_OK, W_OK, X_OK, or'ed): asked in a child that has
+// become the user, so that owners, groups and ACLs count as they do for the program.
+bool user_can_access(const Credentials& user, const std::string& path, int mode) {
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(take_on(user) && access(path.c_str(), mode) == 0 ? 0 : 1);
+    }
+    if (child < 0) {
+        ADD_FAILURE() << "fork failed";
+        return false;
+    }
+    const auto deadline = guard_deadline();
+    int status = 0;
+    pid_t reaped = 0;
+    while ((reaped = waitpid(child, &status, WNOHANG)) == 0 && Clock::now() < deadline) {
+        pause_briefly();
+    }
+    if (reaped == 0) {
+        ADD_FAILURE() << "the access check of " << path << " hung: killed after " << guard_seconds
+                      << " s";
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        return false;
+    }
+    return reaped == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The first directory on the way to path that user cannot search, or path itself when user
+// cannot access it with mode; empty when user reaches it.
+std::string first_unreachable(const Credentials& user, const std::filesystem::path& path,
+                              int mode) {
+    std::filesystem::path prefix;
+    for (const std::filesystem::path& part : path) {
+        prefix /= part;
+        if (!user_can_access(user, prefix.string(), prefix == path ? mode : X_OK)) {
+            return prefix.string();
+        }
+    }
+    return "";
+}
+
 }  // namespace
 
 std::string view_name(View view) {
@@ -111,7 +196,17 @@ bool contains(const std::string& text, const std::string& part) {
 }
 
 FilewardRun::FilewardRun(View view, const std::string& directory,
-                         const std::vector<std::string>& extra_environment) {
+                         const std::vector<std::string>& extra_environment)
+    : FilewardRun(view, directory, extra_environment, Identity::test_user) {}
+
+FilewardRun::FilewardRun(View view, const std::string& directory,
+                         const std::vector<std::string>& extra_environment, Identity identity) {
+    const bool drops_root = identity == Identity::unprivileged && geteuid() == 0;
+    const std::optional<Credentials> user = drops_root ? nobody_credentials() : std::nullopt;
+    if (drops_root && !user) {
+        ADD_FAILURE() << "there is no user nobody to run the program as";
+        return;
+    }
     const std::vector<std::string> environment = child_environment(view, extra_environment);
     std::vector<char*> envp;
     for (const std::string& entry : environment) {
@@ -139,6 +234,10 @@ FilewardRun::FilewardRun(View view, const std::string& directory,
         dup2(no_input, STDIN_FILENO);
         dup2(output[1], STDOUT_FILENO);
         dup2(error[1], STDERR_FILENO);
+        // The user is taken on before the directory is entered, so that it too must be reachable.
+        if (user && !take_on(*user)) {
+            _exit(127);
+        }
         if (chdir(directory.c_str()) == 0) {
             char* const argv[] = {const_cast<char*>(FILEWARD_PROGRAM), nullptr};
             execve(FILEWARD_PROGRAM, argv, envp.data());
@@ -306,11 +405,59 @@ void FilewardTest::unattended() {
 }
 
 std::unique_ptr<FilewardRun> FilewardTest::start(View view, const std::vector<std::string>& extra) {
-    return std::make_unique<FilewardRun>(view, work(), extra);
+    if (identity_ == Identity::unprivileged) {
+        hand_tree_to_unprivileged_user();
+    }
+    return std::make_unique<FilewardRun>(view, work(), extra, identity_);
 }
 
 RunResult FilewardTest::run(View view, const std::vector<std::string>& extra) {
     return start(view, extra)->finish();
+}
+
+void FilewardTest::run_as_unprivileged() {
+    identity_ = Identity::unprivileged;
+    if (geteuid() != 0) {
+        return;
+    }
+    const std::optional<Credentials> nobody = nobody_credentials();
+    if (!nobody) {
+        GTEST_SKIP() << "as root the program runs as the user nobody, and there is none";
+    }
+    hand_tree_to_unprivileged_user();
+    if (const std::string blocked = first_unreachable(*nobody, FILEWARD_PROGRAM, X_OK);
+        !blocked.empty()) {
+        GTEST_SKIP() << "the user nobody cannot reach " << blocked << " on the way to "
+                     << FILEWARD_PROGRAM << "; the modes of the repository are left as they are";
+    }
+    if (const std::string blocked = first_unreachable(*nobody, work(), R_OK | W_OK | X_OK);
+        !blocked.empty()) {
+        GTEST_SKIP() << "the user nobody cannot reach " << blocked << " on the way to the test's "
+                     << "tree " << env.tree().path() << " (see TMPDIR)";
+    }
+}
+
+// Files the test made since the last start are the test process's own: each start hands the
+// whole tree over again, links themselves rather than their targets.
+void FilewardTest::hand_tree_to_unprivileged_user() {
+    const std::optional<Credentials> nobody = geteuid() == 0 ? nobody_credentials() : std::nullopt;
+    if (!nobody) {
+        return;
+    }
+    auto hand = [&](const std::filesystem::path& path) {
+        if (lchown(path.c_str(), nobody->uid, nobody->gid) != 0) {
+            ADD_FAILURE() << "could not hand " << path << " to the user nobody";
+        }
+    };
+    hand(env.tree().path());
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator entry(env.tree().path(), error), end;
+         !error && entry != end; entry.increment(error)) {
+        hand(entry->path());
+    }
+    if (error) {
+        ADD_FAILURE() << "could not walk " << env.tree().path() << ": " << error.message();
+    }
 }
 
 bool FilewardTest::wait_for_path(FilewardRun& program, const std::string& path) {

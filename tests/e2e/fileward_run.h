@@ -1,7 +1,8 @@
 // The fixture of the end-to-end suite: the built fileward program started as a child process in
 // a chosen view (headless, or the Qt window on the offscreen platform) on a test's own drive map,
 // profile, lock directory and working directory; its standard output and error taken through
-// pipes, its end awaited under a guard; and a look at the index it left.
+// pipes, its end awaited under a guard; and a look at the index it left. A test may have the
+// program run as an unprivileged user, so that file modes hold for it when the suite runs as root.
 #pragma once
 
 #include <sys/types.h>
@@ -35,6 +36,14 @@ void PrintTo(View view, std::ostream* out);
 // False for the Qt window when the program was built without it, and in the ThreadSanitizer build.
 bool view_available(View view);
 
+// Whom the program runs as.
+enum class Identity {
+    test_user,     // the test process's own user
+    unprivileged,  // when the test process is root: the user nobody, with nobody's group and no
+                   // supplementary groups; otherwise the test process's own user, for whom file
+                   // modes hold already
+};
+
 // How a run of the program ended.
 struct RunResult {
     int status = -1;    // the exit status, or 128 + the number of the signal that ended it
@@ -53,6 +62,10 @@ class FilewardRun {
     // variables and extra_environment ("NAME=value", replacing any NAME before).
     FilewardRun(View view, const std::string& directory,
                 const std::vector<std::string>& extra_environment = {});
+    // The same, run as identity. A child that cannot take on the unprivileged user says so on its
+    // standard error and ends with status 127 before the program is started.
+    FilewardRun(View view, const std::string& directory,
+                const std::vector<std::string>& extra_environment, Identity identity);
     ~FilewardRun();
     FilewardRun(const FilewardRun&) = delete;
     FilewardRun& operator=(const FilewardRun&) = delete;
@@ -117,6 +130,10 @@ class FilewardTest : public testing::Test {
     void unattended();
     std::unique_ptr<FilewardRun> start(View view, const std::vector<std::string>& extra = {});
     RunResult run(View view, const std::vector<std::string>& extra = {});
+    // From here on, every start runs the program as Identity::unprivileged; as root, each start
+    // first hands the test's whole tree (configuration, runtime directory, drives, working
+    // directory) to that user. Skips the test when that user cannot reach the program or the tree.
+    void run_as_unprivileged();
 
     // Waits until path exists. False when the program ended first, or at the guard.
     static bool wait_for_path(FilewardRun& program, const std::string& path);
@@ -125,6 +142,11 @@ class FilewardTest : public testing::Test {
     static void settle();
 
     TestEnvironment env;
+
+  private:
+    void hand_tree_to_unprivileged_user();
+
+    Identity identity_ = Identity::test_user;
 };
 
 // Skips a test of a view that this build does not run.
