@@ -376,7 +376,7 @@ IndexContents read_index(const std::string& path) {
             const uint8_t* slot = page + 16 + 8 * i;
             std::string name(reinterpret_cast<const char*>(page + bt_get_u16(slot)),
                              bt_get_u16(slot + 2));
-            for (char& c : name) {  // the key format exchanges '\\' and '<'
+            for (char& c : name) {  // the key format exchanges '\' and '<'
                 c = c == '<' ? '\\' : c == '\\' ? '<' : c;
             }
             contents.entries[name] = static_cast<uint16_t>(bt_get_i32(slot + 4) & 0xFFFF);
