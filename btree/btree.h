@@ -33,6 +33,11 @@ using bt_compare_fn = int (*)(const void* key_a, int16_t length_a, const void* k
 
 extern int16_t bt_operation, bt_error, bt_error_where, bt_pool_error;
 
+// Results of bt_find besides -1.
+constexpr int16_t BT_FOUND = 2;              // *value: the key's first entry with a value >= 0
+constexpr int16_t BT_NOT_FOUND = 3;          // *value: the value of the next entry in order
+constexpr int16_t BT_NOT_FOUND_AT_END = -3;  // no entry follows the key; *value untouched
+
 // Starts the library with a pool of buffer_count buffers of buffer_size bytes. 0 means the
 // default (5 buffers, 512 bytes); a count below 4 becomes 4 and a size below 26 becomes 512.
 // Returns 1, or -1: already initialised (BT_E_ALREADY_INIT) or out of memory (BT_E_NO_MEMORY).
@@ -69,9 +74,7 @@ int16_t bt_close(BTree* tree);
 // shorter than the header (BT_E_PAGE_GET) or its header is damaged (BT_E_HEADER_CHECK).
 int16_t bt_page_size(const char* file_name);
 
-// Looks key up. Returns 2 = found: *value receives the value of the key's first entry whose value
-// is 0 or more; 3 = not found: *value receives the value of the next entry in order; -3 = not
-// found and no entry follows (*value untouched); -1 = error.
+// Looks key up. Returns BT_FOUND, BT_NOT_FOUND, BT_NOT_FOUND_AT_END or -1 = error.
 int16_t bt_find(BTree* tree, const void* key, int16_t key_length, int32_t* value);
 
 // Inserts the entry (key, value). duplicates 0 = the key may occur only once in the index.

@@ -56,7 +56,7 @@ int16_t bt_delete_from_root(BTree* tree, const NodeEntry& entry) {
         r = bt_delete_in_leaf(tree, entry, root, 0, 0);
     else
         r = bt_delete_below(tree, entry, root, 0, 0);
-    if (r == 3)
+    if (r == BT_DELETE_FREED)
         r = bt_collapse_root(tree);
     return r;
 }
@@ -84,7 +84,7 @@ int16_t delete_below(BTree* tree, const NodeEntry& entry, uint32_t page, uint32_
     } else {
         r = delete_below(tree, entry, child, page, p, level + 1);
     }
-    if (r == 3)
+    if (r == BT_DELETE_FREED)
         r = bt_drop_freed_children(tree, page, p, parent, parent_position);
     return r;
 }
@@ -115,12 +115,12 @@ int16_t bt_delete_in_leaf(BTree* tree, const NodeEntry& entry, uint32_t leaf, ui
             bt_page_put(file, page, 0);  // changed already: never handed back as unchanged
             return -1;
         }
-        r = 3;
+        r = BT_DELETE_FREED;
     } else if (bt_node_used_bytes(tree, page) < bt_merge_threshold(tree)) {
         // The merge reaches this leaf through the pool (the same buffer) and may empty and free
         // it before it is handed back below.
         const int16_t merged = bt_merge_around(tree, parent, parent_position);
-        if (merged == -1 || merged == 3)
+        if (merged == -1 || merged == BT_DELETE_FREED)
             r = merged;
     }
     if (bt_page_put(file, page, 0) != 1 && r != -1)
@@ -185,13 +185,13 @@ int16_t bt_drop_freed_children(BTree* tree, uint32_t page_number, int16_t positi
     if (parent == 0) {
         // A root left with one child hands the root role down; one left with none is empty.
         if (count <= 0)
-            r = 3;
+            r = BT_DELETE_FREED;
     } else if (count == -1) {
         if (bt_free_page(tree, page_number, page) != 1) {
             bt_page_put(file, page, 0);
             return -1;
         }
-        r = 3;
+        r = BT_DELETE_FREED;
     }
     if (bt_page_put(file, page, 0) != 1)
         return bt_fail(BT_E_PAGE_PUT, BT_AT_DROP_FREED);

@@ -3,13 +3,16 @@
 // inner page drops the entries of freed children, and a root left with one child hands the root
 // role to it. Pages only ever merge whole; freed pages go onto the file's free list.
 //
-// Step results: 1 done; 3 pages on the level below were freed, so the caller removes their
-// entries and looks at its own state; -1 error.
+// Step results: 1 done; BT_DELETE_FREED; -1 error.
 #pragma once
 
 #include <cstdint>
 
 #include "btree/node_entry.h"
+
+// Pages on the level below were freed: the caller removes their entries and looks at its own
+// state.
+constexpr int16_t BT_DELETE_FREED = 3;
 
 int16_t bt_delete_from_root(BTree* tree, const NodeEntry& entry);
 int16_t bt_delete_below(BTree* tree, const NodeEntry& entry, uint32_t page, uint32_t parent,

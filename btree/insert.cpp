@@ -48,7 +48,7 @@ int16_t insert_below(BTree* tree, const NodeEntry& entry, uint32_t page, uint32_
     if (child == BT_NO_PAGE)
         return -1;
     int16_t r = insert_below(tree, entry, child, page, i, level + 1);
-    if (r == 2 || r == 4 || r == 5)
+    if (bt_insert_changed_level(r))
         r = bt_fix_separators(tree, page, i, parent, parent_position);
     return r;
 }
@@ -76,7 +76,7 @@ int16_t bt_insert(BTree* tree, const void* key, int16_t key_length, int32_t valu
     const int16_t r = bt_insert_descend(tree, entry, tree->file->root_page, 0, 0);
     if (r == -1)
         return -1;
-    if ((r == 2 || r == 4 || r == 5) && bt_grow_root(tree) != 1)
+    if (bt_insert_changed_level(r) && bt_grow_root(tree) != 1)
         return -1;
     return 1;
 }

@@ -9,7 +9,7 @@
 int16_t bt_insert_first(BTree* tree, const NodeEntry& entry);
 
 // Inserts below the root page (a leaf: into it), going down one level at a time and repairing
-// each level's separators when the level below reports 2, 4 or 5. Returns the outcome for the
-// page's level.
+// each level's separators when the level below reports a BT_INSERT_* outcome. Returns the outcome
+// for the page's level.
 int16_t bt_insert_descend(BTree* tree, const NodeEntry& entry, uint32_t page, uint32_t parent,
                           int16_t parent_position);

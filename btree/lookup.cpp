@@ -132,12 +132,14 @@ int16_t bt_find(BTree* tree, const void* key, int16_t key_length, int32_t* value
     if (bt_validate(tree) != 1)
         return -1;
     const int16_t r = bt_seek(tree, key, key_length, 0);
+    if (r == BT_CURSOR_AFTER_LAST)
+        return BT_NOT_FOUND_AT_END;
     if (r != 1)
-        return r;
+        return -1;
     if (bt_cursor_value(tree, value) == -1)
         return -1;
     const int16_t equal = bt_cursor_key_equals(tree, key, key_length);
     if (equal < 0)
         return -1;
-    return equal ? 2 : 3;
+    return equal ? BT_FOUND : BT_NOT_FOUND;
 }

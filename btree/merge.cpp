@@ -121,7 +121,7 @@ int16_t bt_merge_around(BTree* tree, uint32_t q, int16_t p) {
     }
     if (pinned.give_back(const_cast<uint8_t*>(parent), false) != 1)
         return -1;
-    return r1 == 3 || r2 == 3 ? 3 : 1;
+    return r1 == BT_DELETE_FREED || r2 == BT_DELETE_FREED ? BT_DELETE_FREED : 1;
 }
 
 int16_t bt_merge_if_fits(BTree* tree, uint32_t left, uint32_t right) {
@@ -134,14 +134,14 @@ int16_t bt_merge_if_fits(BTree* tree, uint32_t left, uint32_t right) {
         if (bt_read_count(tree, right, &right_count) != 1)
             return -1;
         if (right_count == 0)
-            return bt_merge_into_left(tree, right) == 1 ? 3 : -1;
+            return bt_merge_into_left(tree, right) == 1 ? BT_DELETE_FREED : -1;
     }
     const int16_t merged = bt_merged_bytes(tree, left, right);
     if (merged == -1)
         return -1;
     if (merged >= bt_merge_threshold(tree))
         return 1;
-    return bt_merge_into_left(tree, right) == 1 ? 3 : -1;
+    return bt_merge_into_left(tree, right) == 1 ? BT_DELETE_FREED : -1;
 }
 
 int16_t bt_merged_bytes(BTree* tree, uint32_t left, uint32_t right) {

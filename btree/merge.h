@@ -2,12 +2,12 @@
 // and B is freed. For inner pages A also receives a separator slot for B's leftmost child: the
 // first entry of the first leaf below it.
 //
-// Results: 1 nothing merged or freed; 3 pages were freed; -1 error.
+// Results: 1 nothing merged or freed; BT_DELETE_FREED pages were freed; -1 error.
 #pragma once
 
 #include <cstdint>
 
-#include "btree/node_entry.h"
+#include "btree/delete.h"
 
 // Offers the child at position p of inner page q (0 = none: the root) to its left neighbour,
 // then the page left standing to its right neighbour.

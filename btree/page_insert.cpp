@@ -120,10 +120,10 @@ int16_t bt_page_insert(BTree* tree, const NodeEntry& entry, uint32_t page_number
 int16_t bt_overflow(BTree* tree, const NodeEntry& entry, uint32_t page_number, uint8_t* page,
                     int16_t p, uint32_t parent, int16_t parent_position) {
     const int16_t right = bt_shift_right(tree, entry, page, p, parent, parent_position);
-    if (right == -1 || right == 5)
+    if (right == -1 || right == BT_INSERT_SHIFT_PLACED)
         return right;
     const int16_t left = bt_shift_left(tree, entry, page, p, parent, parent_position);
-    if (left == -1 || left == 5)
+    if (left == -1 || left == BT_INSERT_SHIFT_PLACED)
         return left;
     int16_t q = 0;
     bt_node_find_entry(tree, entry, page, &q);
@@ -141,7 +141,7 @@ int16_t bt_overflow(BTree* tree, const NodeEntry& entry, uint32_t page_number, u
     if (full == 0) {
         if (bt_insert_entry(tree, entry, page_number, page, p) != 1)
             return -1;
-        return right == 4 || left == 4 ? 4 : 1;
+        return right == BT_INSERT_SHIFTED || left == BT_INSERT_SHIFTED ? BT_INSERT_SHIFTED : 1;
     }
     return bt_split(tree, entry, page_number, page, q);
 }

@@ -1,15 +1,9 @@
 // Inserting one entry into the page with a given number: duplicate checks, the fit test, the
 // overflow policy (give entries to a sibling, else split) and the node split.
 //
-// Outcomes, which the level above acts on:
-//   -1 error (bt_error and bt_error_where set)
-//    1 the entry is in the page; no other page changed
-//    2 the page was split: a new page stands right of it in its level and has no separator in
-//      the parent yet; the entry is in one of the two
-//    4 entries moved between the page and a sibling under the same parent (the parent's
-//      separator of the right-hand page was removed), then the entry went into the page
-//    5 the sibling move placed the entry itself, in the page or in the sibling
-// On 2, 4 and 5 the level above repairs its separators; at the root the tree grows.
+// Outcomes, which the level above acts on: -1 error (bt_error and bt_error_where set), 1 the entry
+// is in the page and no other page changed, or one of the BT_INSERT_* outcomes below, on which the
+// level above repairs its separators; at the root the tree grows.
 //
 // A split never touches the parent: the new page gets its separator, the first entry of the first
 // leaf below it, when the level above repairs itself.
@@ -18,6 +12,21 @@
 #include <cstdint>
 
 #include "btree/node_entry.h"
+
+// The page was split: a new page stands right of it in its level and has no separator in the
+// parent yet; the entry is in one of the two.
+constexpr int16_t BT_INSERT_SPLIT = 2;
+// Entries moved between the page and a sibling under the same parent (the parent's separator of
+// the right-hand page was removed), then the entry went into the page.
+constexpr int16_t BT_INSERT_SHIFTED = 4;
+// The sibling move placed the entry itself, in the page or in the sibling.
+constexpr int16_t BT_INSERT_SHIFT_PLACED = 5;
+
+// Whether an outcome leaves the level above with separators to repair.
+inline bool bt_insert_changed_level(int16_t outcome) {
+    return outcome == BT_INSERT_SPLIT || outcome == BT_INSERT_SHIFTED ||
+           outcome == BT_INSERT_SHIFT_PLACED;
+}
 
 // parent = 0 means the page is the root, or that its place in the parent is not known; then no
 // entry moves to a sibling. parent_position is the slot the page hangs from (-1 = leftmost).

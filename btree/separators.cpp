@@ -197,7 +197,7 @@ int16_t bt_fix_separators(BTree* tree, uint32_t page, int16_t i, uint32_t parent
                                         insert_position, &landed, where);
         if (r == -1)
             return -1;
-        if (r == 2 || r == 4 || r == 5) {
+        if (bt_insert_changed_level(r)) {
             result = r;
             if (landed == Landed::next_page && p.hold(bt_node_next(p.image())) != 1)
                 return -1;

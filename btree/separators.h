@@ -1,8 +1,8 @@
 // Separator repair and root growth. Every inner slot holds as its (key, value) the first entry of
 // the first leaf below its child; no separator is handed upward by a split. After a level reports
-// 2, 4 or 5, its parent walks the chain of the level below from the child that was descended into
-// and gives a separator to every page that lacks one; at the top a new root is put above a root
-// level that has come to hold more than one page.
+// a BT_INSERT_* outcome, its parent walks the chain of the level below from the child that was
+// descended into and gives a separator to every page that lacks one; at the top a new root is put
+// above a root level that has come to hold more than one page.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 
 // Gives every child of inner page P (and every page after them at that level up to P's right
 // neighbour's first child) that lacks a slot one. i is the child descended into. The result is
-// the outcome for P's level: 1, 2, 4, 5 or -1.
+// the outcome for P's level: 1, a BT_INSERT_* outcome or -1.
 int16_t bt_fix_separators(BTree* tree, uint32_t page, int16_t i, uint32_t parent,
                           int16_t parent_position);
 

@@ -41,12 +41,13 @@ int16_t shift_right_leaf(BTree* tree, const NodeEntry& entry, uint8_t* page, int
         if (bt_insert_entry(tree, moved, right_number, right, 0) != 1)
             return -1;
         bt_remove_entry(tree, page_number, page, last);
-        result = 4;
-        const int16_t fits = bt_page_full(tree, entry, page, p);
-        if (fits == -1)
+        result = BT_INSERT_SHIFTED;
+        const int16_t page_full = bt_page_full(tree, entry, page, p);
+        if (page_full == -1)
             return -1;
-        if (fits == 0)
-            return bt_insert_entry(tree, entry, page_number, page, p) == 1 ? 5 : -1;
+        if (page_full == 0)
+            return bt_insert_entry(tree, entry, page_number, page, p) == 1 ? BT_INSERT_SHIFT_PLACED
+                                                                           : -1;
     }
     if (p != bt_node_count(page))
         return result;
@@ -55,7 +56,7 @@ int16_t shift_right_leaf(BTree* tree, const NodeEntry& entry, uint8_t* page, int
         return -1;
     if (full == 1)
         return result;
-    return bt_insert_entry(tree, entry, right_number, right, 0) == 1 ? 5 : -1;
+    return bt_insert_entry(tree, entry, right_number, right, 0) == 1 ? BT_INSERT_SHIFT_PLACED : -1;
 }
 
 // The same between inner pages: P's last slot goes in front of R's leftmost child (its child
@@ -76,12 +77,12 @@ int16_t shift_right_inner(BTree* tree, const NodeEntry& entry, uint8_t* page, in
         if (bt_node_insert(tree, moved, right, -1) != 1)
             return -1;
         bt_node_remove(page, last);
-        result = 4;
-        const int16_t fits = bt_page_full(tree, entry, page, p);
-        if (fits == -1)
+        result = BT_INSERT_SHIFTED;
+        const int16_t page_full = bt_page_full(tree, entry, page, p);
+        if (page_full == -1)
             return -1;
-        if (fits == 0)
-            return bt_node_insert(tree, entry, page, p) == 1 ? 5 : -1;
+        if (page_full == 0)
+            return bt_node_insert(tree, entry, page, p) == 1 ? BT_INSERT_SHIFT_PLACED : -1;
     }
     if (p != bt_node_count(page))
         return result;
@@ -90,7 +91,7 @@ int16_t shift_right_inner(BTree* tree, const NodeEntry& entry, uint8_t* page, in
         return -1;
     if (full == 1)
         return result;
-    return bt_node_insert(tree, entry, right, -1) == 1 ? 5 : -1;
+    return bt_node_insert(tree, entry, right, -1) == 1 ? BT_INSERT_SHIFT_PLACED : -1;
 }
 
 // First entries of P to the end of L, until the entry fits into P; or the entry itself to L's end
@@ -112,13 +113,14 @@ int16_t shift_left_leaf(BTree* tree, const NodeEntry& entry, uint8_t* page, int1
         if (bt_insert_entry(tree, moved, left_number, left, bt_node_count(left)) != 1)
             return -1;
         bt_remove_entry(tree, page_number, page, 0);
-        result = 4;
+        result = BT_INSERT_SHIFTED;
         --p;
-        const int16_t fits = bt_page_full(tree, entry, page, p);
-        if (fits == -1)
+        const int16_t page_full = bt_page_full(tree, entry, page, p);
+        if (page_full == -1)
             return -1;
-        if (fits == 0)
-            return bt_insert_entry(tree, entry, page_number, page, p) == 1 ? 5 : -1;
+        if (page_full == 0)
+            return bt_insert_entry(tree, entry, page_number, page, p) == 1 ? BT_INSERT_SHIFT_PLACED
+                                                                           : -1;
     }
     if (p != 0)
         return result;
@@ -127,7 +129,9 @@ int16_t shift_left_leaf(BTree* tree, const NodeEntry& entry, uint8_t* page, int1
         return -1;
     if (full == 1)
         return result;
-    return bt_insert_entry(tree, entry, left_number, left, bt_node_count(left)) == 1 ? 5 : -1;
+    return bt_insert_entry(tree, entry, left_number, left, bt_node_count(left)) == 1
+               ? BT_INSERT_SHIFT_PLACED
+               : -1;
 }
 
 // The same between inner pages: P's leftmost child becomes L's last child, under the first entry
@@ -160,15 +164,15 @@ int16_t shift_left_inner(BTree* tree, const NodeEntry& entry, uint8_t* page, int
             return -1;
         }
         bt_node_remove(page, -1);
-        result = 4;
+        result = BT_INSERT_SHIFTED;
         --p;
         if (bt_page_release(file, leaf) != 1)
             return bt_fail(BT_E_PAGE_RELEASE, BT_AT_SHIFT_LEFT);
-        const int16_t fits = bt_page_full(tree, entry, page, p);
-        if (fits == -1)
+        const int16_t page_full = bt_page_full(tree, entry, page, p);
+        if (page_full == -1)
             return -1;
-        if (fits == 0)
-            return bt_node_insert(tree, entry, page, p) == 1 ? 5 : -1;
+        if (page_full == 0)
+            return bt_node_insert(tree, entry, page, p) == 1 ? BT_INSERT_SHIFT_PLACED : -1;
     }
     if (p != -1)
         return result;
@@ -177,7 +181,8 @@ int16_t shift_left_inner(BTree* tree, const NodeEntry& entry, uint8_t* page, int
         return -1;
     if (full == 1)
         return result;
-    return bt_node_insert(tree, entry, left, bt_node_count(left)) == 1 ? 5 : -1;
+    return bt_node_insert(tree, entry, left, bt_node_count(left)) == 1 ? BT_INSERT_SHIFT_PLACED
+                                                                       : -1;
 }
 
 }  // namespace
@@ -200,7 +205,7 @@ int16_t bt_shift_right(BTree* tree, const NodeEntry& entry, uint8_t* page, int16
         return -1;
     int16_t r = bt_node_is_leaf(page) ? shift_right_leaf(tree, entry, page, p, right)
                                       : shift_right_inner(tree, entry, page, p, right);
-    if ((r == 4 || r == 5) &&
+    if ((r == BT_INSERT_SHIFTED || r == BT_INSERT_SHIFT_PLACED) &&
         drop_separator(tree, parent, static_cast<int16_t>(parent_position + 1),
                        BT_AT_SHIFT_RIGHT) != 1)
         r = -1;
@@ -219,7 +224,8 @@ int16_t bt_shift_left(BTree* tree, const NodeEntry& entry, uint8_t* page, int16_
         return -1;
     int16_t r = bt_node_is_leaf(page) ? shift_left_leaf(tree, entry, page, p, left)
                                       : shift_left_inner(tree, entry, page, p, left);
-    if ((r == 4 || r == 5) && drop_separator(tree, parent, parent_position, BT_AT_SHIFT_LEFT) != 1)
+    if ((r == BT_INSERT_SHIFTED || r == BT_INSERT_SHIFT_PLACED) &&
+        drop_separator(tree, parent, parent_position, BT_AT_SHIFT_LEFT) != 1)
         r = -1;
     if (bt_page_put(file, left, 0) != 1 && r != -1)
         r = bt_fail(BT_E_PAGE_PUT, BT_AT_SHIFT_LEFT);

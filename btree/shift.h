@@ -1,14 +1,16 @@
 // Sibling redistribution: before a full page splits, it gives entries to its right sibling,
 // then to its left sibling, but only to a sibling under the same parent.
 //
-// Results: -1 error; 1 nothing moved and the entry not placed; 4 entries moved, the entry not
-// placed; 5 the entry placed, in the page or in the sibling. On 4 and 5 the parent's separator of
-// the right-hand page of the pair has been removed, for the level above to rebuild.
+// Results: -1 error; 1 nothing moved and the entry not placed; BT_INSERT_SHIFTED entries moved, the
+// entry not placed; BT_INSERT_SHIFT_PLACED the entry placed, in the page or in the sibling. On
+// both the parent's separator of the right-hand page of the pair has been removed, for the level
+// above to rebuild.
 #pragma once
 
 #include <cstdint>
 
 #include "btree/node_entry.h"
+#include "btree/page_insert.h"
 
 // P is the pinned full page, p the entry's position in it (-1 in an inner page: the entry's child
 // would become the leftmost child). parent is P's parent page (0 = P is the root, or P's place in

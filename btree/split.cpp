@@ -119,7 +119,7 @@ int16_t bt_split_new_right(BTree* tree, const NodeEntry& entry, uint32_t page_nu
         return -1;
     if (bt_page_insert(tree, entry, bt_node_next(page), 0, 0) == -1)
         return -1;
-    return 2;
+    return BT_INSERT_SPLIT;
 }
 
 int16_t bt_split_new_left(BTree* tree, const NodeEntry& entry, uint32_t page_number, uint8_t* page,
@@ -150,7 +150,7 @@ int16_t bt_split_new_left(BTree* tree, const NodeEntry& entry, uint32_t page_num
         return -1;
     if (bt_page_insert(tree, entry, page_number, 0, 0) == -1)
         return -1;
-    return 2;
+    return BT_INSERT_SPLIT;
 }
 
 int16_t bt_add_right_sibling(BTree* tree, uint32_t page_number, uint8_t* page) {

@@ -20,7 +20,7 @@ CheckResult index_check_file(uint16_t crc, const char* path, bool replace) {
     const int32_t value = crc;  // high 16 bits 0
     int32_t stored = 0;
     // Anything but "found" counts as not found: if the key is there after all, the insert fails.
-    if (bt_find(index_tree, key.data(), length, &stored) != 2) {
+    if (bt_find(index_tree, key.data(), length, &stored) != BT_FOUND) {
         return bt_insert(index_tree, key.data(), length, value, unique_keys) == 1
                    ? CHECK_CREATED
                    : CHECK_INSERT_FAILED;
