@@ -98,23 +98,20 @@ int16_t bt_delete_below(BTree* tree, const NodeEntry& entry, uint32_t page, uint
 
 int16_t bt_delete_in_leaf(BTree* tree, const NodeEntry& entry, uint32_t leaf, uint32_t parent,
                           int16_t parent_position) {
-    PageFile* file = tree->file->page_file;
-    uint8_t* page = bt_node_get(tree, leaf, PageKind::leaf, BT_AT_DELETE_LEAF);
+    PinnedPage pin = bt_node_pin(tree, leaf, PageKind::leaf, BT_AT_DELETE_LEAF);
+    uint8_t* page = pin.data();
     if (page == nullptr)
         return -1;
     int16_t position = 0;
-    if (bt_node_find_entry(tree, entry, page, &position) != 0) {
-        bt_page_release(file, page);
+    if (bt_node_find_entry(tree, entry, page, &position) != 0)
         return bt_fail(BT_E_NOT_IN_LEAF, BT_AT_DELETE_LEAF);
-    }
     int16_t r = 1;
     const bool last_entry = bt_node_count(page) <= 1;
     bt_remove_entry(tree, leaf, page, position);
+    pin.mark_changed();
     if (last_entry) {
-        if (bt_free_page(tree, leaf, page) != 1) {
-            bt_page_put(file, page, 0);  // changed already: never handed back as unchanged
+        if (bt_free_page(tree, leaf, page) != 1)
             return -1;
-        }
         r = BT_DELETE_FREED;
     } else if (bt_node_used_bytes(tree, page) < bt_merge_threshold(tree)) {
         // The merge reaches this leaf through the pool (the same buffer) and may empty and free
@@ -123,9 +120,9 @@ int16_t bt_delete_in_leaf(BTree* tree, const NodeEntry& entry, uint32_t leaf, ui
         if (merged == -1 || merged == BT_DELETE_FREED)
             r = merged;
     }
-    if (bt_page_put(file, page, 0) != 1 && r != -1)
-        return bt_fail(BT_E_PAGE_PUT, BT_AT_DELETE_LEAF);
-    return r;
+    if (r == -1)
+        return -1;
+    return pin.give_back() == 1 ? r : -1;
 }
 
 int16_t bt_free_page(BTree* tree, uint32_t page_number, uint8_t* page) {
@@ -150,24 +147,20 @@ int16_t bt_free_page(BTree* tree, uint32_t page_number, uint8_t* page) {
 
 int16_t bt_drop_freed_children(BTree* tree, uint32_t page_number, int16_t position, uint32_t parent,
                                int16_t parent_position) {
-    PageFile* file = tree->file->page_file;
-    uint8_t* page = bt_node_get(tree, page_number, PageKind::inner, BT_AT_DROP_FREED);
+    PinnedPage pin = bt_node_pin(tree, page_number, PageKind::inner, BT_AT_DROP_FREED);
+    uint8_t* page = pin.data();
     if (page == nullptr)
         return -1;
-    auto give_back_unchanged = [&] {
-        bt_page_release(file, page);
-        return int16_t{-1};
-    };
     // The freed pages are the descended child and the page right after it; the first of them is
     // one of the first two positions tried.
     int j = position <= 0 ? -1 : position - 1;
     const int16_t first_free = child_is_free(tree, page, j);
     if (first_free == -1)
-        return give_back_unchanged();
+        return -1;
     if (first_free == 0) {
         const int16_t second_free = child_is_free(tree, page, j + 1);
         if (second_free == -1)
-            return give_back_unchanged();
+            return -1;
         j += second_free == 1 ? 1 : 2;
     }
     // X, the first live child after the freed run: the freed pages are already unlinked from
@@ -176,8 +169,10 @@ int16_t bt_drop_freed_children(BTree* tree, uint32_t page_number, int16_t positi
     if (j == -1) {
         live = bt_node_count(page) >= 1 ? child_at(page, 0) : 0;
     } else if (bt_read_next(tree, child_at(page, j - 1), &live) != 1) {
-        return give_back_unchanged();
+        return -1;
     }
+    // From here on the page counts as changed, removed entries or not, as it always has.
+    pin.mark_changed();
     while (bt_node_count(page) > j && child_at(page, j) != live)
         bt_node_remove(page, j);
     int16_t r = 1;
@@ -187,14 +182,12 @@ int16_t bt_drop_freed_children(BTree* tree, uint32_t page_number, int16_t positi
         if (count <= 0)
             r = BT_DELETE_FREED;
     } else if (count == -1) {
-        if (bt_free_page(tree, page_number, page) != 1) {
-            bt_page_put(file, page, 0);
+        if (bt_free_page(tree, page_number, page) != 1)
             return -1;
-        }
         r = BT_DELETE_FREED;
     }
-    if (bt_page_put(file, page, 0) != 1)
-        return bt_fail(BT_E_PAGE_PUT, BT_AT_DROP_FREED);
+    if (pin.give_back() != 1)
+        return -1;
     if (parent != 0 && r == 1)
         return bt_merge_around(tree, parent, parent_position);
     return r;
@@ -202,11 +195,12 @@ int16_t bt_drop_freed_children(BTree* tree, uint32_t page_number, int16_t positi
 
 int16_t bt_collapse_root(BTree* tree) {
     IndexFile* file = tree->file;
-    PageFile* page_file = file->page_file;
     const uint32_t old_root = file->root_page;
-    uint8_t* root = bt_node_get(tree, old_root, PageKind::any, BT_AT_COLLAPSE_ROOT);
+    PinnedPage pin = bt_node_pin(tree, old_root, PageKind::any, BT_AT_COLLAPSE_ROOT);
+    uint8_t* root = pin.data();
     if (root == nullptr)
         return -1;
+    pin.mark_changed();
     int16_t r = 1;
     if (bt_node_leftmost(root) == BT_FREE_MARK) {
         // The root was a leaf and went with its last entry.
@@ -222,7 +216,7 @@ int16_t bt_collapse_root(BTree* tree) {
         r = bt_free_page(tree, old_root, root);
         --file->height;
     }
-    if (bt_page_put(page_file, root, 0) != 1 && r != -1)
-        return bt_fail(BT_E_PAGE_PUT, BT_AT_COLLAPSE_ROOT);
-    return r;
+    if (r == -1)
+        return -1;
+    return pin.give_back() == 1 ? r : -1;
 }

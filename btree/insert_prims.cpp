@@ -32,15 +32,14 @@ int16_t bt_page_full(BTree* tree, const NodeEntry& entry, const uint8_t* page, i
     uint32_t leaf_number = 0;
     if (bt_leftmost_leaf(tree, bt_node_leftmost(page), &leaf_number) != 1)
         return -1;
-    PageFile* file = tree->file->page_file;
-    const uint8_t* first_leaf = bt_node_get(tree, leaf_number, PageKind::leaf, BT_AT_PAGE_INSERT);
-    if (first_leaf == nullptr)
+    PinnedPage first_leaf = bt_node_pin(tree, leaf_number, PageKind::leaf, BT_AT_PAGE_INSERT);
+    if (!first_leaf.held())
         return -1;
-    NodeEntry moved = bt_entry_of_slot(first_leaf, 0, entry.duplicates);
+    NodeEntry moved = bt_entry_of_slot(first_leaf.data(), 0, entry.duplicates);
     moved.child = bt_node_leftmost(page);
     const int16_t fits = bt_range_fits(tree, moved, page, 0, 0, static_cast<int16_t>(count - 1));
-    if (bt_page_release(file, const_cast<uint8_t*>(first_leaf)) != 1)
-        return bt_fail(BT_E_PAGE_RELEASE, BT_AT_PAGE_INSERT);
+    if (first_leaf.give_back() != 1)
+        return -1;
     return fits ? 0 : 1;
 }
 

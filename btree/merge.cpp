@@ -12,58 +12,9 @@
 
 namespace {
 
-constexpr int16_t where_merge = BT_AT_MERGE;
-
 uint32_t child_at(const uint8_t* page, int position) {
     return position < 0 ? bt_node_leftmost(page) : bt_slot_child(bt_slot(page, position));
 }
-
-// Pins pages for the length of a scope and gives each back unchanged, unless it was handed back
-// already.
-class Pinned {
-  public:
-    Pinned(BTree* tree, int16_t where) : tree_(tree), file_(tree->file->page_file), where_(where) {}
-    ~Pinned() {
-        for (uint8_t* page : pages_)
-            if (page != nullptr)
-                bt_page_release(file_, page);
-    }
-    Pinned(const Pinned&) = delete;
-    Pinned& operator=(const Pinned&) = delete;
-
-    uint8_t* get(uint32_t page_number, PageKind kind) {
-        uint8_t* page = bt_node_get(tree_, page_number, kind, where_);
-        if (page == nullptr)
-            return nullptr;
-        for (uint8_t*& slot : pages_) {
-            if (slot == nullptr) {
-                slot = page;
-                return page;
-            }
-        }
-        bt_page_release(file_, page);  // more pages than a merge ever holds
-        bt_fail(BT_E_PAGE_GET, where_);
-        return nullptr;
-    }
-    // Hands a page back: changed (put) or not (release). 1 or -1 with bt_error set.
-    int16_t give_back(uint8_t* page, bool changed) {
-        for (uint8_t*& slot : pages_) {
-            if (slot != page)
-                continue;
-            slot = nullptr;
-            if (changed)
-                return bt_page_put(file_, page, 0) == 1 ? 1 : bt_fail(BT_E_PAGE_PUT, where_);
-            return bt_page_release(file_, page) == 1 ? 1 : bt_fail(BT_E_PAGE_RELEASE, where_);
-        }
-        return 1;
-    }
-
-  private:
-    BTree* tree_;
-    PageFile* file_;
-    int16_t where_;
-    uint8_t* pages_[4] = {nullptr, nullptr, nullptr, nullptr};
-};
 
 int16_t entry_bytes(const uint8_t* page) {
     const int16_t count = bt_node_count(page);
@@ -74,13 +25,13 @@ bool key_equals_slot(const BTree* tree, const NodeEntry& entry, const uint8_t* p
     return bt_node_entry_key_equal(tree, entry, page, static_cast<int16_t>(i)) != 0;
 }
 
-// The separator an inner merge adds to A for B's leftmost child, read from the pinned leaf.
-int16_t separator_leaf(BTree* tree, const uint8_t* right, Pinned& pinned, uint8_t** leaf) {
+// The leaf holding the separator an inner merge adds to A for B's leftmost child, pinned;
+// holds nothing on failure.
+PinnedPage separator_leaf(BTree* tree, const uint8_t* right, int16_t where) {
     uint32_t leaf_number = 0;
     if (bt_leftmost_leaf(tree, bt_node_leftmost(right), &leaf_number) != 1)
-        return -1;
-    *leaf = pinned.get(leaf_number, PageKind::leaf);
-    return *leaf == nullptr ? -1 : 1;
+        return PinnedPage();
+    return bt_node_pin(tree, leaf_number, PageKind::leaf, where);
 }
 
 }  // namespace
@@ -88,8 +39,8 @@ int16_t separator_leaf(BTree* tree, const uint8_t* right, Pinned& pinned, uint8_
 int16_t bt_merge_around(BTree* tree, uint32_t q, int16_t p) {
     if (q == 0)
         return 1;
-    Pinned pinned(tree, BT_AT_DROP_FREED);
-    const uint8_t* parent = pinned.get(q, PageKind::inner);
+    PinnedPage parent_pin = bt_node_pin(tree, q, PageKind::inner, BT_AT_DROP_FREED);
+    const uint8_t* parent = parent_pin.data();
     if (parent == nullptr)
         return -1;
     int16_t r1 = 1;
@@ -104,7 +55,7 @@ int16_t bt_merge_around(BTree* tree, uint32_t q, int16_t p) {
             if (r1 == -1)
                 return -1;
             if (r1 == 1)
-                return pinned.give_back(const_cast<uint8_t*>(parent), false);
+                return parent_pin.give_back();
         }
         target = left;
     }
@@ -119,7 +70,7 @@ int16_t bt_merge_around(BTree* tree, uint32_t q, int16_t p) {
         if (r2 == -1)
             return -1;
     }
-    if (pinned.give_back(const_cast<uint8_t*>(parent), false) != 1)
+    if (parent_pin.give_back() != 1)
         return -1;
     return r1 == BT_DELETE_FREED || r2 == BT_DELETE_FREED ? BT_DELETE_FREED : 1;
 }
@@ -154,20 +105,22 @@ int16_t bt_merged_bytes(BTree* tree, uint32_t left, uint32_t right) {
 }
 
 int16_t bt_page_entry_bytes(BTree* tree, uint32_t page_number) {
-    Pinned pinned(tree, BT_AT_MERGE_SIZE);
-    uint8_t* page = pinned.get(page_number, PageKind::node);
-    if (page == nullptr)
+    PinnedPage page = bt_node_pin(tree, page_number, PageKind::node, BT_AT_MERGE_SIZE);
+    if (!page.held())
         return -1;
-    const int16_t bytes = entry_bytes(page);
-    return pinned.give_back(page, false) == 1 ? bytes : -1;
+    const int16_t bytes = entry_bytes(page.data());
+    return page.give_back() == 1 ? bytes : -1;
 }
 
 int16_t bt_merge_key_adjust(BTree* tree, uint32_t left, uint32_t right, int16_t* adjust) {
-    Pinned pinned(tree, BT_AT_MERGE_SIZE);
-    uint8_t* a = pinned.get(left, PageKind::node);
-    uint8_t* b = a == nullptr ? nullptr : pinned.get(right, bt_kind_of(a));
-    if (b == nullptr)
+    PinnedPage a_pin = bt_node_pin(tree, left, PageKind::node, BT_AT_MERGE_SIZE);
+    if (!a_pin.held())
         return -1;
+    const uint8_t* a = a_pin.data();
+    PinnedPage b_pin = bt_node_pin(tree, right, bt_kind_of(a), BT_AT_MERGE_SIZE);
+    if (!b_pin.held())
+        return -1;
+    const uint8_t* b = b_pin.data();
     const int a_count = bt_node_count(a);
     const int b_count = bt_node_count(b);
     if (bt_node_is_leaf(a)) {
@@ -176,10 +129,10 @@ int16_t bt_merge_key_adjust(BTree* tree, uint32_t left, uint32_t right, int16_t*
             bt_node_keys_equal(tree, a, static_cast<int16_t>(a_count - 1), b, 0))
             *adjust = static_cast<int16_t>(-bt_slot_key_length(bt_slot(b, 0)));
     } else {
-        uint8_t* leaf = nullptr;
-        if (separator_leaf(tree, b, pinned, &leaf) != 1)
+        const PinnedPage leaf = separator_leaf(tree, b, BT_AT_MERGE_SIZE);
+        if (!leaf.held())
             return -1;
-        const NodeEntry separator = bt_entry_of_slot(leaf, 0, 1);
+        const NodeEntry separator = bt_entry_of_slot(leaf.data(), 0, 1);
         const bool equals_a = a_count > 0 && key_equals_slot(tree, separator, a, a_count - 1);
         const bool equals_b = b_count > 0 && key_equals_slot(tree, separator, b, 0);
         int key_part = separator.key_length;
@@ -193,28 +146,30 @@ int16_t bt_merge_key_adjust(BTree* tree, uint32_t left, uint32_t right, int16_t*
 }
 
 int16_t bt_merge_into_left(BTree* tree, uint32_t right) {
-    Pinned pinned(tree, where_merge);
-    uint8_t* b = pinned.get(right, PageKind::node);
-    if (b == nullptr)
+    PinnedPage b = bt_node_pin(tree, right, PageKind::node, BT_AT_MERGE);
+    if (!b.held())
         return -1;
-    const int16_t n = static_cast<int16_t>(bt_node_count(b) + (bt_node_is_leaf(b) ? 0 : 1));
+    const int16_t n =
+        static_cast<int16_t>(bt_node_count(b.data()) + (bt_node_is_leaf(b.data()) ? 0 : 1));
     // Once the move has begun the page is changed: on failure it goes back marked changed.
-    if (bt_move_entries_left(tree, right, n) != 1 || bt_free_page(tree, right, b) != 1) {
-        pinned.give_back(b, true);
+    b.mark_changed();
+    if (bt_move_entries_left(tree, right, n) != 1 || bt_free_page(tree, right, b.data()) != 1)
         return -1;
-    }
-    return pinned.give_back(b, true);
+    return b.give_back();
 }
 
 int16_t bt_move_entries_left(BTree* tree, uint32_t right, int16_t n) {
     if (n == 0)
         return 1;
     constexpr int16_t where = BT_AT_MOVE_LEFT;
-    Pinned pinned(tree, where);
-    uint8_t* b = pinned.get(right, PageKind::node);
-    uint8_t* a = b == nullptr ? nullptr : pinned.get(bt_node_prev(b), bt_kind_of(b));
-    if (a == nullptr)
+    PinnedPage b_pin = bt_node_pin(tree, right, PageKind::node, where);
+    if (!b_pin.held())
         return -1;
+    uint8_t* b = b_pin.data();
+    PinnedPage a_pin = bt_node_pin(tree, bt_node_prev(b), bt_kind_of(b), where);
+    if (!a_pin.held())
+        return -1;
+    uint8_t* a = a_pin.data();
     const int page_size = bt_tree_page_size(tree);
     const bool leaf = bt_node_is_leaf(b);
     const int m = leaf ? n : n - 1;  // B's slots that move
@@ -225,16 +180,17 @@ int16_t bt_move_entries_left(BTree* tree, uint32_t right, int16_t n) {
     if (leaf && need > bt_node_free_bytes(tree, a))
         return bt_fail(BT_E_DAMAGED, where);
     if (!leaf) {
-        uint8_t* sep_leaf = nullptr;
-        if (separator_leaf(tree, b, pinned, &sep_leaf) != 1)
+        PinnedPage sep_leaf = separator_leaf(tree, b, where);
+        if (!sep_leaf.held())
             return -1;
-        NodeEntry separator = bt_entry_of_slot(sep_leaf, 0, 1);
+        NodeEntry separator = bt_entry_of_slot(sep_leaf.data(), 0, 1);
         separator.child = bt_node_leftmost(b);
         if (need + BT_INNER_SLOT_BYTES + separator.key_length > bt_node_free_bytes(tree, a))
             return bt_fail(BT_E_DAMAGED, where);
         if (bt_node_insert(tree, separator, a, bt_node_count(a)) != 1)
             return -1;
-        if (pinned.give_back(sep_leaf, false) != 1)
+        a_pin.mark_changed();
+        if (sep_leaf.give_back() != 1)
             return -1;
     }
     const int c = bt_node_count(a);
@@ -290,8 +246,10 @@ int16_t bt_move_entries_left(BTree* tree, uint32_t right, int16_t n) {
             }
         }
     }
-    const int16_t a_back = pinned.give_back(a, true);
-    const int16_t b_back = pinned.give_back(b, true);
+    a_pin.mark_changed();
+    b_pin.mark_changed();
+    const int16_t a_back = a_pin.give_back();
+    const int16_t b_back = b_pin.give_back();
     return a_back == 1 && b_back == 1 ? 1 : -1;
 }
 

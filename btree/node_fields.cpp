@@ -12,26 +12,21 @@ namespace {
 // Gets a page of the expected kind, hands its image to `read`, releases it.
 template <typename Read>
 int16_t read_field(BTree* tree, uint32_t page_number, PageKind kind, int16_t where, Read read) {
-    PageFile* file = tree->file->page_file;
-    const uint8_t* page = bt_node_get(tree, page_number, kind, where);
-    if (page == nullptr)
+    PinnedPage page = bt_node_pin(tree, page_number, kind, where);
+    if (!page.held())
         return -1;
-    read(page);
-    if (bt_page_release(file, const_cast<uint8_t*>(page)) != 1)
-        return bt_fail(BT_E_PAGE_RELEASE, where);
-    return 1;
+    read(static_cast<const uint8_t*>(page.data()));
+    return page.give_back();
 }
 
 int16_t write_u32_field(BTree* tree, uint32_t page_number, int offset, uint32_t value,
                         int16_t where) {
-    PageFile* file = tree->file->page_file;
-    uint8_t* page = bt_node_get(tree, page_number, PageKind::node, where);
-    if (page == nullptr)
+    PinnedPage page = bt_node_pin(tree, page_number, PageKind::node, where);
+    if (!page.held())
         return -1;
-    bt_put_u32(page + offset, value);
-    if (bt_page_put(file, page, 0) != 1)
-        return bt_fail(BT_E_PAGE_PUT, where);
-    return 1;
+    bt_put_u32(page.data() + offset, value);
+    page.mark_changed();
+    return page.give_back();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "btree/pool.h"
 #include "btree/tree.h"
 
 enum class PageKind {
@@ -36,6 +37,12 @@ PageKind bt_kind_of(const uint8_t* page);
 // BT_E_DAMAGED when the page failed its check or is of another kind, BT_E_PAGE_GET when it could
 // not be read.
 uint8_t* bt_node_get(BTree* tree, uint32_t page_number, PageKind kind, int16_t where);
+
+// bt_node_get with the page held by a guard that gives it back at `where`; holds nothing on
+// failure.
+inline PinnedPage bt_node_pin(BTree* tree, uint32_t page_number, PageKind kind, int16_t where) {
+    return PinnedPage(tree->file->page_file, bt_node_get(tree, page_number, kind, where), where);
+}
 
 // The bt_error for a failed page get: BT_E_DAMAGED when the page failed its check.
 int16_t bt_get_failure();

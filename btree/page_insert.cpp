@@ -28,17 +28,15 @@ int16_t key_taken_in_neighbour(BTree* tree, const NodeEntry& entry, const uint8_
     } else {
         return 0;
     }
-    PageFile* file = tree->file->page_file;
-    const uint8_t* page = bt_node_get(tree, neighbour, PageKind::leaf, BT_AT_PAGE_INSERT);
+    PinnedPage pin = bt_node_pin(tree, neighbour, PageKind::leaf, BT_AT_PAGE_INSERT);
+    const uint8_t* page = pin.data();
     if (page == nullptr)
         return -1;
     const int16_t count = bt_node_count(page);
     const int16_t taken =
         count > 0 &&
         bt_node_entry_key_equal(tree, entry, page, static_cast<int16_t>(at_end ? count - 1 : 0));
-    if (bt_page_release(file, const_cast<uint8_t*>(page)) != 1)
-        return bt_fail(BT_E_PAGE_RELEASE, BT_AT_PAGE_INSERT);
-    return taken;
+    return pin.give_back() == 1 ? taken : -1;
 }
 
 }  // namespace
@@ -62,27 +60,24 @@ int16_t bt_before_leftmost(BTree* tree, const NodeEntry& entry, const uint8_t* p
     uint32_t leaf_number = 0;
     if (bt_leftmost_leaf(tree, bt_node_leftmost(page), &leaf_number) != 1)
         return -1;
-    PageFile* file = tree->file->page_file;
-    uint8_t* leaf = bt_node_get(tree, leaf_number, PageKind::leaf, BT_AT_LEFTMOST_LEAF);
+    PinnedPage pin = bt_node_pin(tree, leaf_number, PageKind::leaf, BT_AT_LEFTMOST_LEAF);
+    const uint8_t* leaf = pin.data();
     if (leaf == nullptr)
         return -1;
     const uint8_t* slot = bt_slot(leaf, 0);
     *order = static_cast<int16_t>(bt_compare_entry(tree, entry.key, entry.key_length, entry.value,
                                                    bt_slot_key(leaf, slot),
                                                    bt_slot_key_length(slot), bt_slot_value(slot)));
-    if (bt_page_release(file, leaf) != 1)
-        return bt_fail(BT_E_PAGE_RELEASE, BT_AT_LEFTMOST_LEAF);
-    return 1;
+    return pin.give_back();
 }
 
 int16_t bt_page_insert(BTree* tree, const NodeEntry& entry, uint32_t page_number, uint32_t parent,
                        int16_t parent_position) {
-    PageFile* file = tree->file->page_file;
-    uint8_t* page = bt_node_get(tree, page_number, PageKind::node, BT_AT_PAGE_INSERT);
+    PinnedPage pin = bt_node_pin(tree, page_number, PageKind::node, BT_AT_PAGE_INSERT);
+    uint8_t* page = pin.data();
     if (page == nullptr)
         return -1;
-    auto refuse = [&](int16_t error) {
-        bt_page_release(file, page);
+    auto refuse = [](int16_t error) {
         return error == BT_E_NONE ? int16_t{-1} : bt_fail(error, BT_AT_PAGE_INSERT);
     };
     int16_t p = 0;
@@ -109,12 +104,13 @@ int16_t bt_page_insert(BTree* tree, const NodeEntry& entry, uint32_t page_number
     const int16_t full = bt_page_full(tree, entry, page, p);
     if (full == -1)
         return refuse(BT_E_NONE);
+    pin.mark_changed();
     const int16_t r = full == 0
                           ? bt_insert_entry(tree, entry, page_number, page, p)
                           : bt_overflow(tree, entry, page_number, page, p, parent, parent_position);
-    if (bt_page_put(file, page, 0) != 1 && r != -1)
-        return bt_fail(BT_E_PAGE_PUT, BT_AT_PAGE_INSERT);
-    return r;
+    if (r == -1)
+        return -1;
+    return pin.give_back() == 1 ? r : -1;
 }
 
 int16_t bt_overflow(BTree* tree, const NodeEntry& entry, uint32_t page_number, uint8_t* page,

@@ -10,6 +10,7 @@
 #include "btree/btree.h"
 #include "btree/file_open.h"
 #include "btree/format.h"
+#include "btree/library.h"
 #include "btree/live_list.h"
 #include "btree/page_io.h"
 
@@ -430,6 +431,47 @@ int16_t bt_page_release(PageFile* file, uint8_t* data) {
     bt_buffer_touch(file->pool, buffer);
     bt_pool_error = BT_POOL_OK;
     return 1;
+}
+
+PinnedPage& PinnedPage::operator=(PinnedPage&& other) noexcept {
+    if (this != &other) {
+        hand_back();
+        take(other);
+    }
+    return *this;
+}
+
+void PinnedPage::take(PinnedPage& other) {
+    file_ = other.file_;
+    data_ = other.data_;
+    where_ = other.where_;
+    changed_ = other.changed_;
+    other.data_ = nullptr;
+    other.changed_ = false;
+}
+
+int16_t PinnedPage::hand_back() {
+    if (data_ == nullptr)
+        return 1;
+    uint8_t* data = data_;
+    const bool changed = changed_;
+    data_ = nullptr;
+    changed_ = false;
+    return changed ? bt_page_put(file_, data, 0) : bt_page_release(file_, data);
+}
+
+int16_t PinnedPage::give_back() {
+    const bool changed = changed_;
+    if (hand_back() == 1)
+        return 1;
+    return bt_fail(changed ? BT_E_PAGE_PUT : BT_E_PAGE_RELEASE, where_);
+}
+
+uint8_t* PinnedPage::hand_over() {
+    uint8_t* data = data_;
+    data_ = nullptr;
+    changed_ = false;
+    return data;
 }
 
 int16_t bt_page_flush(PageFile* file) {

@@ -81,9 +81,45 @@ PageFile* bt_page_file_open(const char* file_name, PagePool* pool);
 int16_t bt_page_file_close(PageFile* file);
 
 // A pinned page, read from the file unless a buffer holds it; null on failure. A page read from
-// the file that fails the file's check is not kept (BT_POOL_DAMAGED). A page read from
 // the file that fails the file's check is not kept (BT_POOL_DAMAGED).
 uint8_t* bt_page_get(PageFile* file, uint32_t page_number);
+
+// Holds one pinned page for the length of a scope and hands it back when the scope ends: put
+// (marked changed, written later) once mark_changed was called, else released, whatever path
+// leaves the scope. A page changed in place is marked before anything can fail, so a failure
+// path never hands a changed page back as unchanged. give_back hands the page back early and
+// reports the result; hand_over gives the pin to the caller, who then hands the page back.
+class PinnedPage {
+  public:
+    PinnedPage() = default;
+    // data may be null (a failed get): the guard then holds nothing. where is the step number
+    // give_back reports a failure at.
+    PinnedPage(PageFile* file, uint8_t* data, int16_t where)
+        : file_(file), data_(data), where_(where) {}
+    PinnedPage(PinnedPage&& other) noexcept { take(other); }
+    PinnedPage& operator=(PinnedPage&& other) noexcept;
+    PinnedPage(const PinnedPage&) = delete;
+    PinnedPage& operator=(const PinnedPage&) = delete;
+    ~PinnedPage() { hand_back(); }
+
+    uint8_t* data() const { return data_; }
+    bool held() const { return data_ != nullptr; }
+    void mark_changed() { changed_ = true; }
+    // Hands the page back now (nothing to do when none is held): 1, or -1 with bt_error
+    // BT_E_PAGE_PUT / BT_E_PAGE_RELEASE at the guard's step.
+    int16_t give_back();
+    // The pinned page, no longer held by the guard.
+    uint8_t* hand_over();
+
+  private:
+    void take(PinnedPage& other);
+    int16_t hand_back();  // the pool's result; 1 when nothing is held
+
+    PageFile* file_ = nullptr;
+    uint8_t* data_ = nullptr;  // the pinned page; null = none held
+    int16_t where_ = 0;        // step number of a failed give_back
+    bool changed_ = false;     // hand back as changed
+};
 // A pinned, zero-filled buffer for a page that is not read (page 0 of a new file, a page past the
 // end of the file); null on failure.
 uint8_t* bt_page_new(PageFile* file, uint32_t page_number);

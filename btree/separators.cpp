@@ -27,8 +27,8 @@ bool holds_separator(const BTree* tree, const uint8_t* page, const NodeEntry& se
 // The position child hangs from in parent (-1 = leftmost child), trying *position first. 1 = found,
 // 0 = child has no place in parent, -1 = error.
 int16_t position_in_parent(BTree* tree, uint32_t parent, uint32_t child, int16_t* position) {
-    PageFile* file = tree->file->page_file;
-    const uint8_t* page = bt_node_get(tree, parent, PageKind::inner, BT_AT_FIX_SEPARATORS);
+    PinnedPage pin = bt_node_pin(tree, parent, PageKind::inner, BT_AT_FIX_SEPARATORS);
+    const uint8_t* page = pin.data();
     if (page == nullptr)
         return -1;
     int16_t found = 0;
@@ -45,45 +45,35 @@ int16_t position_in_parent(BTree* tree, uint32_t parent, uint32_t child, int16_t
             found = 1;
         }
     }
-    if (bt_page_release(file, const_cast<uint8_t*>(page)) != 1)
-        return bt_fail(BT_E_PAGE_RELEASE, BT_AT_FIX_SEPARATORS);
-    return found;
+    return pin.give_back() == 1 ? found : -1;
 }
 
 // Inserts child K's separator (the first entry of the first leaf below K, duplicates flag 1)
 // into page P, and tells where it went. Returns the insertion's outcome.
 int16_t add_separator(BTree* tree, uint32_t page_number, const uint8_t* page, uint32_t child,
                       uint32_t parent, int16_t parent_position, Landed* landed, int16_t where) {
-    PageFile* file = tree->file->page_file;
     uint32_t leaf_number = 0;
     if (bt_leftmost_leaf(tree, child, &leaf_number) != 1)
         return -1;
-    uint8_t* leaf = bt_node_get(tree, leaf_number, PageKind::leaf, where);
-    if (leaf == nullptr)
+    PinnedPage leaf = bt_node_pin(tree, leaf_number, PageKind::leaf, where);
+    if (!leaf.held())
         return -1;
-    NodeEntry separator = bt_entry_of_slot(leaf, 0, 1);
+    NodeEntry separator = bt_entry_of_slot(leaf.data(), 0, 1);
     separator.child = child;
     const int16_t r = bt_page_insert(tree, separator, page_number, parent, parent_position);
-    if (r == -1) {
-        bt_page_release(file, leaf);
+    if (r == -1)
         return -1;
-    }
     *landed = Landed::elsewhere;
     if (holds_separator(tree, page, separator)) {
         *landed = Landed::here;
     } else if (bt_node_next(page) != 0) {
-        const uint8_t* next = bt_node_get(tree, bt_node_next(page), PageKind::inner, where);
-        if (next == nullptr) {
-            bt_page_release(file, leaf);
+        const PinnedPage next = bt_node_pin(tree, bt_node_next(page), PageKind::inner, where);
+        if (!next.held())
             return -1;
-        }
-        if (holds_separator(tree, next, separator))
+        if (holds_separator(tree, next.data(), separator))
             *landed = Landed::next_page;
-        bt_page_release(file, const_cast<uint8_t*>(next));
     }
-    if (bt_page_release(file, leaf) != 1)
-        return bt_fail(BT_E_PAGE_RELEASE, where);
-    return r;
+    return leaf.give_back() == 1 ? r : -1;
 }
 
 // The page number of the next page of a page, read through its pinned image or from the pool.
@@ -95,46 +85,17 @@ int16_t next_of(BTree* tree, uint32_t page_number, uint32_t* next, int16_t where
     return 1;
 }
 
-// Holds one pinned page image and swaps it for another; released on every path.
-class HeldPage {
-  public:
-    HeldPage(BTree* tree, int16_t where)
-        : tree_(tree), file_(tree->file->page_file), where_(where) {}
-    ~HeldPage() {
-        if (image_ != nullptr)
-            bt_page_release(file_, image_);
-    }
-    HeldPage(const HeldPage&) = delete;
-    HeldPage& operator=(const HeldPage&) = delete;
-
-    int16_t hold(uint32_t page_number) {
-        if (release() != 1)
-            return -1;
-        image_ = bt_node_get(tree_, page_number, PageKind::inner, where_);
-        if (image_ == nullptr)
-            return -1;
-        number_ = page_number;
-        return 1;
-    }
-    int16_t release() {
-        if (image_ == nullptr)
-            return 1;
-        uint8_t* image = image_;
-        image_ = nullptr;
-        if (bt_page_release(file_, image) != 1)
-            return bt_fail(BT_E_PAGE_RELEASE, where_);
-        return 1;
-    }
-    const uint8_t* image() const { return image_; }
-    uint32_t number() const { return number_; }
-
-  private:
-    BTree* tree_;
-    PageFile* file_;
-    int16_t where_;
-    uint8_t* image_ = nullptr;
-    uint32_t number_ = 0;
-};
+// Gives the held inner page back and holds page_number instead. 1 or -1.
+int16_t hold_inner(BTree* tree, PinnedPage* held, uint32_t* held_number, uint32_t page_number,
+                   int16_t where) {
+    if (held->give_back() != 1)
+        return -1;
+    *held = bt_node_pin(tree, page_number, PageKind::inner, where);
+    if (!held->held())
+        return -1;
+    *held_number = page_number;
+    return 1;
+}
 
 uint32_t child_at(const uint8_t* page, int j) {
     return j < 0 ? bt_node_leftmost(page) : bt_slot_child(bt_slot(page, j));
@@ -146,29 +107,30 @@ int16_t bt_fix_separators(BTree* tree, uint32_t page, int16_t i, uint32_t parent
                           int16_t parent_position) {
     constexpr int16_t where = BT_AT_FIX_SEPARATORS;
     int16_t result = 1;
-    HeldPage p(tree, where);
-    if (p.hold(page) != 1)
+    PinnedPage p;
+    uint32_t p_number = 0;
+    if (hold_inner(tree, &p, &p_number, page, where) != 1)
         return -1;
     // The first page that may lack a slot: the one after the child before the descended one,
     // or the one after that when it has its slot.
     int j = i - 1 < -1 ? -1 : i - 1;
-    if (j >= bt_node_count(p.image()))
-        j = bt_node_count(p.image()) - 1;
+    if (j >= bt_node_count(p.data()))
+        j = bt_node_count(p.data()) - 1;
     uint32_t k = 0;
-    if (next_of(tree, child_at(p.image(), j), &k, where) != 1)
+    if (next_of(tree, child_at(p.data(), j), &k, where) != 1)
         return -1;
     ++j;
-    if (j < bt_node_count(p.image()) && child_at(p.image(), j) == k) {
+    if (j < bt_node_count(p.data()) && child_at(p.data(), j) == k) {
         if (next_of(tree, k, &k, where) != 1)
             return -1;
         ++j;
     }
     // The run of pages lacking a slot ends at the next child that has one.
     uint32_t stop = 0;
-    if (j < bt_node_count(p.image())) {
-        stop = child_at(p.image(), j);
-    } else if (bt_node_next(p.image()) != 0) {
-        if (bt_read_leftmost(tree, bt_node_next(p.image()), &stop) != 1) {
+    if (j < bt_node_count(p.data())) {
+        stop = child_at(p.data(), j);
+    } else if (bt_node_next(p.data()) != 0) {
+        if (bt_read_leftmost(tree, bt_node_next(p.data()), &stop) != 1) {
             bt_error_where = where;
             return -1;
         }
@@ -186,26 +148,27 @@ int16_t bt_fix_separators(BTree* tree, uint32_t page, int16_t i, uint32_t parent
         uint32_t insert_parent = parent;
         int16_t insert_position = parent_position;
         if (parent != 0) {
-            const int16_t found = position_in_parent(tree, parent, p.number(), &insert_position);
+            const int16_t found = position_in_parent(tree, parent, p_number, &insert_position);
             if (found == -1)
                 return -1;
             if (found == 0)
                 insert_parent = 0;
         }
         Landed landed = Landed::here;
-        const int16_t r = add_separator(tree, p.number(), p.image(), k, insert_parent,
-                                        insert_position, &landed, where);
+        const int16_t r = add_separator(tree, p_number, p.data(), k, insert_parent, insert_position,
+                                        &landed, where);
         if (r == -1)
             return -1;
         if (bt_insert_changed_level(r)) {
             result = r;
-            if (landed == Landed::next_page && p.hold(bt_node_next(p.image())) != 1)
+            if (landed == Landed::next_page &&
+                hold_inner(tree, &p, &p_number, bt_node_next(p.data()), where) != 1)
                 return -1;
         }
         if (next_of(tree, k, &k, where) != 1)
             return -1;
     }
-    if (p.release() != 1)
+    if (p.give_back() != 1)
         return -1;
     return result;
 }
@@ -237,8 +200,9 @@ int16_t bt_grow_root(BTree* tree) {
             return 1;  // one root stands above the whole top level
         if (bt_new_root(tree) != 1)
             return -1;
-        HeldPage top(tree, where);
-        if (top.hold(tree->file->root_page) != 1)
+        PinnedPage top;
+        uint32_t top_number = 0;
+        if (hold_inner(tree, &top, &top_number, tree->file->root_page, where) != 1)
             return -1;
         // The old top level had its pages before the new root: bounded as in bt_fix_separators.
         const uint32_t level_pages = tree->file->last_page;
@@ -246,18 +210,18 @@ int16_t bt_grow_root(BTree* tree) {
             if (walked > level_pages)
                 return bt_fail(BT_E_DAMAGED, where);
             Landed landed = Landed::here;
-            const int16_t r =
-                add_separator(tree, top.number(), top.image(), k, 0, 0, &landed, where);
+            const int16_t r = add_separator(tree, top_number, top.data(), k, 0, 0, &landed, where);
             if (r == -1) {
                 bt_error_where = where;
                 return -1;
             }
-            if (landed == Landed::next_page && top.hold(bt_node_next(top.image())) != 1)
+            if (landed == Landed::next_page &&
+                hold_inner(tree, &top, &top_number, bt_node_next(top.data()), where) != 1)
                 return -1;
             if (next_of(tree, k, &k, where) != 1)
                 return -1;
         }
-        if (top.release() != 1)
+        if (top.give_back() != 1)
             return -1;
         // When the new root split while taking the separators, the new top level has more than
         // one page: the loop puts another root above it.

@@ -11,14 +11,12 @@
 namespace {
 
 int16_t drop_separator(BTree* tree, uint32_t parent, int16_t position, int16_t where) {
-    PageFile* file = tree->file->page_file;
-    uint8_t* page = bt_node_get(tree, parent, PageKind::inner, where);
-    if (page == nullptr)
+    PinnedPage page = bt_node_pin(tree, parent, PageKind::inner, where);
+    if (!page.held())
         return -1;
-    bt_node_remove(page, position);
-    if (bt_page_put(file, page, 0) != 1)
-        return bt_fail(BT_E_PAGE_PUT, where);
-    return 1;
+    bt_node_remove(page.data(), position);
+    page.mark_changed();
+    return page.give_back();
 }
 
 // Last entries of P to the front of R, until the entry fits into P; or the entry itself to R's
@@ -138,7 +136,6 @@ int16_t shift_left_leaf(BTree* tree, const NodeEntry& entry, uint8_t* page, int1
 // of its first leaf; P's slot 0 child becomes P's leftmost child.
 int16_t shift_left_inner(BTree* tree, const NodeEntry& entry, uint8_t* page, int16_t p,
                          uint8_t* left) {
-    PageFile* file = tree->file->page_file;
     int16_t result = 1;
     for (;;) {
         if (p <= -1)
@@ -146,28 +143,26 @@ int16_t shift_left_inner(BTree* tree, const NodeEntry& entry, uint8_t* page, int
         uint32_t leaf_number = 0;
         if (bt_leftmost_leaf(tree, bt_node_leftmost(page), &leaf_number) != 1)
             return -1;
-        uint8_t* leaf = bt_node_get(tree, leaf_number, PageKind::leaf, BT_AT_SHIFT_LEFT);
-        if (leaf == nullptr)
+        PinnedPage leaf = bt_node_pin(tree, leaf_number, PageKind::leaf, BT_AT_SHIFT_LEFT);
+        if (!leaf.held())
             return -1;
-        NodeEntry moved = bt_entry_of_slot(leaf, 0, entry.duplicates);
+        NodeEntry moved = bt_entry_of_slot(leaf.data(), 0, entry.duplicates);
         moved.child = bt_node_leftmost(page);
         const int16_t full = bt_page_full(tree, moved, left, bt_node_count(left));
         if (full != 0) {
-            if (bt_page_release(file, leaf) != 1)
-                return bt_fail(BT_E_PAGE_RELEASE, BT_AT_SHIFT_LEFT);
+            if (leaf.give_back() != 1)
+                return -1;
             if (full == -1)
                 return -1;
             break;
         }
-        if (bt_node_insert(tree, moved, left, bt_node_count(left)) != 1) {
-            bt_page_release(file, leaf);
+        if (bt_node_insert(tree, moved, left, bt_node_count(left)) != 1)
             return -1;
-        }
         bt_node_remove(page, -1);
         result = BT_INSERT_SHIFTED;
         --p;
-        if (bt_page_release(file, leaf) != 1)
-            return bt_fail(BT_E_PAGE_RELEASE, BT_AT_SHIFT_LEFT);
+        if (leaf.give_back() != 1)
+            return -1;
         const int16_t page_full = bt_page_full(tree, entry, page, p);
         if (page_full == -1)
             return -1;
@@ -191,43 +186,43 @@ int16_t bt_shift_right(BTree* tree, const NodeEntry& entry, uint8_t* page, int16
                        uint32_t parent, int16_t parent_position) {
     if (parent == 0)
         return 1;
-    PageFile* file = tree->file->page_file;
-    uint8_t* parent_page = bt_node_get(tree, parent, PageKind::inner, BT_AT_SHIFT_RIGHT);
-    if (parent_page == nullptr)
+    PinnedPage parent_page = bt_node_pin(tree, parent, PageKind::inner, BT_AT_SHIFT_RIGHT);
+    if (!parent_page.held())
         return -1;
-    const bool has_right = parent_position < bt_node_count(parent_page) - 1;
-    if (bt_page_release(file, parent_page) != 1)
-        return bt_fail(BT_E_PAGE_RELEASE, BT_AT_SHIFT_RIGHT);
+    const bool has_right = parent_position < bt_node_count(parent_page.data()) - 1;
+    if (parent_page.give_back() != 1)
+        return -1;
     if (!has_right)
         return 1;
-    uint8_t* right = bt_node_get(tree, bt_node_next(page), bt_kind_of(page), BT_AT_SHIFT_RIGHT);
-    if (right == nullptr)
+    PinnedPage right = bt_node_pin(tree, bt_node_next(page), bt_kind_of(page), BT_AT_SHIFT_RIGHT);
+    if (!right.held())
         return -1;
-    int16_t r = bt_node_is_leaf(page) ? shift_right_leaf(tree, entry, page, p, right)
-                                      : shift_right_inner(tree, entry, page, p, right);
+    right.mark_changed();
+    int16_t r = bt_node_is_leaf(page) ? shift_right_leaf(tree, entry, page, p, right.data())
+                                      : shift_right_inner(tree, entry, page, p, right.data());
     if ((r == BT_INSERT_SHIFTED || r == BT_INSERT_SHIFT_PLACED) &&
         drop_separator(tree, parent, static_cast<int16_t>(parent_position + 1),
                        BT_AT_SHIFT_RIGHT) != 1)
         r = -1;
-    if (bt_page_put(file, right, 0) != 1 && r != -1)
-        r = bt_fail(BT_E_PAGE_PUT, BT_AT_SHIFT_RIGHT);
-    return r;
+    if (r == -1)
+        return -1;
+    return right.give_back() == 1 ? r : -1;
 }
 
 int16_t bt_shift_left(BTree* tree, const NodeEntry& entry, uint8_t* page, int16_t p,
                       uint32_t parent, int16_t parent_position) {
     if (parent == 0 || parent_position <= -1)
         return 1;
-    PageFile* file = tree->file->page_file;
-    uint8_t* left = bt_node_get(tree, bt_node_prev(page), bt_kind_of(page), BT_AT_SHIFT_LEFT);
-    if (left == nullptr)
+    PinnedPage left = bt_node_pin(tree, bt_node_prev(page), bt_kind_of(page), BT_AT_SHIFT_LEFT);
+    if (!left.held())
         return -1;
-    int16_t r = bt_node_is_leaf(page) ? shift_left_leaf(tree, entry, page, p, left)
-                                      : shift_left_inner(tree, entry, page, p, left);
+    left.mark_changed();
+    int16_t r = bt_node_is_leaf(page) ? shift_left_leaf(tree, entry, page, p, left.data())
+                                      : shift_left_inner(tree, entry, page, p, left.data());
     if ((r == BT_INSERT_SHIFTED || r == BT_INSERT_SHIFT_PLACED) &&
         drop_separator(tree, parent, parent_position, BT_AT_SHIFT_LEFT) != 1)
         r = -1;
-    if (bt_page_put(file, left, 0) != 1 && r != -1)
-        r = bt_fail(BT_E_PAGE_PUT, BT_AT_SHIFT_LEFT);
-    return r;
+    if (r == -1)
+        return -1;
+    return left.give_back() == 1 ? r : -1;
 }

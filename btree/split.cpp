@@ -179,16 +179,18 @@ int16_t bt_add_right_sibling(BTree* tree, uint32_t page_number, uint8_t* page) {
 int16_t bt_move_to_right(BTree* tree, uint32_t page_number, int16_t m) {
     if (m == 0)
         return 1;
-    PageFile* file = tree->file->page_file;
-    uint8_t* a = bt_node_get(tree, page_number, PageKind::node, BT_AT_MOVE_RIGHT);
-    if (a == nullptr)
+    PinnedPage a_pin = bt_node_pin(tree, page_number, PageKind::node, BT_AT_MOVE_RIGHT);
+    if (!a_pin.held())
         return -1;
+    uint8_t* a = a_pin.data();
     const uint32_t b_number = bt_node_next(a);
-    uint8_t* b = bt_node_get(tree, b_number, bt_kind_of(a), BT_AT_MOVE_RIGHT);
-    if (b == nullptr) {
-        bt_page_release(file, a);
+    PinnedPage b_pin = bt_node_pin(tree, b_number, bt_kind_of(a), BT_AT_MOVE_RIGHT);
+    if (!b_pin.held())
         return -1;
-    }
+    uint8_t* b = b_pin.data();
+    // Nothing below can fail before both pages are handed back: both count as changed.
+    a_pin.mark_changed();
+    b_pin.mark_changed();
     const int page_size = bt_tree_page_size(tree);
     const bool leaf = bt_node_is_leaf(a);
     const int slot_bytes = bt_node_slot_bytes(a);
@@ -245,11 +247,7 @@ int16_t bt_move_to_right(BTree* tree, uint32_t page_number, int16_t m) {
             }
         }
     }
-    if (bt_page_put(file, b, 0) != 1) {
-        bt_page_put(file, a, 1);
-        return bt_fail(BT_E_PAGE_PUT, BT_AT_MOVE_RIGHT);
-    }
-    if (bt_page_put(file, a, 0) != 1)
-        return bt_fail(BT_E_PAGE_PUT, BT_AT_MOVE_RIGHT);
-    return 1;
+    if (b_pin.give_back() != 1)
+        return -1;
+    return a_pin.give_back();
 }
