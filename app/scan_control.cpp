@@ -19,6 +19,7 @@
 #include "app/platform/window/win.h"
 #include "app/report_file.h"
 #include "app/run_outcome.h"
+#include "app/scan_request.h"
 #include "app/settings.h"
 #include "app/shell_ids.h"
 #include "app/shell_state.h"
@@ -255,15 +256,12 @@ void on_start(HWND dialog) {
     // Set here and never by the threads, so a thread that starts late cannot undo a Cancel or an
     // Exit that came before it.
     scan_active = 1;
-    scan_job.replace = settings.replace != 0;
     list_unmapped_stored_drives(dialog);
-    threads_launched = launch_scan_threads(dialog);
+    const ScanRequest request = scan_request_of(dialog);
+    threads_launched = launch_scan_threads(request);
     if (threads_launched == 0) {
-        const bool no_extension =
-            SHORTFROMMR(WinSendDlgItemMsg(dialog, extension_combo_id, LM_QUERYITEMCOUNT, MPVOID,
-                                          MPVOID)) <= 0;
-        note_could_not_scan(no_extension ? "there is no extension to scan"
-                                         : "no scan thread could be started");
+        note_could_not_scan(request.patterns.empty() ? "there is no extension to scan"
+                                                     : "no scan thread could be started");
         end_of_scan(dialog);
     }
 }

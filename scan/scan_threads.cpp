@@ -26,47 +26,6 @@ constexpr SHORT idle_priority_change = 20;
 // Threads of the last launch not yet waited for. Main thread only.
 std::vector<TID> launched_threads;
 
-// A drive list item is "[-C-]": its third character is the letter.
-constexpr size_t drive_item_size = 8;
-constexpr size_t drive_letter_at = 2;
-
-std::string selected_drives(HWND dialog) {
-    std::string drives;
-    SHORT item = LIT_FIRST;
-    for (;;) {
-        const SHORT next = SHORTFROMMR(WinSendDlgItemMsg(
-            dialog, scan_drive_list_id, LM_QUERYSELECTION, MPFROMSSHORT(item), MPVOID));
-        // The selection is asked for in increasing order; anything else ends it.
-        if (next == LIT_NONE || next < 0 || (item != LIT_FIRST && next <= item)) {
-            break;
-        }
-        item = next;
-        char text[drive_item_size] = "";
-        const SHORT length = SHORTFROMMR(
-            WinSendDlgItemMsg(dialog, scan_drive_list_id, LM_QUERYITEMTEXT,
-                              MPFROM2SHORT(static_cast<USHORT>(item), sizeof text), MPFROMP(text)));
-        if (length > static_cast<SHORT>(drive_letter_at)) {
-            drives.push_back(text[drive_letter_at]);
-        }
-    }
-    return drives;
-}
-
-// The text of item index of the extension list, whole.
-std::string extension_text(HWND dialog, SHORT index) {
-    const SHORT length = SHORTFROMMR(WinSendDlgItemMsg(
-        dialog, scan_extension_list_id, LM_QUERYITEMTEXTLENGTH, MPFROMSSHORT(index), MPVOID));
-    if (length <= 0) {
-        return {};
-    }
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    WinSendDlgItemMsg(dialog, scan_extension_list_id, LM_QUERYITEMTEXT,
-                      MPFROM2SHORT(static_cast<USHORT>(index), static_cast<USHORT>(text.size())),
-                      MPFROMP(text.data()));
-    text.resize(static_cast<size_t>(length));
-    return text;
-}
-
 // The drives whose directory exists: each other one gets its error line and counts as a failure.
 std::string available_drives(const std::string& drives, HWND error_list) {
     std::string available;
@@ -87,17 +46,15 @@ std::string available_drives(const std::string& drives, HWND error_list) {
 
 }  // namespace
 
-int32_t launch_scan_threads(HWND dialog) {
+int32_t launch_scan_threads(const ScanRequest& request) {
     wait_scan_threads();
     reset_scan_tally();
-    scan_job.drives =
-        available_drives(selected_drives(dialog), WinWindowFromID(dialog, scan_error_list_id));
-    scan_job.status_list = WinWindowFromID(dialog, scan_status_list_id);
-    scan_job.error_list = WinWindowFromID(dialog, scan_error_list_id);
-    scan_job.dialog = dialog;
-    const SHORT extensions = SHORTFROMMR(
-        WinSendDlgItemMsg(dialog, scan_extension_list_id, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
-    if (extensions <= 0) {
+    scan_job.drives = available_drives(request.drives, request.error_list);
+    scan_job.status_list = request.status_list;
+    scan_job.error_list = request.error_list;
+    scan_job.dialog = request.dialog;
+    scan_job.replace = request.replace;
+    if (request.patterns.empty()) {
         return 0;
     }
     if (handover_sem == 0 && DosCreateSem(CSEM_PUBLIC, &handover_sem, nullptr) != NO_ERROR) {
@@ -105,9 +62,9 @@ int32_t launch_scan_threads(HWND dialog) {
         WinAlarm(HWND_DESKTOP, WA_ERROR);
         return 0;
     }
-    for (SHORT i = 0; i < extensions; ++i) {
+    for (const std::string& pattern : request.patterns) {
         DosSemSet(handover_sem);
-        scan_job.pattern = "*." + extension_text(dialog, i);
+        scan_job.pattern = pattern;
         TID tid = 0;
         if (begin_thread(scan_thread, &scan_job, scan_thread_stack, &tid) != NO_ERROR) {
             DosSemClear(handover_sem);

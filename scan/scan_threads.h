@@ -1,60 +1,66 @@
 // The scan threads and the directory walk.
 //
-// A scan runs one thread per extension of the main dialog's extension list; each thread walks
-// every drive selected in the drive list from its root, checks each file matching its pattern
-// ("*." + the extension) against the index and posts the lines of each file, as one group inside
-// the process's critical section, into the status and error lists. Each thread posts exactly one
-// UM_THREAD_STARTED (after its start line) and one UM_THREAD_ENDED (after its finish line) to the
-// dialog, also when the scan was stopped by clearing scan_active.
+// A scan runs one thread per pattern of the shell's request; each thread walks every drive of the
+// request from its root, checks each file matching its pattern ("*." + an extension) against the
+// index and posts the lines of each file, as one group inside the process's critical section,
+// into the status and error lists. Each thread posts exactly one UM_THREAD_STARTED (after its
+// start line) and one UM_THREAD_ENDED (after its finish line) to the request's dialog, also when
+// the scan was stopped by clearing scan_active. The engine knows no control of any dialog: the
+// shell reads its lists and hands over their windows.
 //
 // The walk of one directory checks its matching files first, then walks each subdirectory
 // completely, in the order the directory search returns them; each level reads its subdirectory
 // names whole and ends its search before it descends, so one search at most is open at a time.
 // Hidden and system files are never checked (search attribute 0), and only plain directories
-// (attribute exactly FILE_DIRECTORY, name not beginning with '.') are entered. The walk keeps its levels on the heap, not the thread's stack, so no depth of tree
-// can overflow the stack.
+// (attribute exactly FILE_DIRECTORY, name not beginning with '.') are entered. The walk keeps its
+// levels on the heap, not the thread's stack, so no depth of tree can overflow the stack.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/platform/window/win_types.h"
 
-// The two messages a scan thread posts to the main dialog (mp1 and mp2 are 0).
+// The two messages a scan thread posts to the dialog of its request (mp1 and mp2 are 0).
 constexpr ULONG UM_THREAD_ENDED = 0x1000;    // WM_USER
 constexpr ULONG UM_THREAD_STARTED = 0x1001;  // WM_USER + 1
 
-// Controls of the main dialog that launch_scan_threads reads.
-constexpr USHORT scan_drive_list_id = 101;      // the drive list: items "[-C-]", multiple selection
-constexpr USHORT scan_extension_list_id = 120;  // the extension combo box
-constexpr USHORT scan_status_list_id = 102;     // the status list
-constexpr USHORT scan_error_list_id = 150;      // the error list
+// One scan as the shell asks for it.
+struct ScanRequest {
+    std::string drives;                 // the selected drive letters, in list order
+    std::vector<std::string> patterns;  // one per thread: "*." + an extension, in list order
+    HWND status_list = 0;               // the status list box
+    HWND error_list = 0;                // the error list box
+    HWND dialog = 0;                    // receives UM_THREAD_STARTED and UM_THREAD_ENDED
+    bool replace = false;               // the Replace option: a changed CRC replaces the stored one
+};
 
 // The one argument record of every thread of a scan. Owned by the scan engine and reused for
-// every scan. launch_scan_threads fills drives, the windows and, for each thread in turn, pattern;
-// the Start command sets replace before it calls launch_scan_threads. The threads read drives,
-// the windows and replace throughout their run and copy pattern at their start; nothing is
-// written while a thread of the scan runs except pattern, under the handover_sem protocol.
+// every scan. launch_scan_threads fills it from the request: drives (the available ones), the
+// windows, replace and, for each thread in turn, pattern. The threads read drives, the windows
+// and replace throughout their run and copy pattern at their start; nothing is written while a
+// thread of the scan runs except pattern, under the handover_sem protocol.
 struct ScanJob {
-    std::string drives;    // the selected drive letters, in list order
-    std::string pattern;   // "*." + one extension
+    std::string drives;    // the available drives of the request, in its order
+    std::string pattern;   // the pattern of the thread being started
     HWND status_list = 0;  // the status list box
     HWND error_list = 0;   // the error list box
-    HWND dialog = 0;       // the main dialog: receives UM_THREAD_STARTED and UM_THREAD_ENDED
-    bool replace = false;  // the Replace option: a changed CRC replaces the stored one
+    HWND dialog = 0;       // receives UM_THREAD_STARTED and UM_THREAD_ENDED
+    bool replace = false;  // the Replace option
 };
 
 extern ScanJob scan_job;
 
-// Main thread: reads the selected drives and the extensions of dialog, and starts one scan thread
-// per extension at idle-time priority, each after the previous one has taken its pattern.
-// A selected drive whose directory is missing or not a directory is left out of the scan: the
-// error list gets "ERROR: Drive C: is not available" for it, and it counts as a failure. The scan
-// tally is reset first. Returns the number of threads created, 0 when the extension list is
-// empty; the scan has ended when that many UM_THREAD_ENDED have arrived. A thread that cannot be
+// Main thread: starts one scan thread per pattern of request at idle-time priority, each after
+// the previous one has taken its pattern.
+// A drive of the request whose directory is missing or not a directory is left out of the scan:
+// the error list gets "ERROR: Drive C: is not available" for it, and it counts as a failure. The
+// scan tally is reset first. Returns the number of threads created, 0 when there is no pattern;
+// the scan has ended when that many UM_THREAD_ENDED have arrived. A thread that cannot be
 // created sounds the error alarm and is left out. The Start command sets scan_active to 1 before
 // the call. Threads of an earlier launch that have not been waited for are waited for first.
-int32_t launch_scan_threads(HWND dialog);
+int32_t launch_scan_threads(const ScanRequest& request);
 
 // Main thread: waits until every thread of the last launch has returned. Called by the end of a
 // scan, after the last UM_THREAD_ENDED, and before the program ends.

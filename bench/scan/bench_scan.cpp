@@ -31,6 +31,7 @@
 #include "app/platform/window/headless_view.h"
 #include "app/platform/window/model.h"
 #include "app/platform/window/win.h"
+#include "app/shell_ids.h"
 #include "scan/crc16.h"
 #include "scan/index_adapter.h"
 #include "scan/scan_state.h"
@@ -142,20 +143,20 @@ double timed_scan() {
     const HAB hab = WinInitialize(0);
     const HMQ hmq = WinCreateMsgQueue(hab, 0);
     const HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, BENCHDLGPROC, 0, 1, nullptr);
-    WinSendDlgItemMsg(dialog, scan_drive_list_id, LM_INSERTITEM, MPFROMSSHORT(LIT_END),
-                      MPFROMP("[-C-]"));
-    WinSendDlgItemMsg(dialog, scan_drive_list_id, LM_SELECTITEM, MPFROMSSHORT(0),
-                      MPFROMSHORT(TRUE));
+    ScanRequest request;
+    request.drives = "C";
     for (const char* extension : extensions) {
-        WinSendDlgItemMsg(dialog, scan_extension_list_id, LM_INSERTITEM, MPFROMSSHORT(LIT_END),
-                          MPFROMP(extension));
+        request.patterns.push_back(std::string("*.") + extension);
     }
+    request.status_list = WinWindowFromID(dialog, status_list_id);
+    request.error_list = WinWindowFromID(dialog, error_list_id);
+    request.dialog = dialog;
     const auto start = std::chrono::steady_clock::now();
     status_line_count = 0;
     index_open(max_path_length);
     scan_active = 1;
     ended = 0;
-    launched = launch_scan_threads(dialog);
+    launched = launch_scan_threads(request);
     WinProcessDlg(dialog);
     wait_scan_threads();
     scan_active = 0;

@@ -2,7 +2,8 @@
 // its own configuration directory (a drives.ini mapping C: and D: to two directories of the tree)
 // and its own current directory, where fileward.idx is made. ScanTest adds the window services
 // with a headless view and the main dialog, whose procedure records the thread messages and ends
-// the modal loop once every launched thread has ended.
+// the modal loop once every launched thread has ended; each scan hands the engine its request
+// directly, with the dialog's status and error lists.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include "app/platform/window/input.h"
 #include "app/platform/window/model.h"
 #include "app/platform/window/win.h"
+#include "app/shell_ids.h"
 #include "scan/index_adapter.h"
 #include "scan/scan_state.h"
 #include "scan/scan_threads.h"
@@ -137,8 +139,11 @@ class ScanTest : public IndexTest {
         ASSERT_NE(hmq_, 0u);
         dialog_ = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, SCANTESTDLGPROC, 0, 1, nullptr);
         ASSERT_NE(dialog_, 0u);
-        set_drives("C");
-        set_extensions({"EXE"});
+        request_.drives = "C";
+        request_.patterns = {"*.EXE"};
+        request_.status_list = WinWindowFromID(dialog_, status_list_id);
+        request_.error_list = WinWindowFromID(dialog_, error_list_id);
+        request_.dialog = dialog_;
     }
 
     void TearDown() override {
@@ -150,22 +155,13 @@ class ScanTest : public IndexTest {
         IndexTest::TearDown();
     }
 
-    // The drive list holds the items of letters, all selected.
-    void set_drives(const std::string& letters) {
-        send(scan_drive_list_id, LM_DELETEALL);
-        for (const char letter : letters) {
-            const std::string item = std::string("[-") + letter + "-]";
-            const SHORT at = SHORTFROMMR(send(scan_drive_list_id, LM_INSERTITEM,
-                                              MPFROMSSHORT(LIT_END), MPFROMP(item.c_str())));
-            send(scan_drive_list_id, LM_SELECTITEM, MPFROMSSHORT(at), MPFROMSHORT(TRUE));
-        }
-    }
+    void set_drives(const std::string& letters) { request_.drives = letters; }
 
+    // One pattern "*." + extension for each extension.
     void set_extensions(const Lines& extensions) {
-        send(scan_extension_list_id, LM_DELETEALL);
+        request_.patterns.clear();
         for (const std::string& extension : extensions) {
-            send(scan_extension_list_id, LM_INSERTITEM, MPFROMSSHORT(LIT_END),
-                 MPFROMP(extension.c_str()));
+            request_.patterns.push_back("*." + extension);
         }
     }
 
@@ -174,14 +170,14 @@ class ScanTest : public IndexTest {
     // during_scan, when given, runs in the main thread while the threads run.
     ScanRecord scan(bool replace, const std::function<void()>& during_scan = nullptr) {
         ScanRecord record;
-        send(scan_status_list_id, LM_DELETEALL);
-        send(scan_error_list_id, LM_DELETEALL);
+        send(status_list_id, LM_DELETEALL);
+        send(error_list_id, LM_DELETEALL);
         status_line_count = 0;
         record.opened = index_open(max_path_length);
         dialog_record() = {};
         scan_active = 1;
-        scan_job.replace = replace;
-        dialog_record().launched = launch_scan_threads(dialog_);
+        request_.replace = replace;
+        dialog_record().launched = launch_scan_threads(request_);
         if (during_scan) {
             during_scan();
         }
@@ -192,8 +188,8 @@ class ScanTest : public IndexTest {
         scan_active = 0;
         winmodel::process_pending();
         record.closed = index_close();
-        record.status = items(scan_status_list_id);
-        record.errors = items(scan_error_list_id);
+        record.status = items(status_list_id);
+        record.errors = items(error_list_id);
         record.dialog = dialog_record();
         return record;
     }
@@ -219,6 +215,7 @@ class ScanTest : public IndexTest {
     HAB hab_ = 0;
     HMQ hmq_ = 0;
     HWND dialog_ = 0;
+    ScanRequest request_;
 };
 
 }  // namespace scan_test

@@ -1,0 +1,13 @@
+// The scan request of the main dialog: what a Start hands the scan engine, read from the dialog's
+// controls and the settings.
+//
+// Threads: main thread only.
+#pragma once
+
+#include "app/platform/window/win_types.h"
+#include "scan/scan_threads.h"
+
+// The drive letters of the selected items of the drive list ("[-C-]" gives C), in list order; one
+// pattern "*." + the item's text for each item of the extension list, in list order; the status
+// and error lists; dialog itself as the receiver of the thread messages; and the Replace option.
+ScanRequest scan_request_of(HWND dialog);
