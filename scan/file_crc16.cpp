@@ -1,4 +1,6 @@
 // file_crc16: the CRC-16 of one file's content, read in blocks of at most 65,535 bytes.
+#include "scan/file_crc16.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +10,7 @@
 
 #include "scan/crc16.h"
 #include "scan/file_crc16_io.h"
+#include "scan/scan_state.h"
 
 namespace {
 

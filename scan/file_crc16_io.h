@@ -25,5 +25,5 @@ struct FileIo {
 // of wanted / 2, wanted / 4, ... that can.
 const FileIo& system_file_io();
 
-// file_crc16 (scan/crc16.h) through the given operations.
+// file_crc16 (scan/file_crc16.h) through the given operations.
 uint16_t file_crc16_with(const char* path, uint16_t& crc, const FileIo& io);

@@ -1,7 +1,7 @@
 // The lines of a scan (see scan_lines.h); their texts are in scan_texts.h.
 #include "scan/scan_lines.h"
 
-#include "scan/crc16.h"
+#include "scan/file_crc16.h"
 #include "scan/scan_texts.h"
 #include "scan/shown_name.h"
 

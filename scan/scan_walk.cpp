@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/platform/kernel/dos.h"
-#include "scan/crc16.h"
+#include "scan/file_crc16.h"
 #include "scan/index_adapter.h"
 #include "scan/scan_posts.h"
 #include "scan/scan_state.h"

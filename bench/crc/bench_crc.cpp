@@ -18,6 +18,8 @@
 
 #include "scan/crc16.h"
 #include "scan/crc16_methods.h"
+#include "scan/file_crc16.h"
+#include "scan/scan_state.h"
 
 namespace {
 

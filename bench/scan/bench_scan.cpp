@@ -32,7 +32,7 @@
 #include "app/platform/window/model.h"
 #include "app/platform/window/win.h"
 #include "app/shell_ids.h"
-#include "scan/crc16.h"
+#include "scan/file_crc16.h"
 #include "scan/index_adapter.h"
 #include "scan/scan_state.h"
 #include "scan/scan_threads.h"

@@ -6,9 +6,10 @@
 #include <thread>
 #include <vector>
 
-#include "scan/crc16.h"
 #include "scan/crc16_methods.h"
+#include "scan/file_crc16.h"
 #include "scan/file_crc16_io.h"
+#include "scan/scan_state.h"
 #include "scan_test_support.h"
 
 namespace {
