@@ -49,13 +49,10 @@ int16_t bt_insert_entry(BTree* tree, const NodeEntry& entry, uint32_t page_numbe
         return -1;
     if (!bt_node_is_leaf(page))
         return 1;
-    for (BTree* other = bt_open_trees; other != nullptr; other = other->link) {
-        if (other->file != tree->file)
-            continue;
-        for (BTreeCursor* cursor : {&other->cursor, &other->cursor2})
-            if (cursor->page == page_number && cursor->index >= position)
-                ++cursor->index;
-    }
+    bt_move_cursors(tree, page_number, [&](BTreeCursor& cursor) {
+        if (cursor.index >= position)
+            ++cursor.index;
+    });
     return 1;
 }
 

@@ -231,20 +231,14 @@ int16_t bt_move_entries_left(BTree* tree, uint32_t right, int16_t n) {
     }
     bt_node_remove_first(tree, b, n);
     if (leaf) {
-        for (BTree* other = bt_open_trees; other != nullptr; other = other->link) {
-            if (other->file != tree->file)
-                continue;
-            for (BTreeCursor* cursor : {&other->cursor, &other->cursor2}) {
-                if (cursor->page != right)
-                    continue;
-                if (cursor->index < n) {
-                    cursor->page = bt_node_prev(b);
-                    cursor->index = static_cast<int16_t>(cursor->index + a_count_before);
-                } else {
-                    cursor->index = static_cast<int16_t>(cursor->index - n);
-                }
+        bt_move_cursors(tree, right, [&](BTreeCursor& cursor) {
+            if (cursor.index < n) {
+                cursor.page = bt_node_prev(b);
+                cursor.index = static_cast<int16_t>(cursor.index + a_count_before);
+            } else {
+                cursor.index = static_cast<int16_t>(cursor.index - n);
             }
-        }
+        });
     }
     a_pin.mark_changed();
     b_pin.mark_changed();

@@ -100,20 +100,14 @@ void bt_remove_entry(BTree* tree, uint32_t page_number, uint8_t* page, int16_t p
         return;
     const int16_t count = bt_node_count(page);
     const uint32_t next = bt_node_next(page);
-    for (BTree* other = bt_open_trees; other != nullptr; other = other->link) {
-        if (other->file != tree->file)
-            continue;
-        for (BTreeCursor* cursor : {&other->cursor, &other->cursor2}) {
-            if (cursor->page != page_number)
-                continue;
-            if (cursor->index > position)
-                --cursor->index;
-            if (cursor->index == count) {
-                if (next != 0)
-                    *cursor = {cursor->state, next, 0};
-                else
-                    *cursor = {BT_CURSOR_AFTER_LAST, BT_NO_PAGE, -1};
-            }
+    bt_move_cursors(tree, page_number, [&](BTreeCursor& cursor) {
+        if (cursor.index > position)
+            --cursor.index;
+        if (cursor.index == count) {
+            if (next != 0)
+                cursor = {cursor.state, next, 0};
+            else
+                cursor = {BT_CURSOR_AFTER_LAST, BT_NO_PAGE, -1};
         }
-    }
+    });
 }

@@ -236,16 +236,12 @@ int16_t bt_move_to_right(BTree* tree, uint32_t page_number, int16_t m) {
     const int16_t kept = static_cast<int16_t>(n - m);
     bt_node_set_count(a, kept);
     if (leaf) {
-        for (BTree* other = bt_open_trees; other != nullptr; other = other->link) {
-            if (other->file != tree->file)
-                continue;
-            for (BTreeCursor* cursor : {&other->cursor, &other->cursor2}) {
-                if (cursor->page == page_number && cursor->index >= kept) {
-                    cursor->page = b_number;
-                    cursor->index = static_cast<int16_t>(cursor->index - kept);
-                }
+        bt_move_cursors(tree, page_number, [&](BTreeCursor& cursor) {
+            if (cursor.index >= kept) {
+                cursor.page = b_number;
+                cursor.index = static_cast<int16_t>(cursor.index - kept);
             }
-        }
+        });
     }
     if (b_pin.give_back() != 1)
         return -1;

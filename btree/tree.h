@@ -6,6 +6,7 @@
 #include <string>
 
 #include "btree/btree.h"
+#include "btree/library.h"
 
 struct PageFile;
 
@@ -43,9 +44,17 @@ struct BTree {
     BTree* link;            // next BTree on bt_open_trees
     IndexFile* file;        // the shared file record
     bt_compare_fn compare;  // as given, or bt_compare_keys
-    BTreeCursor cursor;     // position of the last lookup
-    BTreeCursor cursor2;    // a further position, kept valid whenever entries move
+    BTreeCursor cursor;     // position of the last lookup, kept on its entry when entries move
 };
+
+// Hands the cursor of every handle on the tree's file that stands in page page_number to
+// move(BTreeCursor&), which keeps it on the entry it designated after entries of the page moved.
+template <typename Move>
+void bt_move_cursors(const BTree* tree, uint32_t page_number, Move move) {
+    for (BTree* other = bt_open_trees; other != nullptr; other = other->link)
+        if (other->file == tree->file && other->cursor.page == page_number)
+            move(other->cursor);
+}
 
 // Live-record lookups and lifetimes.
 IndexFile* bt_file_find(const char* name);
