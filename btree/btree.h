@@ -18,6 +18,7 @@
 // they start; the other calls set them only on failure.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "btree/errors.h"
@@ -76,6 +77,13 @@ int16_t bt_page_size(const char* file_name);
 
 // Looks key up. Returns BT_FOUND, BT_NOT_FOUND, BT_NOT_FOUND_AT_END or -1 = error.
 int16_t bt_find(BTree* tree, const void* key, int16_t key_length, int32_t* value);
+
+// Checks the whole index: its header, every page, the order of the entries, the links of every
+// level, the separators and the free list. Returns 1 when the index is sound, or -1: a problem
+// was found (BT_E_DAMAGED at BT_AT_CHECK), or a page could not be read. problem receives a
+// description of the first problem found (page number and what is wrong; the empty text when
+// none was found), cut to size - 1 bytes and terminated; problem may be null when size is 0.
+int16_t bt_check(BTree* tree, char* problem, size_t size);
 
 // Inserts the entry (key, value). duplicates 0 = the key may occur only once in the index.
 // Returns 1, or -1: the key is present and duplicates is 0 (BT_E_DUPLICATE_KEY), the same

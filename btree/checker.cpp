@@ -13,6 +13,8 @@
 //    to the last page either in the tree or on the free list.
 #include "btree/checker.h"
 
+#include <algorithm>
+#include <cstring>
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
@@ -265,4 +267,18 @@ int16_t bt_check_index(BTree* tree, std::string* problem, bool exact_separators)
         return -1;
     problem->clear();
     return Checker(tree, exact_separators, problem).run();
+}
+
+int16_t bt_check(BTree* tree, char* problem, size_t size) {
+    bt_operation = BT_OP_CHECK;
+    std::string found;
+    int16_t r = bt_check_index(tree, &found);
+    if (r == 0)
+        r = bt_fail(BT_E_DAMAGED, BT_AT_CHECK);
+    if (size > 0) {
+        const size_t length = std::min(found.size(), size - 1);
+        std::memcpy(problem, found.data(), length);
+        problem[length] = '\0';
+    }
+    return r == 1 ? 1 : -1;
 }

@@ -25,6 +25,7 @@ enum : int16_t {
     BT_OP_ADD_BUFFERS = 23,     // bt_add_buffers
     BT_OP_REMOVE_BUFFERS = 24,  // bt_remove_buffers
     BT_OP_PAGE_SIZE = 26,       // bt_page_size
+    BT_OP_CHECK = 27,           // bt_check
 };
 
 // Error words (bt_error).
@@ -98,6 +99,7 @@ enum : int16_t {
     BT_AT_MERGE = 47,           // merging a page into its left neighbour
     BT_AT_COLLAPSE_ROOT = 48,   // handing the root role to the root's only child
     BT_AT_FLUSH = 49,           // bt_flush: writing the changed pages
+    BT_AT_CHECK = 50,           // bt_check: a page or the header breaks a rule of the format
 };
 
 // The page buffer pool's word (bt_pool_error).

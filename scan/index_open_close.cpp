@@ -10,7 +10,6 @@
 #include <limits>
 #include <string>
 
-#include "btree/checker.h"
 #include "scan/index_adapter.h"
 #include "scan/index_backup.h"
 #include "scan/index_files.h"
@@ -34,8 +33,7 @@ BTree* open_sound_index(const std::string& name) {
     BTree* tree = bt_open(name.c_str(), index_compare_keys);
     if (tree == nullptr)
         return nullptr;
-    std::string problem;
-    if (bt_check_index(tree, &problem) == 1)
+    if (bt_check(tree, nullptr, 0) == 1)
         return tree;
     // Nothing was changed, so the close writes only the header it read.
     bt_close(tree);

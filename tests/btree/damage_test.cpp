@@ -194,4 +194,30 @@ TEST_F(Damage, LevelLinkLoopDuringSeparatorRepairIsReported) {
     });
 }
 
+TEST_F(Damage, PublicCheckNamesTheFirstProblemWithinTheGivenBytes) {
+    std::vector<uint8_t> bytes = sound_file();
+    BTree* tree = bt_open(name.c_str(), nullptr);
+    ASSERT_NE(tree, nullptr);
+    char problem[64] = "left over";
+    EXPECT_EQ(bt_check(tree, problem, sizeof problem), 1);
+    EXPECT_EQ(bt_operation, BT_OP_CHECK);
+    EXPECT_STREQ(problem, "");
+    ASSERT_EQ(bt_close(tree), 1);
+
+    // The first leaf's previous-page link names the root: a valid page number, a broken chain.
+    bt_put_u32(page(bytes, first_leaf) + BT_NODE_PREV, root);
+    write_bytes(name, bytes);
+    tree = bt_open(name.c_str(), nullptr);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(bt_check(tree, problem, sizeof problem), -1);
+    EXPECT_EQ(bt_error, BT_E_DAMAGED);
+    EXPECT_EQ(bt_error_where, BT_AT_CHECK);
+    EXPECT_NE(std::string(problem), "");
+    char cut[8];
+    EXPECT_EQ(bt_check(tree, cut, sizeof cut), -1);
+    EXPECT_EQ(std::string(cut), std::string(problem).substr(0, sizeof cut - 1));
+    EXPECT_EQ(bt_check(tree, nullptr, 0), -1);
+    bt_close(tree);
+}
+
 }  // namespace
