@@ -44,15 +44,11 @@ int16_t bt_delete(BTree* tree, const void* key, int16_t key_length, int32_t valu
 
 int16_t bt_delete_from_root(BTree* tree, const NodeEntry& entry) {
     const uint32_t root = tree->file->root_page;
-    uint32_t kind = 0;
-    if (bt_read_leftmost(tree, root, &kind) != 1)
+    bool leaf = false;
+    if (bt_descend_kind(tree, root, tree->file->height == 1, BT_AT_DELETE_ROOT, &leaf) != 1)
         return -1;
-    if (kind == BT_FREE_MARK)
-        return bt_fail(BT_E_FREE_PAGE, BT_AT_DELETE_ROOT);
-    if ((kind == BT_LEAF_MARK) != (tree->file->height == 1))
-        return bt_fail(BT_E_DAMAGED, BT_AT_DELETE_ROOT);
     int16_t r;
-    if (kind == BT_LEAF_MARK)
+    if (leaf)
         r = bt_delete_in_leaf(tree, entry, root, 0, 0);
     else
         r = bt_delete_below(tree, entry, root, 0, 0);
@@ -70,16 +66,13 @@ int16_t delete_below(BTree* tree, const NodeEntry& entry, uint32_t page, uint32_
     const uint32_t child = bt_child_for(tree, entry, page, &p);
     if (child == BT_NO_PAGE)
         return -1;
-    uint32_t kind = 0;
-    if (bt_read_leftmost(tree, child, &kind) != 1)
+    // Leaves stand exactly at the bottom level.
+    bool leaf = false;
+    if (bt_descend_kind(tree, child, level + 2 == tree->file->height, BT_AT_DELETE_LEAF, &leaf) !=
+        1)
         return -1;
-    if (kind == BT_FREE_MARK)
-        return bt_fail(BT_E_FREE_PAGE, BT_AT_DELETE_LEAF);
-    // Leaves stand exactly at the bottom level; anything else there comes from a damaged file.
-    if ((kind == BT_LEAF_MARK) != (level + 2 == tree->file->height))
-        return bt_fail(BT_E_DAMAGED, BT_AT_DELETE_LEAF);
     int16_t r;
-    if (kind == BT_LEAF_MARK) {
+    if (leaf) {
         r = bt_delete_in_leaf(tree, entry, child, page, p);
     } else {
         r = delete_below(tree, entry, child, page, p, level + 1);

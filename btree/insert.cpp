@@ -31,17 +31,11 @@ namespace {
 // parent. Returns the outcome for page's level.
 int16_t insert_below(BTree* tree, const NodeEntry& entry, uint32_t page, uint32_t parent,
                      int16_t parent_position, int level) {
-    uint32_t leftmost = 0;
-    if (bt_read_leftmost(tree, page, &leftmost) != 1)
+    // Leaves stand exactly at the bottom level.
+    bool leaf = false;
+    if (bt_descend_kind(tree, page, level + 1 == tree->file->height, BT_AT_PAGE_INSERT, &leaf) != 1)
         return -1;
-    if (leftmost == BT_FREE_MARK)
-        return bt_fail(BT_E_FREE_PAGE, BT_AT_PAGE_INSERT);
-    // Leaves stand exactly at the bottom level; any other page kind there (or a leaf higher up)
-    // can only come from a damaged file.
-    const bool bottom = level + 1 == tree->file->height;
-    if ((leftmost == BT_LEAF_MARK) != bottom)
-        return bt_fail(BT_E_DAMAGED, BT_AT_PAGE_INSERT);
-    if (leftmost == BT_LEAF_MARK)
+    if (leaf)
         return bt_page_insert(tree, entry, page, parent, parent_position);
     int16_t i = 0;
     const uint32_t child = bt_child_for(tree, entry, page, &i);

@@ -76,6 +76,18 @@ uint32_t bt_child_for(BTree* tree, const NodeEntry& entry, uint32_t page_number,
     return r == 1 ? child : BT_NO_PAGE;
 }
 
+int16_t bt_descend_kind(BTree* tree, uint32_t page_number, bool bottom, int16_t where, bool* leaf) {
+    uint32_t leftmost = 0;
+    if (bt_read_leftmost(tree, page_number, &leftmost) != 1)
+        return -1;
+    if (leftmost == BT_FREE_MARK)
+        return bt_fail(BT_E_FREE_PAGE, where);
+    *leaf = leftmost == BT_LEAF_MARK;
+    if (*leaf != bottom)
+        return bt_fail(BT_E_DAMAGED, where);
+    return 1;
+}
+
 int16_t bt_leftmost_leaf(BTree* tree, uint32_t page_number, uint32_t* leaf) {
     // A well-formed tree reaches a leaf within its height; the bound keeps a damaged file whose
     // leftmost children form a cycle from holding the call for ever.
