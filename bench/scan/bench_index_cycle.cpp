@@ -70,7 +70,10 @@ void BM_IndexCloseWithCommit(benchmark::State& state) {
         static_cast<double>(std::filesystem::file_size(index_file_name));
 }
 
-BENCHMARK(BM_IndexOpenWithCopyAndCheck)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexOpenWithCopyAndCheck)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexCloseWithCommit)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
