@@ -6,6 +6,7 @@
 #include "app/about_dialog.h"
 #include "app/center_window.h"
 #include "app/countdown.h"
+#include "app/dialog_help.h"
 #include "app/drive_list.h"
 #include "app/exit_command.h"
 #include "app/extension_list.h"
@@ -88,16 +89,6 @@ void on_command(HWND dialog, USHORT command) {
     }
 }
 
-MRESULT on_help(HWND dialog, MPARAM mp1, MPARAM mp2) {
-    if (help_instance == 0) {
-        return nullptr;
-    }
-    if (SHORT1FROMMP(mp1) == help_button_id) {
-        return WinSendMsg(help_instance, HM_EXT_HELP, MPVOID, MPVOID);
-    }
-    return WinDefDlgProc(dialog, WM_HELP, mp1, mp2);
-}
-
 // Minimised, the window hides its status list; restored, it shows it again.
 void on_min_max(HWND dialog, const SWP* position) {
     if (position == nullptr) {
@@ -125,7 +116,7 @@ MRESULT CHKSUMDLGPROC(HWND window, ULONG message, MPARAM mp1, MPARAM mp2) {
             }
             break;
         case WM_HELP:
-            return on_help(window, mp1, mp2);
+            return on_dialog_help(window, help_button_id, mp1, mp2);
         case WM_TIMER:
             if (SHORT1FROMMP(mp1) == countdown_timer_id) {
                 on_timer(window);

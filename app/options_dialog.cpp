@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/center_window.h"
+#include "app/dialog_help.h"
 #include "app/platform/window/win.h"
 #include "app/settings.h"
 #include "app/shell_ids.h"
@@ -101,16 +102,6 @@ void on_ok(HWND dialog) {
     WinDismissDlg(dialog, 1);
 }
 
-MRESULT on_help(HWND dialog, MPARAM mp1, MPARAM mp2) {
-    if (help_instance == 0) {
-        return nullptr;
-    }
-    if (SHORT1FROMMP(mp1) == options_help_id) {
-        return WinSendMsg(help_instance, HM_EXT_HELP, MPVOID, MPVOID);
-    }
-    return WinDefDlgProc(dialog, WM_HELP, mp1, mp2);
-}
-
 }  // namespace
 
 MRESULT OPTIONSDLGPROC(HWND window, ULONG message, MPARAM mp1, MPARAM mp2) {
@@ -131,7 +122,7 @@ MRESULT OPTIONSDLGPROC(HWND window, ULONG message, MPARAM mp1, MPARAM mp2) {
             }
             break;
         case WM_HELP:
-            return on_help(window, mp1, mp2);
+            return on_dialog_help(window, options_help_id, mp1, mp2);
         default:
             break;
     }

@@ -10,11 +10,11 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 
+#include "app/platform/kernel/handle_table.h"
 #include "app/platform/kernel/host_path.h"
 #include "app/platform/kernel/name_match.h"
 
@@ -35,43 +35,14 @@ struct Search {
     }
 };
 
-// Handles in use. Numbers run from 1 to 0xFFFE and are handed out in turn, skipping live ones,
-// so a handle closed a moment ago is not at once given to another search. Leaked on purpose, like
-// every table of this layer, so that threads still running while the process ends never see it
-// destroyed.
-struct SearchTable {
-    std::mutex mutex;
-    std::map<HDIR, std::shared_ptr<Search>> open;  // guarded by mutex
-    HDIR last = 0;                                 // guarded by mutex
-};
+// Open searches, numbered from 1 to 0xFFFE (HDIR_CREATE is never a handle).
+using SearchTable = HandleTable<HDIR, Search, 0xFFFE>;
 
 SearchTable& table() {
-    static SearchTable* instance = new SearchTable;
-    return *instance;
+    return SearchTable::leaked();
 }
 
-constexpr HDIR last_handle = 0xFFFE;
 constexpr USHORT selective = FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY;
-
-HDIR add_search(std::shared_ptr<Search> search) {
-    SearchTable& searches = table();
-    std::lock_guard lock(searches.mutex);
-    if (searches.open.size() >= last_handle) {
-        return HDIR_CREATE;
-    }
-    do {
-        searches.last = searches.last == last_handle ? 1 : static_cast<HDIR>(searches.last + 1);
-    } while (searches.open.contains(searches.last));
-    searches.open.emplace(searches.last, std::move(search));
-    return searches.last;
-}
-
-std::shared_ptr<Search> find_search(HDIR dir) {
-    SearchTable& searches = table();
-    std::lock_guard lock(searches.mutex);
-    auto it = searches.open.find(dir);
-    return it == searches.open.end() ? nullptr : it->second;
-}
 
 void pack_time(time_t seconds, USHORT& date, USHORT& time_of_day) {
     tm local{};
@@ -233,8 +204,8 @@ APIRET DosFindFirst(const char* spec, HDIR* dir, USHORT attribute, FILEFINDBUF* 
     if (APIRET result = read_entries(*search, found, found_size, count); result != NO_ERROR) {
         return result;
     }
-    HDIR handle = add_search(std::move(search));
-    if (handle == HDIR_CREATE) {
+    const HDIR handle = table().add(std::move(search));
+    if (handle == 0) {
         *count = 0;
         return ERROR_NOT_ENOUGH_MEMORY;
     }
@@ -243,7 +214,7 @@ APIRET DosFindFirst(const char* spec, HDIR* dir, USHORT attribute, FILEFINDBUF* 
 }
 
 APIRET DosFindNext(HDIR dir, FILEFINDBUF* found, USHORT found_size, USHORT* count) {
-    std::shared_ptr<Search> search = find_search(dir);
+    std::shared_ptr<Search> search = table().find(dir);
     if (search == nullptr) {
         return ERROR_INVALID_HANDLE;
     }
@@ -251,16 +222,6 @@ APIRET DosFindNext(HDIR dir, FILEFINDBUF* found, USHORT found_size, USHORT* coun
 }
 
 APIRET DosFindClose(HDIR dir) {
-    SearchTable& searches = table();
-    std::shared_ptr<Search> closing;
-    {
-        std::lock_guard lock(searches.mutex);
-        auto it = searches.open.find(dir);
-        if (it == searches.open.end()) {
-            return ERROR_INVALID_HANDLE;
-        }
-        closing = std::move(it->second);
-        searches.open.erase(it);
-    }
-    return NO_ERROR;
+    // The search is closed once the last reader lets it go, outside the table's lock.
+    return table().take(dir) == nullptr ? ERROR_INVALID_HANDLE : NO_ERROR;
 }

@@ -4,11 +4,12 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <map>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <thread>
 
+#include "app/platform/kernel/handle_table.h"
 #include "app/platform/kernel/lock_file.h"
 
 namespace {
@@ -27,28 +28,30 @@ struct Semaphore {
     ~Semaphore() { release_lock_file(lock); }
 };
 
-// Open semaphores. Leaked on purpose, so threads still running while the process ends never see
-// it destroyed.
-struct SemaphoreTable {
-    std::mutex mutex;
-    std::map<HSEM, std::shared_ptr<Semaphore>> open;  // guarded by mutex
-    HSEM last = 0;                                    // guarded by mutex
-};
+using SemaphoreTable = HandleTable<HSEM, Semaphore, std::numeric_limits<HSEM>::max()>;
 
 SemaphoreTable& table() {
-    static SemaphoreTable* instance = new SemaphoreTable;
-    return *instance;
-}
-
-std::shared_ptr<Semaphore> find_semaphore(HSEM sem) {
-    SemaphoreTable& semaphores = table();
-    std::lock_guard lock(semaphores.mutex);
-    auto it = semaphores.open.find(sem);
-    return it == semaphores.open.end() ? nullptr : it->second;
+    return SemaphoreTable::leaked();
 }
 
 bool held_by_other(const Semaphore& semaphore) {
     return semaphore.requests > 0 && semaphore.owner != std::this_thread::get_id();
+}
+
+// Runs change(semaphore) with the semaphore's mutex held. ERROR_INVALID_HANDLE: sem is not open.
+// ERROR_NOT_OWNER: it is exclusive and owned by another thread; nothing is changed.
+template <typename Change>
+APIRET change_as_owner(HSEM sem, Change change) {
+    const std::shared_ptr<Semaphore> semaphore = table().find(sem);
+    if (semaphore == nullptr) {
+        return ERROR_INVALID_HANDLE;
+    }
+    std::lock_guard lock(semaphore->mutex);
+    if (semaphore->exclusive && held_by_other(*semaphore)) {
+        return ERROR_NOT_OWNER;
+    }
+    change(*semaphore);
+    return NO_ERROR;
 }
 
 // Waits, with lock held on semaphore.mutex, until ready() or the semaphore is closed or the time
@@ -78,48 +81,33 @@ APIRET DosCreateSem(USHORT no_exclusive, HSEM* sem, const char* name) {
             return result;
         }
     }
-    SemaphoreTable& semaphores = table();
-    std::lock_guard lock(semaphores.mutex);
-    *sem = ++semaphores.last;
-    semaphores.open.emplace(*sem, std::move(semaphore));
+    const HSEM handle = table().add(std::move(semaphore));
+    if (handle == 0) {
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
+    *sem = handle;
     return NO_ERROR;
 }
 
 APIRET DosSemSet(HSEM sem) {
-    std::shared_ptr<Semaphore> semaphore = find_semaphore(sem);
-    if (semaphore == nullptr) {
-        return ERROR_INVALID_HANDLE;
-    }
-    std::lock_guard lock(semaphore->mutex);
-    if (semaphore->exclusive && held_by_other(*semaphore)) {
-        return ERROR_NOT_OWNER;
-    }
-    semaphore->set = true;
-    return NO_ERROR;
+    return change_as_owner(sem, [](Semaphore& semaphore) { semaphore.set = true; });
 }
 
 APIRET DosSemClear(HSEM sem) {
-    std::shared_ptr<Semaphore> semaphore = find_semaphore(sem);
-    if (semaphore == nullptr) {
-        return ERROR_INVALID_HANDLE;
-    }
-    std::lock_guard lock(semaphore->mutex);
-    if (semaphore->exclusive && held_by_other(*semaphore)) {
-        return ERROR_NOT_OWNER;
-    }
-    if (semaphore->requests > 1 && !held_by_other(*semaphore)) {
-        --semaphore->requests;
-        return NO_ERROR;
-    }
-    semaphore->set = false;
-    semaphore->owner = std::thread::id();
-    semaphore->requests = 0;
-    semaphore->cleared.notify_all();
-    return NO_ERROR;
+    return change_as_owner(sem, [](Semaphore& semaphore) {
+        if (semaphore.requests > 1 && !held_by_other(semaphore)) {
+            --semaphore.requests;
+            return;
+        }
+        semaphore.set = false;
+        semaphore.owner = std::thread::id();
+        semaphore.requests = 0;
+        semaphore.cleared.notify_all();
+    });
 }
 
 APIRET DosSemWait(HSEM sem, LONG timeout) {
-    std::shared_ptr<Semaphore> semaphore = find_semaphore(sem);
+    std::shared_ptr<Semaphore> semaphore = table().find(sem);
     if (semaphore == nullptr) {
         return ERROR_INVALID_HANDLE;
     }
@@ -128,7 +116,7 @@ APIRET DosSemWait(HSEM sem, LONG timeout) {
 }
 
 APIRET DosSemRequest(HSEM sem, LONG timeout) {
-    std::shared_ptr<Semaphore> semaphore = find_semaphore(sem);
+    std::shared_ptr<Semaphore> semaphore = table().find(sem);
     if (semaphore == nullptr) {
         return ERROR_INVALID_HANDLE;
     }
@@ -148,22 +136,18 @@ APIRET DosSemRequest(HSEM sem, LONG timeout) {
 }
 
 APIRET DosCloseSem(HSEM sem) {
-    SemaphoreTable& semaphores = table();
-    std::shared_ptr<Semaphore> closing;
-    {
-        std::lock_guard lock(semaphores.mutex);
-        auto it = semaphores.open.find(sem);
-        if (it == semaphores.open.end()) {
-            return ERROR_INVALID_HANDLE;
+    bool requested = false;
+    const std::shared_ptr<Semaphore> closing = table().take(sem, [&](Semaphore& semaphore) {
+        std::lock_guard state(semaphore.mutex);
+        requested = semaphore.requests > 0;
+        if (!requested) {
+            semaphore.closed = true;
+            semaphore.cleared.notify_all();
         }
-        std::lock_guard state(it->second->mutex);
-        if (it->second->requests > 0) {
-            return ERROR_SEM_IS_SET;
-        }
-        it->second->closed = true;
-        it->second->cleared.notify_all();
-        closing = std::move(it->second);
-        semaphores.open.erase(it);
+        return !requested;
+    });
+    if (closing == nullptr) {
+        return requested ? ERROR_SEM_IS_SET : ERROR_INVALID_HANDLE;
     }
     release_lock_file(closing->lock);
     return NO_ERROR;

@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <map>
+#include <limits>
 #include <memory>
 #include <mutex>
+
+#include "app/platform/kernel/handle_table.h"
 
 namespace {
 
@@ -37,17 +39,15 @@ struct ThreadRecord {
     USHORT priority_class = PRTYC_NOCHANGE;  // guarded by mutex; the last class asked for
 };
 
-// Threads not yet waited for. Leaked on purpose, so threads still running while the process ends
-// never see it destroyed.
-struct ThreadTable {
-    std::mutex mutex;
-    std::map<TID, std::shared_ptr<ThreadRecord>> running;  // guarded by mutex
-    TID last = 0;                                          // guarded by mutex
-};
+// Threads not yet waited for.
+using ThreadTable = HandleTable<TID, ThreadRecord, std::numeric_limits<TID>::max()>;
 
 ThreadTable& table() {
-    static ThreadTable* instance = new ThreadTable;
-    return *instance;
+    return ThreadTable::leaked();
+}
+
+bool is_calling_thread(const ThreadRecord& record) {
+    return pthread_equal(record.handle, pthread_self()) != 0;
 }
 
 pid_t calling_kernel_id() {
@@ -99,18 +99,6 @@ size_t stack_bytes(ULONG asked) {
     return (bytes + unit - 1) / unit * unit;
 }
 
-std::shared_ptr<ThreadRecord> take_for_waiting(TID tid) {
-    ThreadTable& threads = table();
-    std::lock_guard lock(threads.mutex);
-    auto it = threads.running.find(tid);
-    if (it == threads.running.end() || pthread_equal(it->second->handle, pthread_self())) {
-        return nullptr;
-    }
-    std::shared_ptr<ThreadRecord> record = std::move(it->second);
-    threads.running.erase(it);
-    return record;
-}
-
 }  // namespace
 
 APIRET begin_thread(ThreadFunction function, void* argument, ULONG stack_size, TID* tid) {
@@ -124,23 +112,25 @@ APIRET begin_thread(ThreadFunction function, void* argument, ULONG stack_size, T
     if (pthread_attr_init(&attributes) != 0) {
         return ERROR_NOT_ENOUGH_MEMORY;
     }
-    int failed = pthread_attr_setstacksize(&attributes, stack_bytes(stack_size));
-    if (failed == 0) {
-        failed = pthread_create(&record->handle, &attributes, run_thread, record.get());
-    }
+    // Made with a number sure to be free, so that a thread never runs without its record.
+    const TID made = table().add_made([&]() -> std::shared_ptr<ThreadRecord> {
+        if (pthread_attr_setstacksize(&attributes, stack_bytes(stack_size)) != 0 ||
+            pthread_create(&record->handle, &attributes, run_thread, record.get()) != 0) {
+            return nullptr;
+        }
+        return std::move(record);
+    });
     pthread_attr_destroy(&attributes);
-    if (failed != 0) {
+    if (made == 0) {
         return ERROR_NOT_ENOUGH_MEMORY;
     }
-    ThreadTable& threads = table();
-    std::lock_guard lock(threads.mutex);
-    *tid = ++threads.last;
-    threads.running.emplace(*tid, std::move(record));
+    *tid = made;
     return NO_ERROR;
 }
 
 APIRET wait_thread(TID tid) {
-    std::shared_ptr<ThreadRecord> record = take_for_waiting(tid);
+    const std::shared_ptr<ThreadRecord> record =
+        table().take(tid, [](const ThreadRecord& taken) { return !is_calling_thread(taken); });
     if (record == nullptr) {
         return ERROR_INVALID_THREADID;
     }
@@ -150,17 +140,8 @@ APIRET wait_thread(TID tid) {
 
 void wait_all_threads() {
     for (;;) {
-        TID next = 0;
-        {
-            ThreadTable& threads = table();
-            std::lock_guard lock(threads.mutex);
-            for (const auto& [tid, record] : threads.running) {
-                if (!pthread_equal(record->handle, pthread_self())) {
-                    next = tid;
-                    break;
-                }
-            }
-        }
+        const TID next = table().first_where(
+            [](const ThreadRecord& record) { return !is_calling_thread(record); });
         if (next == 0 || wait_thread(next) != NO_ERROR) {
             return;
         }
@@ -182,15 +163,9 @@ APIRET DosSetPrty(USHORT scope, USHORT priority_class, SHORT delta, TID tid) {
         apply_class(calling_kernel_id(), priority_class);
         return NO_ERROR;
     }
-    std::shared_ptr<ThreadRecord> record;
-    {
-        ThreadTable& threads = table();
-        std::lock_guard lock(threads.mutex);
-        auto it = threads.running.find(tid);
-        if (it == threads.running.end()) {
-            return ERROR_INVALID_THREADID;
-        }
-        record = it->second;
+    const std::shared_ptr<ThreadRecord> record = table().find(tid);
+    if (record == nullptr) {
+        return ERROR_INVALID_THREADID;
     }
     std::lock_guard lock(record->mutex);
     if (priority_class != PRTYC_NOCHANGE) {

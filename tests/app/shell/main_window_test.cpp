@@ -265,13 +265,7 @@ TEST_F(MainWindowTest, HelpButtonShowsExtendedHelpAndNothingWithoutHelp) {
     click(help_button_id);
     EXPECT_TRUE(view.help_panels().empty()) << "no help instance: nothing";
 
-    HELPINIT init{};
-    init.cb = sizeof init;
-    init.idHelpTable = help_table_id;
-    init.pszHelpWindowTitle = "FILEWARD Help";
-    init.pszHelpLibraryName = FILEWARD_HELP_FILE;
-    help_instance = WinCreateHelpInstance(anchor_block, &init);
-    ASSERT_NE(help_instance, 0u);
+    make_help_instance(FILEWARD_HELP_FILE);
     WinAssociateHelpInstance(help_instance, dialog);
     click(help_button_id);
     WinSetFocus(HWND_DESKTOP, item(start_button_id));

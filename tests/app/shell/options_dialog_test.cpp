@@ -155,13 +155,7 @@ TEST_F(OptionsTest, OkStoresEveryFieldAndSetsChanged) {
 }
 
 TEST_F(OptionsTest, HelpButtonShowsExtendedHelpOfOptions) {
-    HELPINIT init{};
-    init.cb = sizeof init;
-    init.idHelpTable = help_table_id;
-    init.pszHelpWindowTitle = "FILEWARD Help";
-    init.pszHelpLibraryName = FILEWARD_HELP_FILE;
-    help_instance = WinCreateHelpInstance(anchor_block, &init);
-    ASSERT_NE(help_instance, 0u);
+    make_help_instance(FILEWARD_HELP_FILE);
     open_main();
     WinAssociateHelpInstance(help_instance, dialog);
     run_options({[&] {

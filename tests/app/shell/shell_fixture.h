@@ -81,6 +81,18 @@ class ShellTest : public testing::Test {
         }
     }
 
+    // help_instance becomes a help instance of the program's help table from library, as the
+    // program makes it.
+    void make_help_instance(const char* library) {
+        HELPINIT init{};
+        init.cb = sizeof init;
+        init.idHelpTable = help_table_id;
+        init.pszHelpWindowTitle = "FILEWARD Help";
+        init.pszHelpLibraryName = library;
+        help_instance = WinCreateHelpInstance(anchor_block, &init);
+        ASSERT_NE(help_instance, 0u);
+    }
+
     // The main dialog, loaded (its initialisation runs) and shown so that it takes input.
     HWND open_main() {
         dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, CHKSUMDLGPROC, 0, main_dialog_id, nullptr);
