@@ -16,11 +16,7 @@ build: deps
 	cmake --build --preset default -j $(JOBS)
 
 run: build
-	@if [ -x build/app/fileward ]; then \
-	  build/app/fileward; \
-	else \
-	  echo "The program fileward is not built yet: only the libraries and their tests exist."; \
-	fi
+	build/app/fileward
 
 test: build
 	ctest --preset default -j $(JOBS)

@@ -18,7 +18,8 @@
 // missing (so a stored XYZ or XREPORT.TXT is read as it is). EXT keys at or beyond NumOfExt stay
 // in the profile unread.
 //
-// Threads: everything here belongs to the main thread; scan threads only read the Replace flag.
+// Threads: everything here belongs to the main thread; the scan threads never read it (they read
+// scan_job.replace, which the Start command takes from the Replace flag).
 #pragma once
 
 #include <cstddef>
@@ -47,7 +48,7 @@ struct Settings {
     char extensions[max_extensions][extension_size];  // in list order, NUL-terminated
 };
 
-// The one options record. Written by the main thread; scan threads read replace.
+// The one options record. Main thread only.
 extern Settings settings;
 
 // The scan interval in minutes: minutes + hours × 60 of the settings, unsigned. Set by

@@ -1,6 +1,7 @@
-// The narrow interface between the window model and a view (the headless view here; a Qt view
-// later). The model tells the view what changed; the view reads windows through find_window, turns
-// the user's actions into the input operations of input.h, and lets modal loops wait for events.
+// The narrow interface between the window model and a view (the headless view here, the Qt view
+// in app/platform/qt/). The model tells the view what changed; the view reads windows through
+// find_window, turns the user's actions into the input operations of input.h, and lets modal loops
+// wait for events.
 //
 // Threads: wake() may be called from any thread (it comes from WinPostMsg); every other function
 // is called on the main thread.
