@@ -14,8 +14,8 @@
 // crash. Its set/clear state and owner are those of the creating process; other processes see only
 // that the name exists.
 //
-// Every call may come from any thread. Handles are numbers that are never given out twice; a call
-// on a handle that is not open returns ERROR_INVALID_HANDLE.
+// Every call may come from any thread. Handles are numbers taken in turn, never one that is open
+// (handle_table.h); a call on a handle that is not open returns ERROR_INVALID_HANDLE.
 #pragma once
 
 #include "app/platform/kernel/errors.h"
