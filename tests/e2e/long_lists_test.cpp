@@ -22,6 +22,10 @@ size_t count_of(const std::string& text, const std::string& part) {
 }
 
 TEST_F(LongListsTest, FirstScanOfFortyThousandFilesReportsEveryLine) {
+#ifdef __SANITIZE_THREAD__
+    GTEST_SKIP() << "a list test, not a thread test: 40,000 files take the ThreadSanitizer build "
+                    "past the guard";
+#endif
     // Drive C holds only the scan's own files, so every *.EXE is one of them.
     std::filesystem::remove(drive_c("A.EXE"));
     std::filesystem::remove_all(drive_c("sub"));
