@@ -9,34 +9,8 @@
 
 namespace {
 
-// A drive list item is "[-C-]": its third character is the letter.
-constexpr size_t drive_item_size = 8;
-constexpr size_t drive_letter_at = 2;
-
 SHORT send_short(HWND dialog, USHORT id, ULONG message, MPARAM mp1, MPARAM mp2) {
     return SHORTFROMMR(WinSendDlgItemMsg(dialog, id, message, mp1, mp2));
-}
-
-std::string selected_drives(HWND dialog) {
-    std::string drives;
-    SHORT item = LIT_FIRST;
-    for (;;) {
-        const SHORT next =
-            send_short(dialog, drive_list_id, LM_QUERYSELECTION, MPFROMSSHORT(item), MPVOID);
-        // The selection is asked for in increasing order; anything else ends it.
-        if (next == LIT_NONE || next < 0 || (item != LIT_FIRST && next <= item)) {
-            break;
-        }
-        item = next;
-        char text[drive_item_size] = "";
-        const SHORT length =
-            send_short(dialog, drive_list_id, LM_QUERYITEMTEXT,
-                       MPFROM2SHORT(static_cast<USHORT>(item), sizeof text), MPFROMP(text));
-        if (length > static_cast<SHORT>(drive_letter_at)) {
-            drives.push_back(text[drive_letter_at]);
-        }
-    }
-    return drives;
 }
 
 // The text of item index of the extension list, whole.
@@ -58,7 +32,7 @@ std::string extension_text(HWND dialog, SHORT index) {
 
 ScanRequest scan_request_of(HWND dialog) {
     ScanRequest request;
-    request.drives = selected_drives(dialog);
+    request.drives = selected_drive_letters(dialog);
     const SHORT extensions =
         send_short(dialog, extension_combo_id, LM_QUERYITEMCOUNT, MPVOID, MPVOID);
     for (SHORT i = 0; i < extensions; ++i) {

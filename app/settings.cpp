@@ -125,24 +125,6 @@ void select_stored_drives(HWND dialog) {
     }
 }
 
-// The drive letters of the selected items of the drive list, in list order.
-std::string selected_drive_letters(HWND dialog) {
-    std::string letters;
-    SHORT index =
-        send_short(dialog, drive_list_id, LM_QUERYSELECTION, MPFROMSSHORT(LIT_FIRST), MPVOID);
-    while (index != LIT_NONE && index >= 0 && letters.size() + 1 < drive_letters_size) {
-        char text[drive_text_size];
-        item_text(dialog, drive_list_id, index, text, sizeof text);
-        if (std::strlen(text) >= 3) {
-            letters += text[2];
-        }
-        SHORT next =
-            send_short(dialog, drive_list_id, LM_QUERYSELECTION, MPFROMSSHORT(index), MPVOID);
-        index = next > index ? next : LIT_NONE;
-    }
-    return letters;
-}
-
 bool save_extensions(HWND dialog) {
     SHORT items = send_short(dialog, extension_combo_id, LM_QUERYITEMCOUNT, MPVOID, MPVOID);
     USHORT count = static_cast<USHORT>(items < 0                ? 0
@@ -177,6 +159,23 @@ bool save_all(const char* minutes_text, const char* hours_text, HWND dialog) {
 }
 
 }  // namespace
+
+std::string selected_drive_letters(HWND dialog) {
+    std::string letters;
+    SHORT index =
+        send_short(dialog, drive_list_id, LM_QUERYSELECTION, MPFROMSSHORT(LIT_FIRST), MPVOID);
+    while (index != LIT_NONE && index >= 0 && letters.size() + 1 < drive_letters_size) {
+        char text[drive_text_size];
+        item_text(dialog, drive_list_id, index, text, sizeof text);
+        if (std::strlen(text) >= 3) {
+            letters += text[2];
+        }
+        SHORT next =
+            send_short(dialog, drive_list_id, LM_QUERYSELECTION, MPFROMSSHORT(index), MPVOID);
+        index = next > index ? next : LIT_NONE;
+    }
+    return letters;
+}
 
 LONG leading_number(const char* text) {
     while (*text == ' ' || *text == '\t') {

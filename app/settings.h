@@ -60,6 +60,10 @@ extern ULONG interval_minutes;
 // user changes the drive selection; every Start lists each as a drive that is not available.
 extern std::string stored_drives_not_mapped;
 
+// The drive letters of the selected items of the drive list of dialog ("[-C-]" gives C), in list
+// order: what save_settings stores as Drives and what a Start scans.
+std::string selected_drive_letters(HWND dialog);
+
 // Ids of the controls of the main dialog that the settings read and select.
 constexpr USHORT drive_list_id = 101;       // list box of the drives, items "[-C-]"
 constexpr USHORT extension_combo_id = 120;  // combo box of the extensions
