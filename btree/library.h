@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "btree/format.h"
+
 struct PagePool;
 struct BTree;
 struct IndexFile;
@@ -15,7 +17,8 @@ extern BTree* bt_open_trees;             // open handles, most recently opened f
 extern IndexFile* bt_open_files;         // one record per open file name, newest first
 
 // Bytes a page needs beside one key: the node header and one inner slot.
-constexpr int16_t BT_KEY_OVERHEAD = 28;
+constexpr int16_t BT_KEY_OVERHEAD = BT_NODE_HEADER_BYTES + BT_INNER_SLOT_BYTES;
+static_assert(BT_KEY_OVERHEAD == 28, "the largest key a page size allows is part of the format");
 
 // 1 when a key of this length can be inserted with the current buffers: 0 <= length <= buffer
 // size - BT_KEY_OVERHEAD.
