@@ -25,6 +25,7 @@
 #include "btree/node.h"
 #include "btree/page_check.h"
 #include "btree/pool.h"
+#include "btree/records.h"
 
 namespace {
 

@@ -5,8 +5,11 @@
 #include "btree/library.h"
 #include "btree/merge.h"
 #include "btree/node.h"
+#include "btree/node_edit.h"
+#include "btree/node_fields.h"
 #include "btree/page_check.h"
 #include "btree/pool.h"
+#include "btree/records.h"
 
 namespace {
 

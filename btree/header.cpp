@@ -1,8 +1,10 @@
 // Reading, checking, writing and building the header in page 0 (the layout is in format.h).
+#include "btree/header.h"
+
 #include "btree/format.h"
 #include "btree/library.h"
 #include "btree/pool.h"
-#include "btree/tree.h"
+#include "btree/records.h"
 
 namespace {
 

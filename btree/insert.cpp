@@ -5,8 +5,11 @@
 #include "btree/insert_prims.h"
 #include "btree/library.h"
 #include "btree/node.h"
+#include "btree/node_edit.h"
+#include "btree/node_fields.h"
 #include "btree/page_insert.h"
 #include "btree/pool.h"
+#include "btree/records.h"
 #include "btree/separators.h"
 
 int16_t bt_insert_first(BTree* tree, const NodeEntry& entry) {

@@ -2,6 +2,7 @@
 #include "btree/library.h"
 
 #include "btree/btree.h"
+#include "btree/open_close.h"
 #include "btree/pool.h"
 #include "btree/tree.h"
 

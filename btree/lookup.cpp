@@ -6,6 +6,7 @@
 #include "btree/node.h"
 #include "btree/page_check.h"
 #include "btree/pool.h"
+#include "btree/records.h"
 
 int bt_compare_entry(const BTree* tree, const void* key, int16_t key_length, int32_t value,
                      const void* entry_key, int16_t entry_key_length, int32_t entry_value) {

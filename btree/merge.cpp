@@ -7,6 +7,8 @@
 #include "btree/delete.h"
 #include "btree/library.h"
 #include "btree/node.h"
+#include "btree/node_edit.h"
+#include "btree/node_fields.h"
 #include "btree/page_check.h"
 #include "btree/pool.h"
 

@@ -1,11 +1,13 @@
 // Page-image operations: inserting and removing one entry of a pinned node page with the slot
-// array and the key area kept packed (invariants in node_entry.h), key sharing, and sizes.
+// array and the key area kept packed (invariants in node_edit.h), key sharing, and sizes.
+#include "btree/node_edit.h"
+
 #include <cstring>
 
 #include "btree/library.h"
 #include "btree/lookup.h"
 #include "btree/node.h"
-#include "btree/node_entry.h"
+#include "btree/node_fields.h"
 #include "btree/page_check.h"
 #include "btree/pool.h"
 

@@ -1,9 +1,11 @@
 // Page-number operations: one header field of a page given by number, the child to descend into,
 // the leftmost leaf below a page, and the removal that keeps every handle's cursors valid.
+#include "btree/node_fields.h"
+
 #include "btree/library.h"
 #include "btree/lookup.h"
 #include "btree/node.h"
-#include "btree/node_entry.h"
+#include "btree/node_edit.h"
 #include "btree/page_check.h"
 #include "btree/pool.h"
 

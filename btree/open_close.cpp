@@ -1,15 +1,18 @@
 // Creating, opening, flushing and closing index files, and reading a file's page size.
+#include "btree/open_close.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "btree/file_open.h"
 #include "btree/format.h"
+#include "btree/header.h"
 #include "btree/library.h"
 #include "btree/page_check.h"
 #include "btree/page_io.h"
 #include "btree/pool.h"
-#include "btree/tree.h"
+#include "btree/records.h"
 
 namespace {
 

@@ -5,9 +5,12 @@
 #include "btree/library.h"
 #include "btree/lookup.h"
 #include "btree/node.h"
+#include "btree/node_edit.h"
+#include "btree/node_fields.h"
 #include "btree/page_check.h"
 #include "btree/pool.h"
 #include "btree/shift.h"
+#include "btree/split.h"
 
 namespace {
 

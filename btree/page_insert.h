@@ -1,5 +1,5 @@
-// Inserting one entry into the page with a given number: duplicate checks, the fit test, the
-// overflow policy (give entries to a sibling, else split) and the node split.
+// Inserting one entry into the page with a given number: duplicate checks, the fit test and the
+// overflow policy (give entries to a sibling, else split; the split itself is in split.h).
 //
 // Outcomes, which the level above acts on: -1 error (bt_error and bt_error_where set), 1 the entry
 // is in the page and no other page changed, or one of the BT_INSERT_* outcomes below, on which the
@@ -44,19 +44,3 @@ int16_t bt_before_leftmost(BTree* tree, const NodeEntry& entry, const uint8_t* p
 
 int16_t bt_overflow(BTree* tree, const NodeEntry& entry, uint32_t page_number, uint8_t* page,
                     int16_t p, uint32_t parent, int16_t parent_position);
-
-// Split of a full page A, the entry's search position p (0 ... count). 2 or -1.
-int16_t bt_split(BTree* tree, const NodeEntry& entry, uint32_t page_number, uint8_t* page,
-                 int16_t p);
-int16_t bt_split_new_right(BTree* tree, const NodeEntry& entry, uint32_t page_number, uint8_t* page,
-                           int16_t p);
-int16_t bt_split_new_left(BTree* tree, const NodeEntry& entry, uint32_t page_number, uint8_t* page,
-                          int16_t p);
-int16_t bt_size_to_right(const BTree* tree, const NodeEntry& entry, const uint8_t* page, int16_t p,
-                         int16_t s);
-int16_t bt_size_to_left(const BTree* tree, const NodeEntry& entry, const uint8_t* page, int16_t p,
-                        int16_t s);
-// Allocates a page and links it into A's level right of A.
-int16_t bt_add_right_sibling(BTree* tree, uint32_t page_number, uint8_t* page);
-// Moves A's last m entries into A's (empty) right sibling.
-int16_t bt_move_to_right(BTree* tree, uint32_t page_number, int16_t m);

@@ -1,10 +1,11 @@
 // The live-record lists of handles and files: every pointer handed to the library is found on
 // its list before it is used, so an unknown pointer is reported instead of followed.
+#include "btree/records.h"
+
 #include <new>
 
 #include "btree/library.h"
 #include "btree/live_list.h"
-#include "btree/tree.h"
 
 namespace {}  // namespace
 

@@ -5,6 +5,8 @@
 #include "btree/insert_prims.h"
 #include "btree/library.h"
 #include "btree/node.h"
+#include "btree/node_edit.h"
+#include "btree/node_fields.h"
 #include "btree/page_check.h"
 #include "btree/pool.h"
 

@@ -10,12 +10,16 @@
 // splits again, but moves nothing to a sibling. B has no slot in the parent yet, and A's slot may
 // have been taken out by the sibling moves that came before the split, so a parent position given
 // for A names no slot of either page any more.
+#include "btree/split.h"
+
 #include <cstdlib>
 #include <cstring>
 
 #include "btree/insert_prims.h"
 #include "btree/library.h"
 #include "btree/node.h"
+#include "btree/node_edit.h"
+#include "btree/node_fields.h"
 #include "btree/page_check.h"
 #include "btree/page_insert.h"
 #include "btree/pool.h"

@@ -1,5 +1,7 @@
 // The records behind a handle: BTree (one per bt_open / bt_create), IndexFile (one per open file
 // name, shared by every handle on it, with the working copy of the header) and BTreeCursor.
+// A shared type file: the operations on these records are declared in records.h (live lists),
+// header.h (the header page) and open_close.h (flushing and closing).
 #pragma once
 
 #include <cstdint>
@@ -55,29 +57,3 @@ void bt_move_cursors(const BTree* tree, uint32_t page_number, Move move) {
         if (other->file == tree->file && other->cursor.page == page_number)
             move(other->cursor);
 }
-
-// Live-record lookups and lifetimes.
-IndexFile* bt_file_find(const char* name);
-IndexFile* bt_file_new(const char* name);
-int16_t bt_file_free(IndexFile* file);
-int16_t bt_file_valid(const IndexFile* file);
-BTree* bt_handle_new(bt_compare_fn compare, IndexFile* file);
-int16_t bt_handle_free(BTree* tree);
-int16_t bt_handle_valid(const BTree* tree);
-
-// Validates a handle and its IndexFile as the first step of every public call that takes one:
-// 1, or -1 with BT_E_TREE_UNKNOWN / BT_E_FILE_UNKNOWN at BT_AT_VALIDATE.
-int16_t bt_validate(const BTree* tree);
-
-// The header page.
-int16_t bt_header_read(IndexFile* file);
-int16_t bt_header_write(IndexFile* file);
-int16_t bt_header_init(IndexFile* file, int16_t page_size);
-
-// bt_flush and bt_close without touching bt_operation, for use inside other public calls.
-int16_t bt_flush_tree(BTree* tree);
-int16_t bt_close_tree(BTree* tree);
-
-// Takes a handle whose close failed off the lists, closing its file when it was the last handle.
-// Used by bt_exit, which must leave no handle behind.
-void bt_drop_tree(BTree* tree);

@@ -8,7 +8,7 @@
 
 #include "btree/format.h"
 #include "btree/node.h"
-#include "btree/node_entry.h"
+#include "btree/node_edit.h"
 #include "btree/pool.h"
 #include "index_test_support.h"
 

@@ -12,6 +12,7 @@
 #include "btree/library.h"
 #include "btree/page_io.h"
 #include "btree/pool.h"
+#include "btree/records.h"
 #include "btree/tree.h"
 #include "child_deadline.h"
 #include "temp_dir.h"
