@@ -186,6 +186,13 @@ void drive_map_reload() {
     state.map = std::move(built);
 }
 
+void drive_map_replace(DriveMap map) {
+    auto given = std::make_shared<const DriveMap>(std::move(map));
+    KeptMap& state = kept();
+    std::lock_guard lock(state.mutex);
+    state.map = std::move(given);
+}
+
 APIRET DosQCurDisk(USHORT* current_drive, ULONG* drive_bits) {
     if (current_drive == nullptr || drive_bits == nullptr) {
         return ERROR_INVALID_PARAMETER;

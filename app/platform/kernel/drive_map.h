@@ -45,6 +45,10 @@ std::shared_ptr<const DriveMap> current_drive_map();
 // Builds the map again from drives.ini or the mounts and keeps it for the calls that follow.
 void drive_map_reload();
 
+// Keeps map for the calls that follow instead of the one drives.ini or the mounts give (a drive
+// map given for one run), until drive_map_reload.
+void drive_map_replace(DriveMap map);
+
 // The map that the [Drives] section of a drives.ini text gives, its unusable entries left out.
 DriveMap drive_map_from_ini(std::string_view drives_ini);
 
