@@ -1,0 +1,51 @@
+// The command line: what a run is asked to do beyond the stored settings. Parsed with
+// getopt_long; with no options the program runs as its settings say.
+//
+//   --scan                one unattended scan, as if Start and End were on and no display were
+//                         set; prints a summary line on standard output
+//   --quiet               with --scan, nothing on standard output when the status is 0
+//   --replace             Replace on for this run only
+//   -C DIR, --directory DIR   work in DIR (index, last good copy, report)
+//   --user-data           work in $XDG_DATA_HOME/fileward (~/.local/share/fileward)
+//   --json FILE           also write the JSON report to FILE ("-": standard output)
+//   --drives C=DIR,...    the drive map of this run; every letter given is selected
+//   --extensions E,...    the extension list of this run
+//   --journal             send findings to the journal
+//   --no-start            do not act on the Start and End options in this run
+//   --terminal            the terminal view
+//   --help, --version
+//
+// Relative paths on the command line are taken from the starting directory; they are made
+// absolute here, so nothing depends on a later change of directory.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct CommandLine {
+    bool scan = false;
+    bool quiet = false;
+    bool replace = false;
+    bool journal = false;
+    bool no_start = false;
+    bool terminal = false;
+    bool help = false;
+    bool version = false;
+    std::string directory;  // absolute; empty: the starting directory
+    bool user_data = false;
+    std::string json;  // absolute path, "-", or empty for none
+    bool drives_given = false;
+    std::vector<std::pair<char, std::string>> drives;  // upper-case letter, absolute directory
+    bool extensions_given = false;
+    std::vector<std::string> extensions;  // 1 to 3 characters each, as given, each once
+};
+
+// Parses argv (argv[0] is the program) with start_dir as the starting directory for relative
+// paths. True with the options in *line; false with a one-line message naming the option in
+// *error (no "fileward: " prefix, no line end).
+bool parse_command_line(int argc, char* const* argv, const std::string& start_dir,
+                        CommandLine* line, std::string* error);
+
+// The usage text, several lines, each ending in a line feed.
+std::string usage_text();

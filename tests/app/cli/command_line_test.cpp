@@ -1,0 +1,145 @@
+// Tests of the command line: every option's effect, relative paths from the starting directory,
+// and a clear message naming the option for each bad use.
+#include "app/cli/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Parsed {
+    bool ok = false;
+    CommandLine line;
+    std::string error;
+};
+
+Parsed parse(std::vector<std::string> args, const std::string& start_dir = "/home/u") {
+    args.insert(args.begin(), "fileward");
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    Parsed parsed;
+    parsed.ok = parse_command_line(static_cast<int>(args.size()), argv.data(), start_dir,
+                                   &parsed.line, &parsed.error);
+    return parsed;
+}
+
+TEST(CommandLineTest, NoOptionsChangeNothing) {
+    const Parsed parsed = parse({});
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    EXPECT_FALSE(parsed.line.scan || parsed.line.replace || parsed.line.journal ||
+                 parsed.line.no_start || parsed.line.user_data || parsed.line.drives_given ||
+                 parsed.line.extensions_given);
+    EXPECT_TRUE(parsed.line.directory.empty());
+    EXPECT_TRUE(parsed.line.json.empty());
+}
+
+TEST(CommandLineTest, EveryFlagIsTaken) {
+    const Parsed parsed = parse({"--scan", "--quiet", "--replace", "--journal", "--user-data"});
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    EXPECT_TRUE(parsed.line.scan && parsed.line.quiet && parsed.line.replace &&
+                parsed.line.journal && parsed.line.user_data);
+    EXPECT_TRUE(parse({"--no-start"}).line.no_start);
+    EXPECT_TRUE(parse({"--terminal"}).line.terminal);
+    EXPECT_TRUE(parse({"--help"}).line.help);
+    EXPECT_TRUE(parse({"--version"}).line.version);
+}
+
+TEST(CommandLineTest, RelativePathsAreTakenFromTheStartingDirectory) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string directory;
+        std::string json;
+    };
+    const Case cases[] = {
+        {{"-C", "state"}, "/home/u/state", ""},
+        {{"-Cstate"}, "/home/u/state", ""},
+        {{"--directory=/var/lib/fileward"}, "/var/lib/fileward", ""},
+        {{"--json", "out.json"}, "", "/home/u/out.json"},
+        {{"--json", "-"}, "", "-"},
+        {{"--json=/tmp/r.json", "-C", "../x"}, "/home/u/../x", "/tmp/r.json"},
+    };
+    for (const Case& c : cases) {
+        const Parsed parsed = parse(c.args);
+        ASSERT_TRUE(parsed.ok) << c.args[0] << ": " << parsed.error;
+        EXPECT_EQ(parsed.line.directory, c.directory) << c.args[0];
+        EXPECT_EQ(parsed.line.json, c.json) << c.args[0];
+    }
+    EXPECT_EQ(parse({"-C", "x"}, "/").line.directory, "/x");
+}
+
+TEST(CommandLineTest, DrivesAreLettersWithDirectories) {
+    const Parsed parsed = parse({"--drives", "c=/usr/bin/,D=lib"});
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    EXPECT_TRUE(parsed.line.drives_given);
+    const std::vector<std::pair<char, std::string>> expected = {{'C', "/usr/bin"},
+                                                                {'D', "/home/u/lib"}};
+    EXPECT_EQ(parsed.line.drives, expected);
+    EXPECT_EQ(parse({"--drives", "E=/"}).line.drives.front().second, "/");
+}
+
+TEST(CommandLineTest, ExtensionsKeepTheirCaseAndOrderOnceEach) {
+    const Parsed parsed = parse({"--extensions", "*,SO*,exe,*"});
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    EXPECT_TRUE(parsed.line.extensions_given);
+    EXPECT_EQ(parsed.line.extensions, (std::vector<std::string>{"*", "SO*", "exe"}));
+}
+
+TEST(CommandLineTest, BadUseIsRefusedNamingTheOption) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string named;  // a part the message must hold
+    };
+    const Case cases[] = {
+        {{"--frobnicate"}, "--frobnicate"},
+        {{"-x"}, "-x"},
+        {{"--json"}, "--json"},
+        {{"-C"}, "-C"},
+        {{"--json="}, "--json"},
+        {{"--scan=yes"}, "--scan"},
+        {{"--drives", "C:/usr"}, "--drives"},
+        {{"--drives", "A=/usr"}, "--drives"},
+        {{"--drives", "C=/a,,D=/b"}, "--drives"},
+        {{"--drives", "C=/a,c=/b"}, "twice"},
+        {{"--drives", ""}, "--drives"},
+        {{"--extensions", "EXEC"}, "--extensions"},
+        {{"--extensions", "a/b"}, "--extensions"},
+        {{"--extensions", "EXE,"}, "--extensions"},
+        {{"--extensions", "."}, "--extensions"},
+        {{"--scan", "--no-start"}, "--no-start"},
+        {{"-C", "/a", "--user-data"}, "--user-data"},
+        {{"--quiet"}, "--quiet"},
+        {{"scan"}, "scan"},
+    };
+    for (const Case& c : cases) {
+        const Parsed parsed = parse(c.args);
+        EXPECT_FALSE(parsed.ok) << c.args[0];
+        EXPECT_NE(parsed.error.find(c.named), std::string::npos)
+            << c.args[0] << " gave: " << parsed.error;
+        EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;
+    }
+}
+
+TEST(CommandLineTest, ThirtyOneExtensionsAreTooMany) {
+    std::string list;
+    for (int i = 0; i < 31; ++i) {
+        list += (i == 0 ? "" : ",") + std::to_string(i);
+    }
+    EXPECT_FALSE(parse({"--extensions", list}).ok);
+    EXPECT_TRUE(parse({"--extensions", list.substr(0, list.rfind(','))}).ok);
+}
+
+TEST(CommandLineTest, UsageNamesEveryOption) {
+    const std::string usage = usage_text();
+    for (const char* option :
+         {"--scan", "--quiet", "--replace", "--directory", "--user-data", "--json", "--drives",
+          "--extensions", "--journal", "--no-start", "--terminal", "--help", "--version"}) {
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    }
+}
+
+}  // namespace
