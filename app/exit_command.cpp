@@ -3,6 +3,7 @@
 
 #include "app/platform/window/input.h"
 #include "app/platform/window/win.h"
+#include "app/run_options.h"
 #include "app/scan_control.h"
 #include "app/settings.h"
 #include "app/shell_state.h"
@@ -65,7 +66,7 @@ void on_exit(HWND dialog) {
     scan_active = 0;
     offer_to_save(dialog);
     // save_settings turns the End option off, so a save is always followed by the question.
-    if (!settings.end && !ask(dialog, exiting_caption, exiting_text)) {
+    if (!end_option() && !ask(dialog, exiting_caption, exiting_text)) {
         exit_state = ExitState::none;
         return;
     }

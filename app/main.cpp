@@ -1,16 +1,64 @@
-// The program entry: the exit signals are blocked before any thread exists, the view is chosen
-// (the Qt window on a display, else headless), and the program runs. The view and everything it
-// holds are gone before main returns, so no destructor of theirs runs among the exit handlers.
+// The program entry: the exit signals are blocked before any thread exists, the command line is
+// read and the run set up from it, the view is chosen (the Qt window on a display, else
+// headless), and the program runs. The view and everything it holds are gone before main
+// returns, so no destructor of theirs runs among the exit handlers.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "app/cli/command_line.h"
 #include "app/platform/window/model.h"
 #include "app/program.h"
+#include "app/run_outcome.h"
+#include "app/run_setup.h"
 #include "app/signal_watch.h"
 #include "app/view_choice.h"
 
+namespace {
+
+std::string starting_directory() {
+    std::string directory(4096, '\0');
+    while (::getcwd(directory.data(), directory.size()) == nullptr) {
+        if (errno != ERANGE) {
+            return "/";
+        }
+        directory.resize(directory.size() * 2);
+    }
+    directory.resize(std::char_traits<char>::length(directory.c_str()));
+    return directory;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     block_exit_signals();
+    CommandLine line;
+    std::string error;
+    if (!parse_command_line(argc, argv, starting_directory(), &line, &error)) {
+        std::fprintf(stderr, "fileward: %s\n%s", error.c_str(), usage_text().c_str());
+        return exit_could_not_scan;
+    }
+    if (line.help) {
+        std::fputs(usage_text().c_str(), stdout);
+        return exit_all_clear;
+    }
+    if (line.version) {
+        std::printf("fileward %s\n", FILEWARD_VERSION);
+        return exit_all_clear;
+    }
+    if (line.terminal) {
+        std::fputs("fileward: --terminal: this build has no terminal view\n", stderr);
+        return exit_could_not_scan;
+    }
+    if (!set_up_run(line, &error)) {
+        std::fprintf(stderr, "fileward: %s\n", error.c_str());
+        return exit_could_not_scan;
+    }
     int status = 0;
     {
-        const ChosenView chosen(argc, argv);
+        const ChosenView chosen(argv[0], !line.scan);
         winmodel::configure({chosen.view(), false});
         status = run_program(chosen.view() == nullptr);
         winmodel::configure({});

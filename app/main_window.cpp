@@ -12,6 +12,7 @@
 #include "app/extension_list.h"
 #include "app/options_dialog.h"
 #include "app/platform/window/win.h"
+#include "app/run_options.h"
 #include "app/scan_control.h"
 #include "app/settings.h"
 #include "app/shell_ids.h"
@@ -48,7 +49,7 @@ void on_init(HWND dialog) {
     colour_error_list(dialog);
     start_countdown(dialog);
     settings_changed = 0;
-    if (settings.start) {
+    if (start_option()) {
         send_command(dialog, start_button_id, CMDSRC_OTHER);
     }
     drive_list_ready = 1;

@@ -11,7 +11,9 @@
 #include "app/platform/profile/profile_file.h"
 #include "app/platform/window/input.h"
 #include "app/platform/window/win.h"
+#include "app/run_options.h"
 #include "app/run_outcome.h"
+#include "app/scan_outputs.h"
 #include "app/settings.h"
 #include "app/shell_ids.h"
 #include "app/shell_state.h"
@@ -123,7 +125,7 @@ int run_program(bool headless) {
             if (help_instance != 0) {
                 WinAssociateHelpInstance(help_instance, dialog);
             }
-            if (headless && !settings.start && !settings.timer) {
+            if (headless && !start_option() && !settings.timer) {
                 run_outcome.nothing_to_do = true;
             } else {
                 run_main_dialog(dialog);
@@ -141,7 +143,12 @@ int run_program(bool headless) {
     WinDestroyMsgQueue(queue);
     WinTerminate(anchor_block);
     wait_all_threads();
+    close_scan_outputs();
     const int status = exit_status(run_outcome);
+    if (run_options.scan && !(run_options.quiet && status == exit_all_clear)) {
+        std::fputs(summary_line(run_outcome).c_str(), stdout);
+        std::fflush(stdout);
+    }
     // Headless, the refusal's message box is already on standard error.
     if (status != exit_all_clear && !(headless && status == exit_second_copy)) {
         std::fputs(exit_status_line(run_outcome).c_str(), stderr);

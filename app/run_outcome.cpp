@@ -1,6 +1,10 @@
 // What the run came to (see run_outcome.h).
 #include "app/run_outcome.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+
 #include "app/shell_texts.h"
 
 RunOutcome run_outcome;
@@ -89,4 +93,37 @@ std::string exit_status_line(const RunOutcome& outcome) {
         }
     }
     return "fileward: " + why + "\n";
+}
+
+namespace {
+
+std::vector<std::string> added_since(const std::vector<std::string>& now,
+                                     const std::vector<std::string>& before) {
+    return {now.begin() + static_cast<std::ptrdiff_t>(std::min(before.size(), now.size())),
+            now.end()};
+}
+
+}  // namespace
+
+RunOutcome outcome_since(const RunOutcome& before) {
+    RunOutcome since;
+    since.second_copy = run_outcome.second_copy && !before.second_copy;
+    since.nothing_to_do = run_outcome.nothing_to_do && !before.nothing_to_do;
+    since.could_not_scan = added_since(run_outcome.could_not_scan, before.could_not_scan);
+    since.scans = run_outcome.scans - before.scans;
+    since.checked = run_outcome.checked - before.checked;
+    since.created = run_outcome.created - before.created;
+    since.changed = run_outcome.changed - before.changed;
+    since.failures = run_outcome.failures - before.failures;
+    since.failed_writes = added_since(run_outcome.failed_writes, before.failed_writes);
+    since.seconds = run_outcome.seconds - before.seconds;
+    return since;
+}
+
+std::string summary_line(const RunOutcome& outcome) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", outcome.seconds);
+    return "fileward: " + std::to_string(outcome.checked) + " files checked, " +
+           std::to_string(outcome.created) + " new, " + std::to_string(outcome.changed) +
+           " changed, " + std::to_string(outcome.failures) + " failures, " + seconds + " s\n";
 }

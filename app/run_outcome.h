@@ -39,6 +39,7 @@ struct RunOutcome {
     int64_t changed = 0;                      // files whose CRC differed from the stored one
     int64_t failures = 0;  // files, directories and drives not checked, writes that failed
     std::vector<std::string> failed_writes;  // what could not be written, one phrase each
+    double seconds = 0;                      // how long the scans took, together
 };
 
 // The outcome of this run so far. Written by start-up and scan control; read at the program's end.
@@ -59,3 +60,11 @@ int exit_status(const RunOutcome& outcome);
 
 // The line for standard error, "fileward: " and why, ending in a line feed; empty for status 0.
 std::string exit_status_line(const RunOutcome& outcome);
+
+// What came to run_outcome since it was before: the counts and the notes added since then (one
+// scan's part of the run, for that scan's own status).
+RunOutcome outcome_since(const RunOutcome& before);
+
+// The summary line of an unattended scan, ending in a line feed:
+// "fileward: 12 files checked, 3 new, 1 changed, 0 failures, 0.4 s".
+std::string summary_line(const RunOutcome& outcome);

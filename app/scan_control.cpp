@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -18,7 +19,9 @@
 #include "app/platform/kernel/dos.h"
 #include "app/platform/window/win.h"
 #include "app/report_file.h"
+#include "app/run_options.h"
 #include "app/run_outcome.h"
+#include "app/scan_outputs.h"
 #include "app/scan_request.h"
 #include "app/settings.h"
 #include "app/shell_ids.h"
@@ -27,6 +30,7 @@
 #include "scan/index_adapter.h"
 #include "scan/index_backup.h"
 #include "scan/index_files.h"
+#include "scan/scan_findings.h"
 #include "scan/scan_lines.h"
 #include "scan/scan_state.h"
 #include "scan/scan_tally.h"
@@ -45,6 +49,15 @@ LONG threads_launched = 0;
 LONG threads_ended = 0;
 
 constexpr size_t time_line_size = 40;  // the start and end lines: at most 39 characters
+
+// When the scan in progress started, and the run's outcome before it, for its summary. Main
+// thread only.
+struct ScanStart {
+    std::time_t wall = 0;
+    std::chrono::steady_clock::time_point steady;
+    RunOutcome outcome_before;
+};
+ScanStart scan_start;
 
 void insert_line(HWND dialog, USHORT list, const char* text) {
     WinSendDlgItemMsg(dialog, list, LM_INSERTITEM, MPFROMSSHORT(LIT_END), MPFROMP(text));
@@ -125,6 +138,13 @@ void tell(HWND dialog, const char* caption, const char* text) {
     WinMessageBox(HWND_DESKTOP, dialog, text, caption, 0, MB_OK | MB_ERROR);
 }
 
+// An index that could not be opened: why, in the run's outcome and as an error finding.
+void could_not_open_index(uint16_t result) {
+    const std::string why = index_failure(result);
+    note_could_not_scan(why);
+    report_shell_error(why, index_files().index);
+}
+
 // Opens the index for a scan; false (after its message box, with the reason noted in the run's
 // outcome) when no scan can run.
 bool open_index(HWND dialog) {
@@ -132,11 +152,11 @@ bool open_index(HWND dialog) {
     DosQSysInfo(QSV_MAX_PATH_LENGTH, &max_path, sizeof max_path);
     switch (const uint16_t result = index_open(static_cast<int16_t>(max_path))) {
         case INDEX_OPEN_INIT_FAILED:
-            note_could_not_scan(index_failure(result));
+            could_not_open_index(result);
             tell(dialog, index_init_failed_caption, index_init_failed_text);
             return false;
         case INDEX_OPEN_CREATE_FAILED:
-            note_could_not_scan(index_failure(result));
+            could_not_open_index(result);
             tell(dialog, index_create_failed_caption, index_create_failed_text);
             return false;
         case INDEX_OPEN_CREATED:
@@ -160,8 +180,13 @@ bool open_index(HWND dialog) {
 // counts as a failure, as a selected drive without its directory does.
 void list_unmapped_stored_drives(HWND dialog) {
     for (const char letter : stored_drives_not_mapped) {
-        insert_line(dialog, error_list_id, drive_unavailable_text(letter).c_str());
+        const std::string line = drive_unavailable_text(letter);
+        insert_line(dialog, error_list_id, line.c_str());
         ++run_outcome.failures;
+        Finding finding;
+        finding.drive_path = std::string{letter, ':'};
+        finding.message = line;
+        report_finding(finding);
     }
 }
 
@@ -172,6 +197,8 @@ void count_scan() {
     run_outcome.created += scan_tally.created;
     run_outcome.changed += scan_tally.changed;
     run_outcome.failures += scan_tally.failures;
+    run_outcome.seconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - scan_start.steady).count();
 }
 
 // Closes the index; an error line, and a failed write in the outcome, when it could not be
@@ -180,10 +207,12 @@ void close_index(HWND dialog) {
     switch (index_close()) {
         case INDEX_CLOSE_FAILED:
             insert_line(dialog, error_list_id, index_close_failed_line);
+            report_shell_error(index_close_failed_line, index_files().index);
             note_failed_write("the index " + index_path() + " could not be written back");
             break;
         case INDEX_CLOSE_NO_BACKUP:
             insert_line(dialog, error_list_id, index_backup_failed_line);
+            report_shell_error(index_backup_failed_line, index_files().backup);
             note_failed_write("the last good copy " + index_path(index_backup_suffix) +
                               " could not be written");
             break;
@@ -202,13 +231,34 @@ void report_scan(HWND dialog) {
     }
     insert_line(dialog, error_list_id, report_failed_line);
     scroll_to_end(dialog, error_list_id);
+    report_shell_error(report_failed_line, std::filesystem::absolute(settings.report_file));
     note_failed_write("the report " + shown_name(settings.report_file) + " could not be written");
+}
+
+// The scan's summary to the outputs beside the report; a failed write when the JSON report could
+// not be written.
+void summarize_scan() {
+    const RunOutcome scan = outcome_since(scan_start.outcome_before);
+    ScanSummary summary;
+    summary.started = scan_start.wall;
+    summary.ended = std::time(nullptr);
+    summary.seconds = scan.seconds;
+    summary.files = scan.checked;
+    summary.created = scan.created;
+    summary.changed = scan.changed;
+    summary.failures = scan.failures;
+    summary.status = exit_status(scan);
+    summary.index = index_files().index;
+    if (!end_scan_outputs(summary)) {
+        note_failed_write("the JSON report " + shown_name(json_report_target()) +
+                          " could not be written");
+    }
 }
 
 // Ends the run once nothing more is to happen: with the End option through Exit, as after every
 // scan; without a window to answer (end_after_scan) without a question.
 void end_run(HWND dialog) {
-    if (settings.end) {
+    if (end_option()) {
         WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(exit_button_id),
                    MPFROM2SHORT(CMDSRC_OTHER, FALSE));
     } else {
@@ -236,10 +286,13 @@ void on_start(HWND dialog) {
     WinSendDlgItemMsg(dialog, status_list_id, LM_DELETEALL, MPVOID, MPVOID);
     WinSendDlgItemMsg(dialog, error_list_id, LM_DELETEALL, MPVOID, MPVOID);
     status_line_count = 0;
+    scan_start = ScanStart{std::time(nullptr), std::chrono::steady_clock::now(), run_outcome};
+    begin_scan_outputs();
     if (!open_index(dialog)) {
+        summarize_scan();
         // Without a window to answer, an idle window would wait for ever; with End on, this
         // Start was the run's one scan.
-        if (end_after_scan || settings.end) {
+        if (end_after_scan || end_option()) {
             end_run(dialog);
         }
         return;
@@ -301,9 +354,10 @@ void end_of_scan(HWND dialog) {
     insert_status_line(dialog, line);
     scroll_to(dialog, status_list_id, status_line_count);
     report_scan(dialog);
+    summarize_scan();
     show_scan_buttons(dialog, false);
     restart_countdown(dialog);
-    if (!finish_waiting_exit(dialog) && (settings.end || (end_after_scan && !settings.timer))) {
+    if (!finish_waiting_exit(dialog) && (end_option() || (end_after_scan && !settings.timer))) {
         end_run(dialog);
     }
 }

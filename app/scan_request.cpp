@@ -1,11 +1,15 @@
 // The scan request of the main dialog (see scan_request.h).
 #include "app/scan_request.h"
 
+#include <filesystem>
 #include <string>
 
 #include "app/platform/window/win.h"
+#include "app/run_options.h"
+#include "app/scan_outputs.h"
 #include "app/settings.h"
 #include "app/shell_ids.h"
+#include "scan/index_files.h"
 
 namespace {
 
@@ -41,6 +45,14 @@ ScanRequest scan_request_of(HWND dialog) {
     request.status_list = WinWindowFromID(dialog, status_list_id);
     request.error_list = WinWindowFromID(dialog, error_list_id);
     request.dialog = dialog;
-    request.replace = settings.replace != 0;
+    request.replace = replace_option();
+    const IndexFiles index = index_files();
+    request.own_files = {index.index, index.work, index.backup, index.lock,
+                         std::filesystem::absolute(settings.report_file).string()};
+    request.own_families = {index.index + index_damaged_prefix};
+    if (json_report_configured() && json_report_target() != "-") {
+        request.own_files.push_back(json_report_target());
+        request.own_families.push_back(json_report_target() + ".");  // its scan's temporary file
+    }
     return request;
 }

@@ -9,6 +9,7 @@
 
 #include "app/platform/profile/prf.h"
 #include "app/platform/window/win.h"
+#include "app/run_options.h"
 
 Settings settings;
 ULONG interval_minutes = 0;
@@ -58,7 +59,18 @@ LONG load_interval(const char* key, char* text, const char* default_text) {
     return leading_number(text);
 }
 
+// The extensions of the command line, when it gives them, stand in for the stored ones.
 void load_extensions() {
+    if (run_options.extensions_given) {
+        settings.extension_count = 0;
+        for (const std::string& extension : run_options.extensions) {
+            if (settings.extension_count < max_extensions) {
+                copy_text(settings.extensions[settings.extension_count++], extension_size,
+                          extension.c_str());
+            }
+        }
+        return;
+    }
     char value[3];
     if (!query("NumOfExt", value, sizeof value)) {
         settings.extension_count = std::size(default_extensions);
@@ -93,9 +105,13 @@ void select_item(HWND dialog, SHORT index) {
     send_short(dialog, drive_list_id, LM_SELECTITEM, MPFROMSSHORT(index), MPFROMSHORT(TRUE));
 }
 
+// The drive map of the command line holds only the drives it gives, and all of them are selected.
 void select_stored_drives(HWND dialog) {
     char letters[drive_letters_size];
     query("Drives", letters, sizeof letters, "1");
+    if (run_options.drives_given) {
+        copy_text(letters, sizeof letters, "1");
+    }
     SHORT count = send_short(dialog, drive_list_id, LM_QUERYITEMCOUNT, MPVOID, MPVOID);
     size_t position = 0;
     std::string listed;  // the letters of the list's items
@@ -154,8 +170,10 @@ bool save_all(const char* minutes_text, const char* hours_text, HWND dialog) {
             return false;
         }
     }
-    return write("File", settings.report_file) && save_extensions(dialog) &&
-           write("Drives", selected_drive_letters(dialog).c_str());
+    // The extensions and drives the command line gave are this run's alone: the stored ones stay.
+    return write("File", settings.report_file) &&
+           (run_options.extensions_given || save_extensions(dialog)) &&
+           (run_options.drives_given || write("Drives", selected_drive_letters(dialog).c_str()));
 }
 
 }  // namespace

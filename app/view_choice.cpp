@@ -25,20 +25,24 @@ bool display_available() {
 
 }  // namespace
 
-// Members are destroyed in reverse order: the view before the application it needs.
+// Members are destroyed in reverse order: the view before the application it needs, and the
+// application before the argument vector it keeps a reference to.
 struct ChosenView::Parts {
-    Parts(int& argc, char** argv) : application(argc, argv) {
+    explicit Parts(const char* program)
+        : argv{const_cast<char*>(program), nullptr}, application(argc, argv) {
         QApplication::setApplicationName(QStringLiteral("Fileward"));
         QGuiApplication::setDesktopFileName(QStringLiteral("org.fileward.Fileward"));
         view = std::make_unique<qtview::QtView>();
     }
+    int argc = 1;
+    char* argv[2];
     QApplication application;
     std::unique_ptr<qtview::QtView> view;
 };
 
-ChosenView::ChosenView(int& argc, char** argv) {
-    if (display_available()) {
-        parts_ = std::make_unique<Parts>(argc, argv);
+ChosenView::ChosenView(const char* program, bool window_wanted) {
+    if (window_wanted && display_available()) {
+        parts_ = std::make_unique<Parts>(program);
     }
 }
 
@@ -50,7 +54,7 @@ winmodel::View* ChosenView::view() const {
 
 struct ChosenView::Parts {};
 
-ChosenView::ChosenView(int&, char**) {}
+ChosenView::ChosenView(const char*, bool) {}
 
 winmodel::View* ChosenView::view() const {
     return nullptr;

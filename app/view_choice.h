@@ -9,10 +9,11 @@
 // everything a view needs (the Qt application object) lives and dies inside main's scope.
 class ChosenView {
   public:
-    // The Qt window when the program was built with it and a display is available (DISPLAY or
-    // WAYLAND_DISPLAY set, or QT_QPA_PLATFORM given); otherwise the window services' own headless
-    // view. argc and argv may be consumed by the view.
-    ChosenView(int& argc, char** argv);
+    // The Qt window when window_wanted, the program was built with it and a display is available
+    // (DISPLAY or WAYLAND_DISPLAY set, or QT_QPA_PLATFORM given); otherwise the window services'
+    // own headless view. program is argv[0]; Qt takes its settings from its environment
+    // variables, not from the command line, which is the program's own.
+    ChosenView(const char* program, bool window_wanted);
     ~ChosenView();
     ChosenView(const ChosenView&) = delete;
     ChosenView& operator=(const ChosenView&) = delete;

@@ -66,8 +66,11 @@ enum CheckResult : uint16_t {
 // Checks crc against the entry of path (a NUL-terminated program path) and updates the index:
 // inserts a missing entry; with replace, swaps a different stored CRC for crc. The caller holds
 // index_lock. A path whose key the index cannot take (too long for a page, or longer than a key
-// length can say) gives CHECK_INSERT_FAILED; null path or no open index gives it too.
-CheckResult index_check_file(uint16_t crc, const char* path, bool replace);
+// length can say) gives CHECK_INSERT_FAILED; null path or no open index gives it too. When
+// stored_crc is given, it receives the CRC the entry held before the call, or -1 when there was
+// no entry.
+CheckResult index_check_file(uint16_t crc, const char* path, bool replace,
+                             int32_t* stored_crc = nullptr);
 
 // Results of index_close.
 constexpr uint16_t INDEX_CLOSE_DONE = 0;    // every change is on disk and the library is shut down

@@ -11,7 +11,10 @@ constexpr int16_t unique_keys = 0;  // bt_insert: the key may occur only once
 
 }  // namespace
 
-CheckResult index_check_file(uint16_t crc, const char* path, bool replace) {
+CheckResult index_check_file(uint16_t crc, const char* path, bool replace, int32_t* stored_crc) {
+    if (stored_crc != nullptr) {
+        *stored_crc = -1;
+    }
     std::string key;
     if (path == nullptr || index_tree == nullptr || !index_key_of(path, key)) {
         return CHECK_INSERT_FAILED;
@@ -24,6 +27,9 @@ CheckResult index_check_file(uint16_t crc, const char* path, bool replace) {
         return bt_insert(index_tree, key.data(), length, value, unique_keys) == 1
                    ? CHECK_CREATED
                    : CHECK_INSERT_FAILED;
+    }
+    if (stored_crc != nullptr) {
+        *stored_crc = stored & 0xFFFF;
     }
     if (stored == value) {
         return CHECK_UNCHANGED;

@@ -21,8 +21,8 @@ constexpr int32_t no_crc = -1;
 
 struct Finding {
     FindingKind kind = FindingKind::error;
-    std::string path;        // the host path of the file or directory (raw bytes); empty for none
-    std::string drive_path;  // the program path, such as "C:\bin\ls" (raw bytes); empty for none
+    std::string path;          // the host path of the file or directory (raw bytes); empty for none
+    std::string drive_path;    // the program path, such as "C:\bin\ls" (raw bytes); empty for none
     int32_t old_crc = no_crc;  // the stored CRC (0 to 65535), or no_crc
     int32_t new_crc = no_crc;  // the file's CRC (0 to 65535), or no_crc
     std::string message;       // the text of the finding's line, as the lists show it

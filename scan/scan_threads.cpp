@@ -8,6 +8,7 @@
 
 #include "app/platform/kernel/dos.h"
 #include "app/platform/window/win.h"
+#include "scan/scan_findings.h"
 #include "scan/scan_posts.h"
 #include "scan/scan_state.h"
 #include "scan/scan_tally.h"
@@ -40,6 +41,11 @@ std::string available_drives(const std::string& drives, HWND error_list) {
         ++scan_tally.failures;
         const std::string line = drive_unavailable_text(letter);
         WinSendMsg(error_list, LM_INSERTITEM, MPFROMSSHORT(LIT_END), MPFROMP(line.c_str()));
+        Finding finding;
+        finding.path = root;
+        finding.drive_path = std::string{letter, ':'};
+        finding.message = line;
+        report_finding(finding);
     }
     return available;
 }
@@ -54,6 +60,7 @@ int32_t launch_scan_threads(const ScanRequest& request) {
     scan_job.error_list = request.error_list;
     scan_job.dialog = request.dialog;
     scan_job.replace = request.replace;
+    scan_job.skipped = skipped_files_of(request.own_files, request.own_families);
     if (request.patterns.empty()) {
         return 0;
     }
@@ -97,8 +104,7 @@ void scan_thread(void* argument) {
         if (scan_active.load() == 0) {
             break;
         }
-        scan_directory(std::string(1, drive) + ":\\" + pattern, FILE_NORMAL, job.status_list,
-                       job.error_list, files, job.replace);
+        scan_directory(std::string(1, drive) + ":\\" + pattern, FILE_NORMAL, job, files);
     }
     post_thread_line(job.status_list, thread_finished_line(pattern, files));
     WinPostMsg(job.dialog, UM_THREAD_ENDED, MPVOID, MPVOID);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/platform/window/win_types.h"
+#include "scan/skipped_files.h"
 
 // The two messages a scan thread posts to the dialog of its request (mp1 and mp2 are 0).
 constexpr ULONG UM_THREAD_ENDED = 0x1000;    // WM_USER
@@ -34,13 +35,16 @@ struct ScanRequest {
     HWND error_list = 0;                // the error list box
     HWND dialog = 0;                    // receives UM_THREAD_STARTED and UM_THREAD_ENDED
     bool replace = false;               // the Replace option: a changed CRC replaces the stored one
+    std::vector<std::string> own_files;     // host paths of the program's own files, left out
+    std::vector<std::string> own_families;  // host paths ending in a name prefix, left out
 };
 
 // The one argument record of every thread of a scan. Owned by the scan engine and reused for
 // every scan. launch_scan_threads fills it from the request: drives (the available ones), the
-// windows, replace and, for each thread in turn, pattern. The threads read drives, the windows
-// and replace throughout their run and copy pattern at their start; nothing is written while a
-// thread of the scan runs except pattern, under the handover_sem protocol.
+// windows, replace, the skipped files and, for each thread in turn, pattern. The threads read
+// drives, the windows, replace and the skipped files throughout their run and copy pattern at their
+// start; nothing is written while a thread of the scan runs except pattern, under the handover_sem
+// protocol.
 struct ScanJob {
     std::string drives;    // the available drives of the request, in its order
     std::string pattern;   // the pattern of the thread being started
@@ -48,6 +52,7 @@ struct ScanJob {
     HWND error_list = 0;   // the error list box
     HWND dialog = 0;       // receives UM_THREAD_STARTED and UM_THREAD_ENDED
     bool replace = false;  // the Replace option
+    SkippedFiles skipped;  // the program's own files
 };
 
 extern ScanJob scan_job;
@@ -71,8 +76,9 @@ void scan_thread(void* argument);
 
 // Walks the directory of path (a program path: a directory, a backslash and the file pattern,
 // such as "C:\*.EXE" or "C:\OS2\DLL\*.EXE") and every directory below it, checking each file
-// that matches the pattern with the search attribute attribute (the threads pass 0). files counts
-// the files checked, also those that could not be read; a file interrupted by clearing
-// scan_active is not counted. replace is the Replace option.
-void scan_directory(const std::string& path, uint16_t attribute, HWND status_list, HWND error_list,
-                    int64_t& files, bool replace);
+// that matches the pattern with the search attribute attribute (the threads pass 0), except the
+// job's skipped files. files counts the files checked, also those that could not be read; a file
+// interrupted by clearing scan_active is not counted. The job gives the lists, the Replace option
+// and the skipped files.
+void scan_directory(const std::string& path, uint16_t attribute, const ScanJob& job,
+                    int64_t& files);

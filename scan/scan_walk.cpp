@@ -15,9 +15,11 @@
 #include "app/platform/kernel/dos.h"
 #include "scan/file_crc16.h"
 #include "scan/index_adapter.h"
+#include "scan/scan_findings.h"
 #include "scan/scan_posts.h"
 #include "scan/scan_state.h"
 #include "scan/scan_tally.h"
+#include "scan/scan_texts.h"
 #include "scan/scan_threads.h"
 #include "scan/shown_name.h"
 
@@ -30,6 +32,7 @@ struct WalkContext {
     HWND error_list;
     int64_t* files;  // the thread's count of files checked
     bool replace;    // the Replace option
+    const SkippedFiles* skipped;
 };
 
 // One directory being walked: the length of its program path within the walk's path ("C:" for a
@@ -59,6 +62,13 @@ void note_unsearchable_directory(const WalkContext& walk, const std::string& dir
     if ((result == ERROR_ACCESS_DENIED || result == ERROR_NOT_ENOUGH_MEMORY) &&
         count_failed_directory(dir)) {
         post_unsearchable_directory(walk.error_list, shown_name(dir));
+        if (finding_listener_set()) {
+            Finding finding;
+            host_path_of(dir.c_str(), &finding.path);
+            finding.drive_path = dir;
+            finding.message = unsearchable_directory_line;
+            report_finding(finding);
+        }
     }
 }
 
@@ -67,26 +77,57 @@ bool find_next(HDIR search, FILEFINDBUF& entry) {
     return DosFindNext(search, &entry, sizeof entry, &count) == NO_ERROR && count == 1;
 }
 
+// The finding of one checked file, for the listener of findings.
+void report_file_finding(CheckResult result, uint16_t crc, int32_t stored_crc,
+                         const FileLines& lines, const std::string& host_path,
+                         const std::string& full_path) {
+    Finding finding;
+    switch (result) {
+        case CHECK_CREATED:
+            finding.kind = FindingKind::created;
+            finding.new_crc = crc;
+            break;
+        case CHECK_CHANGED:
+        case CHECK_REPLACED:
+            finding.kind = result == CHECK_CHANGED ? FindingKind::changed : FindingKind::replaced;
+            finding.old_crc = stored_crc;
+            finding.new_crc = crc;
+            break;
+        case CHECK_UNCHANGED:
+            return;
+        default:
+            finding.kind = FindingKind::error;
+            break;
+    }
+    finding.path = host_path;
+    finding.drive_path = full_path;
+    finding.message = lines.error.empty() ? lines.status : lines.error;
+    report_finding(finding);
+}
+
 // Takes the CRC of the file name in dir and checks it against the index; posts its lines, with
-// shown_dir (dir's shown form) as the directory line.
+// shown_dir (dir's shown form) as the directory line. The program's own files are left out.
 void check_file(const WalkContext& walk, const std::string& dir, const std::string& shown_dir,
                 const std::string& name) {
     const std::string full_path = dir + "\\" + name;
     std::string host_path;
+    const bool mapped = host_path_of(full_path.c_str(), &host_path) == NO_ERROR;
+    if (mapped && !walk.skipped->empty() && is_skipped_file(*walk.skipped, name, host_path)) {
+        return;
+    }
     uint16_t crc = 0;
-    const uint16_t read = host_path_of(full_path.c_str(), &host_path) == NO_ERROR
-                              ? file_crc16(host_path.c_str(), crc)
-                              : FILE_CRC16_OPEN_FAILED;
+    const uint16_t read = mapped ? file_crc16(host_path.c_str(), crc) : FILE_CRC16_OPEN_FAILED;
     if (!running()) {
         return;  // stopped while reading: the CRC may be partial, so the file does not count
     }
     ++*walk.files;
     FileLines lines;
+    CheckResult result = CHECK_INSERT_FAILED;
+    int32_t stored_crc = no_crc;
     if (read == FILE_CRC16_DONE) {
-        CheckResult result;
         {
             std::lock_guard<std::mutex> lock(index_lock);
-            result = index_check_file(crc, full_path.c_str(), walk.replace);
+            result = index_check_file(crc, full_path.c_str(), walk.replace, &stored_crc);
         }
         count_check_result(result);
         lines = check_result_lines(result, name, full_path);
@@ -95,6 +136,9 @@ void check_file(const WalkContext& walk, const std::string& dir, const std::stri
         lines = unreadable_file_lines(read, name);
     }
     post_file_lines(walk.status_list, walk.error_list, shown_dir, lines);
+    if (finding_listener_set()) {
+        report_file_finding(result, crc, stored_crc, lines, host_path, full_path);
+    }
 }
 
 // Checks the files of dir that match the walk's pattern, in the order the search returns them.
@@ -158,14 +202,19 @@ void enter(const WalkContext& walk, std::vector<Level>& levels, const std::strin
 
 }  // namespace
 
-void scan_directory(const std::string& path, uint16_t attribute, HWND status_list, HWND error_list,
-                    int64_t& files, bool replace) {
+void scan_directory(const std::string& path, uint16_t attribute, const ScanJob& job,
+                    int64_t& files) {
     const size_t split = path.rfind('\\');
     if (split == std::string::npos) {
         return;  // not a directory and a pattern
     }
-    const WalkContext walk{
-        path.substr(split + 1), attribute, status_list, error_list, &files, replace};
+    const WalkContext walk{path.substr(split + 1),
+                           attribute,
+                           job.status_list,
+                           job.error_list,
+                           &files,
+                           job.replace,
+                           &job.skipped};
     std::string dir = path.substr(0, split);
     std::vector<Level> levels;
     enter(walk, levels, dir);

@@ -1,0 +1,29 @@
+// What the command line changes for one run, beside the stored settings: nothing here is ever
+// written to the profile, and the Options dialog keeps showing the stored values.
+//
+// Threads: main thread only. Set before the main dialog is loaded.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct RunOptions {
+    bool scan = false;      // one scan at once, and the end of the run when it ends
+    bool quiet = false;     // with scan: no summary line when the status is 0
+    bool no_start = false;  // the stored Start and End options are not acted on
+    bool replace = false;   // Replace on whatever the stored option says
+    bool drives_given = false;
+    std::string drives;  // the drive letters selected in this run, in order
+    bool extensions_given = false;
+    std::vector<std::string> extensions;  // the extension list of this run, in order
+};
+
+extern RunOptions run_options;
+
+// Whether a scan starts with the program, and whether the program ends when a scan ends, in
+// this run: the stored Start and End options as the command line lets them act.
+bool start_option();
+bool end_option();
+
+// Whether changed CRCs replace the stored ones in this run.
+bool replace_option();

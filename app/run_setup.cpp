@@ -1,0 +1,92 @@
+// The set-up of one run from its command line (see run_setup.h).
+#include "app/run_setup.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/cli/journal.h"
+#include "app/platform/kernel/drive_map.h"
+#include "app/run_options.h"
+#include "app/scan_outputs.h"
+#include "scan/shown_name.h"
+
+namespace {
+
+// Makes directory and the missing directories above it, each with mode 0700 (the index and the
+// report tell what a machine holds). True when directory is a directory at the end.
+bool make_private_directory(const std::string& directory) {
+    struct stat status {};
+    if (::stat(directory.c_str(), &status) == 0) {
+        return S_ISDIR(status.st_mode);
+    }
+    const size_t slash = directory.rfind('/');
+    if (slash != std::string::npos && slash > 0 &&
+        !make_private_directory(directory.substr(0, slash))) {
+        return false;
+    }
+    return ::mkdir(directory.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+bool enter_directory(const std::string& directory, bool create, std::string* why) {
+    if (directory.empty()) {
+        *why = "the user data directory cannot be found: neither XDG_DATA_HOME nor HOME is set";
+        return false;
+    }
+    if ((create && !make_private_directory(directory)) || ::chdir(directory.c_str()) != 0) {
+        *why = "cannot work in " + shown_name(directory) + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+DriveMap drive_map_of(const CommandLine& line) {
+    DriveMap map;
+    for (const auto& [letter, directory] : line.drives) {
+        map.roots[static_cast<size_t>(letter - 'A')] = directory;
+    }
+    return map;
+}
+
+}  // namespace
+
+std::string user_data_directory() {
+    const char* data_home = std::getenv("XDG_DATA_HOME");
+    if (data_home != nullptr && data_home[0] == '/') {
+        return std::string(data_home) + "/fileward";
+    }
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') {
+        return std::string(home) + "/.local/share/fileward";
+    }
+    return {};
+}
+
+bool set_up_run(const CommandLine& line, std::string* why) {
+    if (line.user_data && !enter_directory(user_data_directory(), true, why)) {
+        return false;
+    }
+    if (!line.directory.empty() && !enter_directory(line.directory, false, why)) {
+        return false;
+    }
+    if (line.drives_given) {
+        drive_map_replace(drive_map_of(line));
+    }
+    run_options = RunOptions{};
+    run_options.scan = line.scan;
+    run_options.quiet = line.quiet;
+    run_options.no_start = line.no_start;
+    run_options.replace = line.replace;
+    run_options.drives_given = line.drives_given;
+    for (const auto& drive : line.drives) {
+        run_options.drives += drive.first;
+    }
+    run_options.extensions_given = line.extensions_given;
+    run_options.extensions = line.extensions;
+    const bool journal = line.journal || stderr_is_journal(std::getenv("JOURNAL_STREAM"), 2);
+    configure_scan_outputs(line.json, journal);
+    return true;
+}

@@ -1,0 +1,17 @@
+// The set-up of one run from its command line: the working directory, the drive map and the
+// options of this run, and the outputs beside the lists.
+//
+// Threads: main thread only, before the view is chosen.
+#pragma once
+
+#include <string>
+
+#include "app/cli/command_line.h"
+
+// The working directory of --user-data: $XDG_DATA_HOME/fileward, or ~/.local/share/fileward
+// when XDG_DATA_HOME is unset or not absolute; empty when neither can be had.
+std::string user_data_directory();
+
+// Applies line to the run. False, with why (a sentence naming the directory), when the working
+// directory it asks for cannot be made or entered; nothing is changed then.
+bool set_up_run(const CommandLine& line, std::string* why);
