@@ -200,7 +200,8 @@ FilewardRun::FilewardRun(View view, const std::string& directory,
     : FilewardRun(view, directory, extra_environment, Identity::test_user) {}
 
 FilewardRun::FilewardRun(View view, const std::string& directory,
-                         const std::vector<std::string>& extra_environment, Identity identity) {
+                         const std::vector<std::string>& extra_environment, Identity identity,
+                         const std::vector<std::string>& arguments) {
     const bool drops_root = identity == Identity::unprivileged && geteuid() == 0;
     const std::optional<Credentials> user = drops_root ? nobody_credentials() : std::nullopt;
     if (drops_root && !user) {
@@ -213,6 +214,11 @@ FilewardRun::FilewardRun(View view, const std::string& directory,
         envp.push_back(const_cast<char*>(entry.c_str()));
     }
     envp.push_back(nullptr);
+    std::vector<char*> argv = {const_cast<char*>(FILEWARD_PROGRAM)};
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
     int output[2];
     int error[2];
     const int no_input = open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -239,8 +245,7 @@ FilewardRun::FilewardRun(View view, const std::string& directory,
             _exit(127);
         }
         if (chdir(directory.c_str()) == 0) {
-            char* const argv[] = {const_cast<char*>(FILEWARD_PROGRAM), nullptr};
-            execve(FILEWARD_PROGRAM, argv, envp.data());
+            execve(FILEWARD_PROGRAM, argv.data(), envp.data());
         }
         _exit(127);
     }
@@ -413,6 +418,14 @@ std::unique_ptr<FilewardRun> FilewardTest::start(View view, const std::vector<st
 
 RunResult FilewardTest::run(View view, const std::vector<std::string>& extra) {
     return start(view, extra)->finish();
+}
+
+RunResult FilewardTest::run_with(const std::vector<std::string>& arguments, View view,
+                                 const std::vector<std::string>& extra) {
+    if (identity_ == Identity::unprivileged) {
+        hand_tree_to_unprivileged_user();
+    }
+    return FilewardRun(view, work(), extra, identity_, arguments).finish();
 }
 
 void FilewardTest::run_as_unprivileged() {

@@ -62,10 +62,12 @@ class FilewardRun {
     // variables and extra_environment ("NAME=value", replacing any NAME before).
     FilewardRun(View view, const std::string& directory,
                 const std::vector<std::string>& extra_environment = {});
-    // The same, run as identity. A child that cannot take on the unprivileged user says so on its
-    // standard error and ends with status 127 before the program is started.
+    // The same, run as identity, with arguments after the program's name. A child that cannot
+    // take on the unprivileged user says so on its standard error and ends with status 127
+    // before the program is started.
     FilewardRun(View view, const std::string& directory,
-                const std::vector<std::string>& extra_environment, Identity identity);
+                const std::vector<std::string>& extra_environment, Identity identity,
+                const std::vector<std::string>& arguments = {});
     ~FilewardRun();
     FilewardRun(const FilewardRun&) = delete;
     FilewardRun& operator=(const FilewardRun&) = delete;
@@ -130,6 +132,9 @@ class FilewardTest : public testing::Test {
     void unattended();
     std::unique_ptr<FilewardRun> start(View view, const std::vector<std::string>& extra = {});
     RunResult run(View view, const std::vector<std::string>& extra = {});
+    // A run with a command line, in the working directory, as the test's identity.
+    RunResult run_with(const std::vector<std::string>& arguments, View view = View::headless,
+                       const std::vector<std::string>& extra = {});
     // From here on, every start runs the program as Identity::unprivileged; as root, each start
     // first hands the test's whole tree (configuration, runtime directory, drives, working
     // directory) to that user. Skips the test when that user cannot reach the program or the tree.
