@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -34,6 +35,9 @@ std::string starting_directory() {
 
 int main(int argc, char** argv) {
     block_exit_signals();
+    // A reader of standard output that goes away (fileward --scan --json - | head) makes the
+    // writes fail, which counts as a failed write, instead of ending the scan unfinished.
+    std::signal(SIGPIPE, SIG_IGN);
     CommandLine line;
     std::string error;
     if (!parse_command_line(argc, argv, starting_directory(), &line, &error)) {

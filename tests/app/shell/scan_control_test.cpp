@@ -8,7 +8,9 @@
 #include <thread>
 
 #include "app/platform/kernel/dos.h"
+#include "app/run_options.h"
 #include "app/run_outcome.h"
+#include "app/settings.h"
 #include "scan/index_adapter.h"
 #include "scan/scan_state.h"
 #include "scan/scan_threads.h"
@@ -106,6 +108,25 @@ TEST_F(ScanControlTest, StartOptionScansAtStartUp) {
     wait_for_scan_end();
     EXPECT_EQ(lines(status_list_id).size(), 7u);
     EXPECT_EQ(settings_changed, 0);
+}
+
+// fileward --no-start: the stored Start and End options are kept but not acted on, so a user
+// whose profile starts and ends every run gets the window back.
+TEST_F(ScanControlTest, NoStartRunKeepsStartAndEndStoredButDoesNotActOnThem) {
+    store("Start", "1");
+    store("End", "1");
+    run_options.no_start = true;
+    struct Reset {
+        ~Reset() { run_options = RunOptions{}; }
+    } reset;
+    open_main();
+    EXPECT_FALSE(scan_in_progress());
+    EXPECT_EQ(settings.start, 1);
+    EXPECT_EQ(settings.end, 1);
+    click(start_button_id);
+    wait_for_scan_end();
+    EXPECT_FALSE(dismissed()) << "End is not acted on";
+    EXPECT_TRUE(enabled(start_button_id));
 }
 
 // No extension, no thread: the scan ends at once instead of waiting for a thread that never
