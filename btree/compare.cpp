@@ -16,10 +16,12 @@ unsigned fold(unsigned char byte) {
 }  // namespace
 
 int bt_compare_keys(const void* key_a, int16_t length_a, const void* key_b, int16_t length_b) {
-    if (length_a <= 0)
+    if (length_a <= 0) {
         return length_b <= 0 ? 0 : -1;
-    if (length_b <= 0)
+    }
+    if (length_b <= 0) {
         return 1;
+    }
     const auto* a = static_cast<const unsigned char*>(key_a);
     const auto* b = static_cast<const unsigned char*>(key_b);
     const int common = std::min(length_a, length_b);
@@ -36,16 +38,19 @@ int bt_compare_keys(const void* key_a, int16_t length_a, const void* key_b, int1
                 i += 8;
                 continue;
             }
-            if constexpr (std::endian::native == std::endian::little)
+            if constexpr (std::endian::native == std::endian::little) {
                 i += std::countr_zero(differ) / 8;  // the first byte that differs
+            }
         }
         const unsigned fa = fold(a[i]);
         const unsigned fb = fold(b[i]);
-        if (fa != fb)
+        if (fa != fb) {
             return fa < fb ? -1 : 1;
+        }
         ++i;
     }
-    if (length_a == length_b)
+    if (length_a == length_b) {
         return 0;
+    }
     return length_a < length_b ? -1 : 1;
 }

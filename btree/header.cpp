@@ -22,11 +22,13 @@ void header_to_bytes(const IndexFile& file, uint8_t* page) {
 }  // namespace
 
 int16_t bt_header_read(IndexFile* file) {
-    if (!bt_file_valid(file))
+    if (!bt_file_valid(file)) {
         return bt_fail(BT_E_FILE_UNKNOWN, BT_AT_HEADER_READ);
+    }
     uint8_t* page = bt_page_get(file->page_file, 0);
-    if (page == nullptr)
+    if (page == nullptr) {
         return bt_fail(BT_E_PAGE_GET, BT_AT_HEADER_READ);
+    }
     // A page size no file can be created with is as damaged as a wrong check word: pages of
     // fewer than 38 bytes cannot hold a node.
     const uint16_t page_size = bt_get_u16(page + BT_HDR_PAGE_SIZE);
@@ -42,20 +44,24 @@ int16_t bt_header_read(IndexFile* file) {
     file->last_leaf = bt_get_u32(page + BT_HDR_LAST_LEAF);
     file->free_list = bt_get_u32(page + BT_HDR_FREE_LIST);
     file->height = bt_get_i16(page + BT_HDR_HEIGHT);
-    if (bt_page_release(file->page_file, page) != 1)
+    if (bt_page_release(file->page_file, page) != 1) {
         return bt_fail(BT_E_PAGE_RELEASE, BT_AT_HEADER_READ);
+    }
     return 1;
 }
 
 int16_t bt_header_write(IndexFile* file) {
-    if (!bt_file_valid(file))
+    if (!bt_file_valid(file)) {
         return bt_fail(BT_E_FILE_UNKNOWN, BT_AT_HEADER_WRITE);
+    }
     uint8_t* page = bt_page_get(file->page_file, 0);
-    if (page == nullptr)
+    if (page == nullptr) {
         return bt_fail(BT_E_PAGE_GET, BT_AT_HEADER_WRITE);
+    }
     header_to_bytes(*file, page);
-    if (bt_page_put(file->page_file, page, 1) != 1)
+    if (bt_page_put(file->page_file, page, 1) != 1) {
         return bt_fail(BT_E_PAGE_PUT, BT_AT_HEADER_WRITE);
+    }
     return 1;
 }
 
@@ -65,10 +71,12 @@ int16_t bt_header_init(IndexFile* file, int16_t page_size) {
     file->height = 0;
     file->check_word = page_size;  // the XOR of the page size with eleven zero words
     uint8_t* page = bt_page_new(file->page_file, 0);
-    if (page == nullptr)
+    if (page == nullptr) {
         return bt_fail(BT_E_PAGE_NEW, BT_AT_HEADER_INIT);
+    }
     header_to_bytes(*file, page);
-    if (bt_page_put(file->page_file, page, 1) != 1)
+    if (bt_page_put(file->page_file, page, 1) != 1) {
         return bt_fail(BT_E_PAGE_PUT, BT_AT_HEADER_INIT);
+    }
     return 1;
 }

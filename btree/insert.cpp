@@ -21,8 +21,9 @@ int16_t bt_insert_first(BTree* tree, const NodeEntry& entry) {
         return -1;
     }
     bt_node_init(page, file->page_size, BT_LEAF_MARK, 0, 0, 0);
-    if (bt_page_put(file->page_file, page, 0) != 1)
+    if (bt_page_put(file->page_file, page, 0) != 1) {
         return bt_fail(BT_E_PAGE_PUT, BT_AT_INSERT_FIRST);
+    }
     file->root_page = file->first_leaf = file->last_leaf = page_number;
     file->height = 1;
     return bt_page_insert(tree, entry, page_number, 0, 0) == 1 ? 1 : -1;
@@ -36,17 +37,22 @@ int16_t insert_below(BTree* tree, const NodeEntry& entry, uint32_t page, uint32_
                      int16_t parent_position, int level) {
     // Leaves stand exactly at the bottom level.
     bool leaf = false;
-    if (bt_descend_kind(tree, page, level + 1 == tree->file->height, BT_AT_PAGE_INSERT, &leaf) != 1)
+    if (bt_descend_kind(tree, page, level + 1 == tree->file->height, BT_AT_PAGE_INSERT, &leaf) !=
+        1) {
         return -1;
-    if (leaf)
+    }
+    if (leaf) {
         return bt_page_insert(tree, entry, page, parent, parent_position);
+    }
     int16_t i = 0;
     const uint32_t child = bt_child_for(tree, entry, page, &i);
-    if (child == BT_NO_PAGE)
+    if (child == BT_NO_PAGE) {
         return -1;
+    }
     int16_t r = insert_below(tree, entry, child, page, i, level + 1);
-    if (bt_insert_changed_level(r))
+    if (bt_insert_changed_level(r)) {
         r = bt_fix_separators(tree, page, i, parent, parent_position);
+    }
     return r;
 }
 
@@ -60,20 +66,26 @@ int16_t bt_insert_descend(BTree* tree, const NodeEntry& entry, uint32_t page, ui
 int16_t bt_insert(BTree* tree, const void* key, int16_t key_length, int32_t value,
                   int16_t duplicates) {
     bt_operation = BT_OP_INSERT;
-    if (bt_validate(tree) != 1)
+    if (bt_validate(tree) != 1) {
         return -1;
+    }
     // A key must fit the pool's buffers and also the file's pages, which may be smaller.
-    if (!bt_key_fits(key_length) || key_length > tree->file->page_size - BT_KEY_OVERHEAD)
+    if (!bt_key_fits(key_length) || key_length > tree->file->page_size - BT_KEY_OVERHEAD) {
         return -1;
-    if (key == nullptr && key_length > 0)
+    }
+    if (key == nullptr && key_length > 0) {
         return -1;
+    }
     const NodeEntry entry{static_cast<const uint8_t*>(key), key_length, value, duplicates, 0};
-    if (tree->file->root_page == 0)
+    if (tree->file->root_page == 0) {
         return bt_insert_first(tree, entry);
+    }
     const int16_t r = bt_insert_descend(tree, entry, tree->file->root_page, 0, 0);
-    if (r == -1)
+    if (r == -1) {
         return -1;
-    if (bt_insert_changed_level(r) && bt_grow_root(tree) != 1)
+    }
+    if (bt_insert_changed_level(r) && bt_grow_root(tree) != 1) {
         return -1;
+    }
     return 1;
 }

@@ -24,36 +24,44 @@ int16_t bt_range_fits(const BTree* tree, const NodeEntry& entry, const uint8_t* 
 int16_t bt_page_full(BTree* tree, const NodeEntry& entry, const uint8_t* page, int16_t position) {
     const int16_t count = bt_node_count(page);
     const bool leaf = bt_node_is_leaf(page);
-    if ((leaf && count == 0) || (!leaf && count == -1))
+    if ((leaf && count == 0) || (!leaf && count == -1)) {
         return 0;
-    if (leaf || position != -1)
+    }
+    if (leaf || position != -1) {
         return bt_range_fits(tree, entry, page, position, 0, static_cast<int16_t>(count - 1)) ? 0
                                                                                               : 1;
+    }
     // The entry's child becomes the leftmost child and the present leftmost child moves into
     // slot 0 under the first entry of its first leaf: that separator is what needs room.
     uint32_t leaf_number = 0;
-    if (bt_leftmost_leaf(tree, bt_node_leftmost(page), &leaf_number) != 1)
+    if (bt_leftmost_leaf(tree, bt_node_leftmost(page), &leaf_number) != 1) {
         return -1;
+    }
     PinnedPage first_leaf = bt_node_pin(tree, leaf_number, PageKind::leaf, BT_AT_PAGE_INSERT);
-    if (!first_leaf.held())
+    if (!first_leaf.held()) {
         return -1;
+    }
     NodeEntry moved = bt_entry_of_slot(first_leaf.data(), 0, entry.duplicates);
     moved.child = bt_node_leftmost(page);
     const int16_t fits = bt_range_fits(tree, moved, page, 0, 0, static_cast<int16_t>(count - 1));
-    if (first_leaf.give_back() != 1)
+    if (first_leaf.give_back() != 1) {
         return -1;
+    }
     return fits ? 0 : 1;
 }
 
 int16_t bt_insert_entry(BTree* tree, const NodeEntry& entry, uint32_t page_number, uint8_t* page,
                         int16_t position) {
-    if (bt_node_insert(tree, entry, page, position) != 1)
+    if (bt_node_insert(tree, entry, page, position) != 1) {
         return -1;
-    if (!bt_node_is_leaf(page))
+    }
+    if (!bt_node_is_leaf(page)) {
         return 1;
+    }
     bt_move_cursors(tree, page_number, [&](BTreeCursor& cursor) {
-        if (cursor.index >= position)
+        if (cursor.index >= position) {
             ++cursor.index;
+        }
     });
     return 1;
 }
@@ -76,14 +84,16 @@ uint8_t* bt_page_alloc(BTree* tree, uint32_t* page_number) {
             return nullptr;
         }
         page = bt_page_get(page_file, n);
-        if (page == nullptr)
+        if (page == nullptr) {
             bt_fail(bt_get_failure(), BT_AT_ALLOC);
+        }
         return page;
     }
     // The free-list head must be a free page: a damaged link must never hand out a live node.
     uint8_t* page = bt_node_get(tree, file->free_list, PageKind::free, BT_AT_ALLOC);
-    if (page == nullptr)
+    if (page == nullptr) {
         return nullptr;
+    }
     *page_number = file->free_list;
     file->free_list = bt_get_u32(page + BT_FREE_NEXT);
     return page;

@@ -38,19 +38,25 @@ int16_t bt_key_fits(int16_t key_length) {
 
 int16_t bt_init(int16_t buffer_count, int16_t buffer_size) {
     bt_operation = BT_OP_INIT;
-    if (bt_pool != nullptr)
+    if (bt_pool != nullptr) {
         return bt_fail(BT_E_ALREADY_INIT, BT_AT_BUFFERS);
-    if (buffer_count == 0)
+    }
+    if (buffer_count == 0) {
         buffer_count = DEFAULT_BUFFER_COUNT;
-    if (buffer_size == 0)
+    }
+    if (buffer_size == 0) {
         buffer_size = DEFAULT_BUFFER_SIZE;
-    if (buffer_count < MIN_BUFFER_COUNT)
+    }
+    if (buffer_count < MIN_BUFFER_COUNT) {
         buffer_count = MIN_BUFFER_COUNT;
-    if (buffer_size < MIN_BUFFER_SIZE)
+    }
+    if (buffer_size < MIN_BUFFER_SIZE) {
         buffer_size = DEFAULT_BUFFER_SIZE;
+    }
     PagePool* pool = bt_pool_create(buffer_size, buffer_count);
-    if (pool == nullptr)
+    if (pool == nullptr) {
         return bt_fail(BT_E_NO_MEMORY, BT_AT_BUFFERS);
+    }
     bt_pool = pool;
     bt_buffer_size_setting = buffer_size;
     bt_buffer_count_setting = buffer_count;
@@ -61,8 +67,9 @@ int16_t bt_exit() {
     bt_operation = BT_OP_EXIT;
     bt_error = BT_E_NONE;
     bt_error_where = 0;
-    if (bt_pool == nullptr)
+    if (bt_pool == nullptr) {
         return bt_fail(BT_E_NOT_INIT, BT_AT_EXIT_CHECK);
+    }
     int16_t first_error = BT_E_NONE;
     int16_t first_where = 0;
     auto remember = [&](int16_t error, int16_t where) {
@@ -80,8 +87,9 @@ int16_t bt_exit() {
             bt_drop_tree(tree);
         }
     }
-    if (bt_pool_destroy(bt_pool) != 1)
+    if (bt_pool_destroy(bt_pool) != 1) {
         remember(BT_E_ALREADY_INIT, BT_AT_POOL_DESTROY);
+    }
     bt_pool = nullptr;
     bt_buffer_size_setting = 0;
     bt_buffer_count_setting = 0;
@@ -109,8 +117,9 @@ int16_t bt_add_buffers(int16_t n) {
     // The count setting is 16-bit: never add past what it can record.
     const int16_t room = static_cast<int16_t>(INT16_MAX - bt_buffer_count_setting);
     const int16_t added = bt_pool_grow(bt_pool, n < room ? n : room);
-    if (n < 0 || added < n)
+    if (n < 0 || added < n) {
         bt_fail(BT_E_NO_MEMORY, BT_AT_BUFFERS);
+    }
     bt_buffer_count_setting = static_cast<int16_t>(bt_buffer_count_setting + added);
     return added;
 }
@@ -121,8 +130,9 @@ int16_t bt_remove_buffers(int16_t n) {
         bt_fail(BT_E_NOT_INIT, BT_AT_BUFFERS);
         return 0;
     }
-    if (bt_buffer_count_setting - n < MIN_BUFFER_COUNT)
+    if (bt_buffer_count_setting - n < MIN_BUFFER_COUNT) {
         n = static_cast<int16_t>(bt_buffer_count_setting - MIN_BUFFER_COUNT);
+    }
     const int16_t removed = bt_pool_shrink(bt_pool, n);
     bt_buffer_count_setting = static_cast<int16_t>(bt_buffer_count_setting - removed);
     return removed;

@@ -5,9 +5,11 @@
 
 template <typename Record>
 bool bt_on_list(const Record* head, const Record* record) {
-    for (const Record* r = head; r != nullptr; r = r->link)
-        if (r == record)
+    for (const Record* r = head; r != nullptr; r = r->link) {
+        if (r == record) {
             return true;
+        }
+    }
     return false;
 }
 

@@ -11,10 +11,12 @@
 int bt_compare_entry(const BTree* tree, const void* key, int16_t key_length, int32_t value,
                      const void* entry_key, int16_t entry_key_length, int32_t entry_value) {
     const int by_key = tree->compare(key, key_length, entry_key, entry_key_length);
-    if (by_key != 0)
+    if (by_key != 0) {
         return by_key;
-    if (value == entry_value)
+    }
+    if (value == entry_value) {
         return 0;
+    }
     return value < entry_value ? -1 : 1;
 }
 
@@ -22,8 +24,9 @@ int bt_page_search(const BTree* tree, const void* key, int16_t key_length, int32
                    const uint8_t* page, int16_t* index) {
     *index = 0;
     const int16_t count = bt_node_count(page);
-    if (count <= 0)
+    if (count <= 0) {
         return 1;
+    }
     int lo = 0, hi = count - 1, mid = 0, r = 0;
     while (lo <= hi) {
         mid = (lo + hi) / 2;
@@ -34,10 +37,11 @@ int bt_page_search(const BTree* tree, const void* key, int16_t key_length, int32
             *index = static_cast<int16_t>(mid);
             return 0;
         }
-        if (r < 0)
+        if (r < 0) {
             hi = mid - 1;
-        else
+        } else {
             lo = mid + 1;
+        }
     }
     const int first_greater = r > 0 ? mid + 1 : mid;
     *index = static_cast<int16_t>(first_greater);
@@ -53,11 +57,13 @@ int16_t bt_seek(BTree* tree, const void* key, int16_t key_length, int32_t value)
     }
     // A descent meets one page per level; more levels than the tree's height mean a damaged file.
     for (int level = 0;; ++level) {
-        if (level >= file->height)
+        if (level >= file->height) {
             return bt_fail(BT_E_DAMAGED, BT_AT_SEEK);
+        }
         uint8_t* page = bt_node_get(tree, page_number, PageKind::any, BT_AT_SEEK);
-        if (page == nullptr)
+        if (page == nullptr) {
             return -1;
+        }
         if (bt_node_leftmost(page) == BT_FREE_MARK) {
             bt_page_release(file->page_file, page);
             return bt_fail(BT_E_FREE_PAGE, BT_AT_SEEK);
@@ -71,10 +77,11 @@ int16_t bt_seek(BTree* tree, const void* key, int16_t key_length, int32_t value)
         const int r = bt_page_search(tree, key, key_length, value, page, &i);
         if (!bt_node_is_leaf(page)) {
             uint32_t child;
-            if (r == 0)
+            if (r == 0) {
                 child = bt_slot_child(bt_slot(page, i));
-            else
+            } else {
                 child = i == 0 ? bt_node_leftmost(page) : bt_slot_child(bt_slot(page, i - 1));
+            }
             bt_page_release(file->page_file, page);
             page_number = child;
             continue;
@@ -96,27 +103,31 @@ int16_t bt_seek(BTree* tree, const void* key, int16_t key_length, int32_t value)
 }
 
 int16_t bt_cursor_value(BTree* tree, int32_t* value) {
-    if (tree->cursor.state != BT_CURSOR_ON_ENTRY)
+    if (tree->cursor.state != BT_CURSOR_ON_ENTRY) {
         return tree->cursor.state;
+    }
     PageFile* page_file = tree->file->page_file;
     uint8_t* page = bt_node_get(tree, tree->cursor.page, PageKind::leaf, BT_AT_CURSOR_VALUE);
-    if (page == nullptr)
+    if (page == nullptr) {
         return -1;
+    }
     if (tree->cursor.index < 0 || tree->cursor.index >= bt_node_count(page)) {
         bt_page_release(page_file, page);
         return bt_fail(BT_E_CURSOR, BT_AT_CURSOR_VALUE);
     }
     *value = bt_slot_value(bt_slot(page, tree->cursor.index));
-    if (bt_page_release(page_file, page) != 1)
+    if (bt_page_release(page_file, page) != 1) {
         return bt_fail(BT_E_PAGE_RELEASE, BT_AT_CURSOR_VALUE);
+    }
     return 1;
 }
 
 int16_t bt_cursor_key_equals(BTree* tree, const void* key, int16_t key_length) {
     PageFile* page_file = tree->file->page_file;
     uint8_t* page = bt_node_get(tree, tree->cursor.page, PageKind::leaf, BT_AT_CURSOR_KEY);
-    if (page == nullptr)
+    if (page == nullptr) {
         return -1;
+    }
     if (tree->cursor.index < 0 || tree->cursor.index >= bt_node_count(page)) {
         bt_page_release(page_file, page);
         return bt_fail(BT_E_CURSOR, BT_AT_CURSOR_KEY);
@@ -130,17 +141,22 @@ int16_t bt_cursor_key_equals(BTree* tree, const void* key, int16_t key_length) {
 
 int16_t bt_find(BTree* tree, const void* key, int16_t key_length, int32_t* value) {
     bt_operation = BT_OP_FIND;
-    if (bt_validate(tree) != 1)
+    if (bt_validate(tree) != 1) {
         return -1;
+    }
     const int16_t r = bt_seek(tree, key, key_length, 0);
-    if (r == BT_CURSOR_AFTER_LAST)
+    if (r == BT_CURSOR_AFTER_LAST) {
         return BT_NOT_FOUND_AT_END;
-    if (r != 1)
+    }
+    if (r != 1) {
         return -1;
-    if (bt_cursor_value(tree, value) == -1)
+    }
+    if (bt_cursor_value(tree, value) == -1) {
         return -1;
+    }
     const int16_t equal = bt_cursor_key_equals(tree, key, key_length);
-    if (equal < 0)
+    if (equal < 0) {
         return -1;
+    }
     return equal ? BT_FOUND : BT_NOT_FOUND;
 }

@@ -31,33 +31,39 @@ bool key_equals_slot(const BTree* tree, const NodeEntry& entry, const uint8_t* p
 // holds nothing on failure.
 PinnedPage separator_leaf(BTree* tree, const uint8_t* right, int16_t where) {
     uint32_t leaf_number = 0;
-    if (bt_leftmost_leaf(tree, bt_node_leftmost(right), &leaf_number) != 1)
+    if (bt_leftmost_leaf(tree, bt_node_leftmost(right), &leaf_number) != 1) {
         return PinnedPage();
+    }
     return bt_node_pin(tree, leaf_number, PageKind::leaf, where);
 }
 
 }  // namespace
 
 int16_t bt_merge_around(BTree* tree, uint32_t q, int16_t p) {
-    if (q == 0)
+    if (q == 0) {
         return 1;
+    }
     PinnedPage parent_pin = bt_node_pin(tree, q, PageKind::inner, BT_AT_DROP_FREED);
     const uint8_t* parent = parent_pin.data();
-    if (parent == nullptr)
+    if (parent == nullptr) {
         return -1;
+    }
     int16_t r1 = 1;
     uint32_t target = child_at(parent, p);
     if (p >= 0) {
         const uint32_t left = child_at(parent, p - 1);
         uint32_t kind = 0;
-        if (bt_read_leftmost(tree, target, &kind) != 1)
+        if (bt_read_leftmost(tree, target, &kind) != 1) {
             return -1;
+        }
         if (kind != BT_FREE_MARK) {
             r1 = bt_merge_if_fits(tree, left, target);
-            if (r1 == -1)
+            if (r1 == -1) {
                 return -1;
-            if (r1 == 1)
+            }
+            if (r1 == 1) {
                 return parent_pin.give_back();
+            }
         }
         target = left;
     }
@@ -65,35 +71,44 @@ int16_t bt_merge_around(BTree* tree, uint32_t q, int16_t p) {
     if (p + 1 <= bt_node_count(parent) - 1) {
         const uint32_t right = child_at(parent, p + 1);
         uint32_t kind = 0;
-        if (bt_read_leftmost(tree, target, &kind) != 1)
+        if (bt_read_leftmost(tree, target, &kind) != 1) {
             return -1;
-        if (kind != BT_FREE_MARK)
+        }
+        if (kind != BT_FREE_MARK) {
             r2 = bt_merge_if_fits(tree, target, right);
-        if (r2 == -1)
+        }
+        if (r2 == -1) {
             return -1;
+        }
     }
-    if (parent_pin.give_back() != 1)
+    if (parent_pin.give_back() != 1) {
         return -1;
+    }
     return r1 == BT_DELETE_FREED || r2 == BT_DELETE_FREED ? BT_DELETE_FREED : 1;
 }
 
 int16_t bt_merge_if_fits(BTree* tree, uint32_t left, uint32_t right) {
     uint32_t kind = 0;
     int16_t left_count = 0;
-    if (bt_read_leftmost(tree, left, &kind) != 1 || bt_read_count(tree, left, &left_count) != 1)
+    if (bt_read_leftmost(tree, left, &kind) != 1 || bt_read_count(tree, left, &left_count) != 1) {
         return -1;
+    }
     if (kind != BT_LEAF_MARK && left_count == 0) {
         int16_t right_count = 0;
-        if (bt_read_count(tree, right, &right_count) != 1)
+        if (bt_read_count(tree, right, &right_count) != 1) {
             return -1;
-        if (right_count == 0)
+        }
+        if (right_count == 0) {
             return bt_merge_into_left(tree, right) == 1 ? BT_DELETE_FREED : -1;
+        }
     }
     const int16_t merged = bt_merged_bytes(tree, left, right);
-    if (merged == -1)
+    if (merged == -1) {
         return -1;
-    if (merged >= bt_merge_threshold(tree))
+    }
+    if (merged >= bt_merge_threshold(tree)) {
         return 1;
+    }
     return bt_merge_into_left(tree, right) == 1 ? BT_DELETE_FREED : -1;
 }
 
@@ -101,47 +116,54 @@ int16_t bt_merged_bytes(BTree* tree, uint32_t left, uint32_t right) {
     const int16_t a = bt_page_entry_bytes(tree, left);
     const int16_t b = a == -1 ? -1 : bt_page_entry_bytes(tree, right);
     int16_t adjust = 0;
-    if (b == -1 || bt_merge_key_adjust(tree, left, right, &adjust) != 1)
+    if (b == -1 || bt_merge_key_adjust(tree, left, right, &adjust) != 1) {
         return -1;
+    }
     return static_cast<int16_t>(a + b + adjust + BT_NODE_HEADER_BYTES);
 }
 
 int16_t bt_page_entry_bytes(BTree* tree, uint32_t page_number) {
     PinnedPage page = bt_node_pin(tree, page_number, PageKind::node, BT_AT_MERGE_SIZE);
-    if (!page.held())
+    if (!page.held()) {
         return -1;
+    }
     const int16_t bytes = entry_bytes(page.data());
     return page.give_back() == 1 ? bytes : -1;
 }
 
 int16_t bt_merge_key_adjust(BTree* tree, uint32_t left, uint32_t right, int16_t* adjust) {
     PinnedPage a_pin = bt_node_pin(tree, left, PageKind::node, BT_AT_MERGE_SIZE);
-    if (!a_pin.held())
+    if (!a_pin.held()) {
         return -1;
+    }
     const uint8_t* a = a_pin.data();
     PinnedPage b_pin = bt_node_pin(tree, right, bt_kind_of(a), BT_AT_MERGE_SIZE);
-    if (!b_pin.held())
+    if (!b_pin.held()) {
         return -1;
+    }
     const uint8_t* b = b_pin.data();
     const int a_count = bt_node_count(a);
     const int b_count = bt_node_count(b);
     if (bt_node_is_leaf(a)) {
         *adjust = 0;
         if (a_count > 0 && b_count > 0 &&
-            bt_node_keys_equal(tree, a, static_cast<int16_t>(a_count - 1), b, 0))
+            bt_node_keys_equal(tree, a, static_cast<int16_t>(a_count - 1), b, 0)) {
             *adjust = static_cast<int16_t>(-bt_slot_key_length(bt_slot(b, 0)));
+        }
     } else {
         const PinnedPage leaf = separator_leaf(tree, b, BT_AT_MERGE_SIZE);
-        if (!leaf.held())
+        if (!leaf.held()) {
             return -1;
+        }
         const NodeEntry separator = bt_entry_of_slot(leaf.data(), 0, 1);
         const bool equals_a = a_count > 0 && key_equals_slot(tree, separator, a, a_count - 1);
         const bool equals_b = b_count > 0 && key_equals_slot(tree, separator, b, 0);
         int key_part = separator.key_length;
-        if (equals_a && equals_b)
+        if (equals_a && equals_b) {
             key_part = -separator.key_length;
-        else if (equals_a || equals_b)
+        } else if (equals_a || equals_b) {
             key_part = 0;
+        }
         *adjust = static_cast<int16_t>(BT_INNER_SLOT_BYTES + key_part);
     }
     return 1;
@@ -149,28 +171,33 @@ int16_t bt_merge_key_adjust(BTree* tree, uint32_t left, uint32_t right, int16_t*
 
 int16_t bt_merge_into_left(BTree* tree, uint32_t right) {
     PinnedPage b = bt_node_pin(tree, right, PageKind::node, BT_AT_MERGE);
-    if (!b.held())
+    if (!b.held()) {
         return -1;
+    }
     const int16_t n =
         static_cast<int16_t>(bt_node_count(b.data()) + (bt_node_is_leaf(b.data()) ? 0 : 1));
     // Once the move has begun the page is changed: on failure it goes back marked changed.
     b.mark_changed();
-    if (bt_move_entries_left(tree, right, n) != 1 || bt_free_page(tree, right, b.data()) != 1)
+    if (bt_move_entries_left(tree, right, n) != 1 || bt_free_page(tree, right, b.data()) != 1) {
         return -1;
+    }
     return b.give_back();
 }
 
 int16_t bt_move_entries_left(BTree* tree, uint32_t right, int16_t n) {
-    if (n == 0)
+    if (n == 0) {
         return 1;
+    }
     constexpr int16_t where = BT_AT_MOVE_LEFT;
     PinnedPage b_pin = bt_node_pin(tree, right, PageKind::node, where);
-    if (!b_pin.held())
+    if (!b_pin.held()) {
         return -1;
+    }
     uint8_t* b = b_pin.data();
     PinnedPage a_pin = bt_node_pin(tree, bt_node_prev(b), bt_kind_of(b), where);
-    if (!a_pin.held())
+    if (!a_pin.held()) {
         return -1;
+    }
     uint8_t* a = a_pin.data();
     const int page_size = bt_tree_page_size(tree);
     const bool leaf = bt_node_is_leaf(b);
@@ -179,21 +206,26 @@ int16_t bt_move_entries_left(BTree* tree, uint32_t right, int16_t n) {
     // The fit test measured the pair; the left page reached through B's link must have the room
     // too, or a damaged link would make the move write past the page.
     const int need = entry_bytes(b);
-    if (leaf && need > bt_node_free_bytes(tree, a))
+    if (leaf && need > bt_node_free_bytes(tree, a)) {
         return bt_fail(BT_E_DAMAGED, where);
+    }
     if (!leaf) {
         PinnedPage sep_leaf = separator_leaf(tree, b, where);
-        if (!sep_leaf.held())
+        if (!sep_leaf.held()) {
             return -1;
+        }
         NodeEntry separator = bt_entry_of_slot(sep_leaf.data(), 0, 1);
         separator.child = bt_node_leftmost(b);
-        if (need + BT_INNER_SLOT_BYTES + separator.key_length > bt_node_free_bytes(tree, a))
+        if (need + BT_INNER_SLOT_BYTES + separator.key_length > bt_node_free_bytes(tree, a)) {
             return bt_fail(BT_E_DAMAGED, where);
-        if (bt_node_insert(tree, separator, a, bt_node_count(a)) != 1)
+        }
+        if (bt_node_insert(tree, separator, a, bt_node_count(a)) != 1) {
             return -1;
+        }
         a_pin.mark_changed();
-        if (sep_leaf.give_back() != 1)
+        if (sep_leaf.give_back() != 1) {
             return -1;
+        }
     }
     const int c = bt_node_count(a);
     const int slot_bytes = bt_node_slot_bytes(a);
@@ -223,8 +255,9 @@ int16_t bt_move_entries_left(BTree* tree, uint32_t right, int16_t n) {
             if (j > 0) {
                 const bool shared_in_b =
                     bt_slot_key_offset(bt_slot(b, j)) == bt_slot_key_offset(bt_slot(b, j - 1));
-                if (!shared_in_b)
+                if (!shared_in_b) {
                     offset += bt_slot_key_length(bt_slot(b, j - 1));
+                }
             }
             bt_put_u16(bt_slot(a, c + j) + BT_SLOT_KEY_OFFSET, static_cast<uint16_t>(offset));
         }
@@ -259,10 +292,12 @@ void bt_node_remove_first(const BTree* tree, uint8_t* page, int16_t n) {
     const int end = kept > 0 ? bt_slot_key_offset(bt_slot(page, first_kept)) : page_size;
     std::memset(page + start, 0, static_cast<size_t>(end - start));
     bt_node_set_key_start(page, static_cast<uint16_t>(end));
-    if (kept > 0)
+    if (kept > 0) {
         std::memmove(bt_slot(page, 0), bt_slot(page, first_kept),
                      static_cast<size_t>(kept * slot_bytes));
-    if (count > kept)
+    }
+    if (count > kept) {
         std::memset(bt_slot(page, kept), 0, static_cast<size_t>((count - kept) * slot_bytes));
+    }
     bt_node_set_count(page, static_cast<int16_t>(kept));
 }

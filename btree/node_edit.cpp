@@ -58,11 +58,13 @@ int16_t bt_node_insert(BTree* tree, const NodeEntry& entry, uint8_t* page, int16
         // the smallest entry of its subtree: the first entry of its first leaf.
         const uint32_t old_leftmost = bt_node_leftmost(page);
         uint32_t leaf_number = 0;
-        if (bt_leftmost_leaf(tree, old_leftmost, &leaf_number) != 1)
+        if (bt_leftmost_leaf(tree, old_leftmost, &leaf_number) != 1) {
             return -1;
+        }
         leaf = bt_node_get(tree, leaf_number, PageKind::leaf, BT_AT_PAGE_INSERT);
-        if (leaf == nullptr)
+        if (leaf == nullptr) {
             return -1;
+        }
         placed = bt_entry_of_slot(leaf, 0, entry.duplicates);
         placed.child = old_leftmost;
         bt_put_u32(page + BT_NODE_LEFTMOST, entry.child);
@@ -79,8 +81,9 @@ int16_t bt_node_insert(BTree* tree, const NodeEntry& entry, uint8_t* page, int16
         bt_node_insert_slot(placed, page, position, key_offset);
         bt_node_insert_key(tree, placed, page, position, key_offset);
     }
-    if (leaf != nullptr && bt_page_release(tree->file->page_file, leaf) != 1)
+    if (leaf != nullptr && bt_page_release(tree->file->page_file, leaf) != 1) {
         return bt_fail(BT_E_PAGE_RELEASE, BT_AT_PAGE_INSERT);
+    }
     return 1;
 }
 
@@ -93,8 +96,9 @@ void bt_node_insert_slot(const NodeEntry& entry, uint8_t* page, int16_t position
     set_slot_key_offset(slot, key_offset);
     bt_put_i16(slot + BT_SLOT_KEY_LENGTH, entry.key_length);
     bt_put_i32(slot + BT_SLOT_VALUE, entry.value);
-    if (!bt_node_is_leaf(page))
+    if (!bt_node_is_leaf(page)) {
         bt_put_u32(slot + BT_SLOT_CHILD, entry.child);
+    }
     bt_node_set_count(page, static_cast<int16_t>(count + 1));
 }
 
@@ -106,8 +110,9 @@ void bt_node_insert_key(const BTree* tree, const NodeEntry& entry, uint8_t* page
                                                  : bt_slot_key_offset(bt_slot(page, position + 1));
     const uint16_t start = bt_node_key_start(page);
     std::memmove(page + start - length, page + start, static_cast<size_t>(limit - start));
-    if (length > 0)
+    if (length > 0) {
         std::memcpy(page + key_offset, entry.key, static_cast<size_t>(length));
+    }
     bt_node_set_key_start(page, static_cast<uint16_t>(start - length));
     for (int i = 0; i < position; ++i) {
         uint8_t* slot = bt_slot(page, i);
@@ -124,14 +129,16 @@ void bt_node_remove(uint8_t* page, int16_t position) {
         bt_put_u32(page + BT_NODE_LEFTMOST, bt_slot_child(bt_slot(page, 0)));
         position = 0;
     }
-    if (bt_node_count(page) < 1)
+    if (bt_node_count(page) < 1) {
         return;
+    }
     const bool shared = bt_node_key_shared(page, position) != 0;
     uint16_t key_offset = 0;
     int16_t key_length = 0;
     bt_node_remove_slot(page, position, &key_offset, &key_length);
-    if (!shared)
+    if (!shared) {
         bt_node_remove_key(page, position, key_offset, key_length);
+    }
 }
 
 void bt_node_remove_slot(uint8_t* page, int16_t position, uint16_t* key_offset,
@@ -147,8 +154,9 @@ void bt_node_remove_slot(uint8_t* page, int16_t position, uint16_t* key_offset,
 }
 
 void bt_node_remove_key(uint8_t* page, int16_t position, uint16_t key_offset, int16_t key_length) {
-    if (!bt_node_is_leaf(page) && bt_node_count(page) == -1)
+    if (!bt_node_is_leaf(page) && bt_node_count(page) == -1) {
         return;
+    }
     const uint16_t start = bt_node_key_start(page);
     std::memmove(page + start + key_length, page + start, static_cast<size_t>(key_offset - start));
     std::memset(page + start, 0, static_cast<size_t>(key_length));
@@ -161,10 +169,12 @@ void bt_node_remove_key(uint8_t* page, int16_t position, uint16_t key_offset, in
 
 int16_t bt_node_key_shared(const uint8_t* page, int16_t position) {
     const int16_t count = bt_node_count(page);
-    if (position > 0 && bt_slots_share(page, position - 1, position))
+    if (position > 0 && bt_slots_share(page, position - 1, position)) {
         return 1;
-    if (position < count - 1 && bt_slots_share(page, position, position + 1))
+    }
+    if (position < count - 1 && bt_slots_share(page, position, position + 1)) {
         return 1;
+    }
     return 0;
 }
 
@@ -173,13 +183,15 @@ int16_t bt_node_sharable_key(const BTree* tree, const NodeEntry& entry, const ui
     const int16_t count = bt_node_count(page);
     if (position < count) {
         *key_offset = bt_slot_key_offset(bt_slot(page, position));
-        if (bt_node_entry_key_equal(tree, entry, page, position))
+        if (bt_node_entry_key_equal(tree, entry, page, position)) {
             return 1;
+        }
     }
     if (position > 0) {
         *key_offset = bt_slot_key_offset(bt_slot(page, position - 1));
-        if (bt_node_entry_key_equal(tree, entry, page, position - 1))
+        if (bt_node_entry_key_equal(tree, entry, page, position - 1)) {
             return 1;
+        }
     }
     return 0;
 }
@@ -211,10 +223,12 @@ int16_t bt_node_free_bytes(const BTree* tree, const uint8_t* page) {
 }
 
 int16_t bt_node_run_bytes(const uint8_t* page, int16_t first, int16_t last) {
-    if (first < 0)
+    if (first < 0) {
         first = 0;
-    if (last < first)
+    }
+    if (last < first) {
         return 0;
+    }
     const uint8_t* first_slot = bt_slot(page, first);
     const uint8_t* last_slot = bt_slot(page, last);
     return static_cast<int16_t>((last - first + 1) * bt_node_slot_bytes(page) +

@@ -15,8 +15,9 @@ namespace {
 template <typename Read>
 int16_t read_field(BTree* tree, uint32_t page_number, PageKind kind, int16_t where, Read read) {
     PinnedPage page = bt_node_pin(tree, page_number, kind, where);
-    if (!page.held())
+    if (!page.held()) {
         return -1;
+    }
     read(static_cast<const uint8_t*>(page.data()));
     return page.give_back();
 }
@@ -24,8 +25,9 @@ int16_t read_field(BTree* tree, uint32_t page_number, PageKind kind, int16_t whe
 int16_t write_u32_field(BTree* tree, uint32_t page_number, int offset, uint32_t value,
                         int16_t where) {
     PinnedPage page = bt_node_pin(tree, page_number, PageKind::node, where);
-    if (!page.held())
+    if (!page.held()) {
         return -1;
+    }
     bt_put_u32(page.data() + offset, value);
     page.mark_changed();
     return page.give_back();
@@ -80,13 +82,16 @@ uint32_t bt_child_for(BTree* tree, const NodeEntry& entry, uint32_t page_number,
 
 int16_t bt_descend_kind(BTree* tree, uint32_t page_number, bool bottom, int16_t where, bool* leaf) {
     uint32_t leftmost = 0;
-    if (bt_read_leftmost(tree, page_number, &leftmost) != 1)
+    if (bt_read_leftmost(tree, page_number, &leftmost) != 1) {
         return -1;
-    if (leftmost == BT_FREE_MARK)
+    }
+    if (leftmost == BT_FREE_MARK) {
         return bt_fail(BT_E_FREE_PAGE, where);
+    }
     *leaf = leftmost == BT_LEAF_MARK;
-    if (*leaf != bottom)
+    if (*leaf != bottom) {
         return bt_fail(BT_E_DAMAGED, where);
+    }
     return 1;
 }
 
@@ -97,12 +102,15 @@ int16_t bt_leftmost_leaf(BTree* tree, uint32_t page_number, uint32_t* leaf) {
         *leaf = page_number;
         uint32_t leftmost = 0;
         if (read_field(tree, page_number, PageKind::any, BT_AT_LEFTMOST_LEAF,
-                       [&](const uint8_t* page) { leftmost = bt_node_leftmost(page); }) != 1)
+                       [&](const uint8_t* page) { leftmost = bt_node_leftmost(page); }) != 1) {
             return -1;
-        if (leftmost == BT_LEAF_MARK)
+        }
+        if (leftmost == BT_LEAF_MARK) {
             return 1;
-        if (leftmost == BT_FREE_MARK)
+        }
+        if (leftmost == BT_FREE_MARK) {
             return bt_fail(BT_E_FREE_PAGE, BT_AT_LEFTMOST_LEAF);
+        }
         page_number = leftmost;
     }
     return bt_fail(BT_E_DAMAGED, BT_AT_LEFTMOST_LEAF);
@@ -110,18 +118,21 @@ int16_t bt_leftmost_leaf(BTree* tree, uint32_t page_number, uint32_t* leaf) {
 
 void bt_remove_entry(BTree* tree, uint32_t page_number, uint8_t* page, int16_t position) {
     bt_node_remove(page, position);
-    if (!bt_node_is_leaf(page))
+    if (!bt_node_is_leaf(page)) {
         return;
+    }
     const int16_t count = bt_node_count(page);
     const uint32_t next = bt_node_next(page);
     bt_move_cursors(tree, page_number, [&](BTreeCursor& cursor) {
-        if (cursor.index > position)
+        if (cursor.index > position) {
             --cursor.index;
+        }
         if (cursor.index == count) {
-            if (next != 0)
+            if (next != 0) {
                 cursor = {cursor.state, next, 0};
-            else
+            } else {
                 cursor = {BT_CURSOR_AFTER_LAST, BT_NO_PAGE, -1};
+            }
         }
     });
 }

@@ -37,16 +37,19 @@ struct FirstError {
 // any other (the same device and inode as an open file). Recreating it would truncate pages that
 // other handles still cache.
 bool name_is_open(const char* file_name) {
-    if (bt_file_find(file_name) != nullptr)
+    if (bt_file_find(file_name) != nullptr) {
         return true;
+    }
     struct stat target;
-    if (stat(file_name, &target) != 0)
+    if (stat(file_name, &target) != 0) {
         return false;
+    }
     for (const PageFile* file = bt_page_file_list; file != nullptr; file = file->link) {
         struct stat open_file;
         if (fstat(file->file_handle, &open_file) == 0 && open_file.st_dev == target.st_dev &&
-            open_file.st_ino == target.st_ino)
+            open_file.st_ino == target.st_ino) {
             return true;
+        }
     }
     return false;
 }
@@ -55,22 +58,25 @@ bool name_is_open(const char* file_name) {
 // IndexFile.
 void undo_handle(BTree* tree, IndexFile* file, bool made_file) {
     bt_handle_free(tree);
-    if (made_file)
+    if (made_file) {
         bt_file_free(file);
+    }
 }
 
 // Creates or truncates the file and writes its page size word; the pool reads it back on open.
 // Anything but a regular file of that name is refused untouched.
 int16_t write_size_word(const char* file_name, int16_t page_size) {
     const int fd = bt_open_regular_file(file_name, O_WRONLY | O_CREAT | O_TRUNC);
-    if (fd < 0)
+    if (fd < 0) {
         return bt_fail(BT_E_CREATE, BT_AT_CREATE);
+    }
     uint8_t word[2];
     bt_put_u16(word, static_cast<uint16_t>(page_size));
     const int16_t written = bt_page_write(fd, 0, 2, word);
     close(fd);
-    if (written != 1)
+    if (written != 1) {
         return bt_fail(BT_E_PAGE_PUT, BT_AT_CREATE);
+    }
     return 1;
 }
 
@@ -80,12 +86,15 @@ BTree* bt_create(const char* file_name, bt_compare_fn compare, int16_t page_size
     bt_operation = BT_OP_CREATE;
     bt_error = BT_E_NONE;
     bt_error_where = 0;
-    if (compare == nullptr)
+    if (compare == nullptr) {
         compare = bt_compare_keys;
-    if (page_size == 0)
+    }
+    if (page_size == 0) {
         page_size = BT_DEFAULT_PAGE_SIZE;
-    if (page_size < BT_MIN_PAGE_SIZE)
+    }
+    if (page_size < BT_MIN_PAGE_SIZE) {
         page_size = BT_MIN_PAGE_SIZE;
+    }
     if (bt_pool == nullptr) {
         bt_fail(BT_E_NOT_INIT, BT_AT_CREATE);
         return nullptr;
@@ -103,8 +112,9 @@ BTree* bt_create(const char* file_name, bt_compare_fn compare, int16_t page_size
         return nullptr;
     }
     IndexFile* file = bt_file_new(file_name);
-    if (file == nullptr)
+    if (file == nullptr) {
         return nullptr;
+    }
     BTree* tree = bt_handle_new(compare, file);
     if (tree == nullptr) {
         bt_file_free(file);
@@ -139,8 +149,9 @@ BTree* bt_open(const char* file_name, bt_compare_fn compare) {
     bt_operation = BT_OP_OPEN;
     bt_error = BT_E_NONE;
     bt_error_where = 0;
-    if (compare == nullptr)
+    if (compare == nullptr) {
         compare = bt_compare_keys;
+    }
     if (bt_pool == nullptr) {
         bt_fail(BT_E_NOT_INIT, BT_AT_OPEN);
         return nullptr;
@@ -151,14 +162,17 @@ BTree* bt_open(const char* file_name, bt_compare_fn compare) {
     }
     IndexFile* file = bt_file_find(file_name);
     const bool made_file = file == nullptr;
-    if (made_file)
+    if (made_file) {
         file = bt_file_new(file_name);
-    if (file == nullptr)
+    }
+    if (file == nullptr) {
         return nullptr;
+    }
     BTree* tree = bt_handle_new(compare, file);
     if (tree == nullptr) {
-        if (made_file)
+        if (made_file) {
             bt_file_free(file);
+        }
         return nullptr;
     }
     if (file->open_count <= 0) {
@@ -188,8 +202,9 @@ BTree* bt_open(const char* file_name, bt_compare_fn compare) {
 int16_t bt_flush_tree(BTree* tree) {
     bt_error = BT_E_NONE;
     bt_error_where = 0;
-    if (bt_validate(tree) != 1)
+    if (bt_validate(tree) != 1) {
         return -1;
+    }
     IndexFile* file = tree->file;
     FirstError first;
     const int fd = file->page_file->file_handle;
@@ -215,20 +230,25 @@ int16_t bt_flush(BTree* tree) {
 int16_t bt_close_tree(BTree* tree) {
     bt_error = BT_E_NONE;
     bt_error_where = 0;
-    if (bt_validate(tree) != 1)
+    if (bt_validate(tree) != 1) {
         return -1;
-    if (bt_flush_tree(tree) != 1)
+    }
+    if (bt_flush_tree(tree) != 1) {
         return -1;
+    }
     FirstError first;
     IndexFile* file = tree->file;
-    if (bt_handle_free(tree) != 1)
+    if (bt_handle_free(tree) != 1) {
         first.remember(bt_error, bt_error_where);
+    }
     if (--file->open_count <= 0) {
-        if (bt_page_file_close(file->page_file) != 1)
+        if (bt_page_file_close(file->page_file) != 1) {
             first.remember(BT_E_CLOSE, BT_AT_CLOSE_FILE);
+        }
         file->page_file = nullptr;
-        if (bt_file_free(file) != 1)
+        if (bt_file_free(file) != 1) {
             first.remember(bt_error, bt_error_where);
+        }
     }
     return first.report();
 }
@@ -243,8 +263,9 @@ void bt_drop_tree(BTree* tree) {
     const int16_t error = bt_error, where = bt_error_where;
     bt_handle_free(tree);
     if (bt_file_valid(file) && --file->open_count <= 0) {
-        if (file->page_file != nullptr)
+        if (file->page_file != nullptr) {
             bt_page_file_close(file->page_file);
+        }
         bt_file_free(file);
     }
     bt_error = error;
@@ -254,16 +275,19 @@ void bt_drop_tree(BTree* tree) {
 int16_t bt_page_size(const char* file_name) {
     bt_operation = BT_OP_PAGE_SIZE;
     const int fd = bt_open_regular_file(file_name, O_RDWR);
-    if (fd < 0)
+    if (fd < 0) {
         return bt_fail(BT_E_OPEN, BT_AT_HEADER_READ);
+    }
     uint8_t header[BT_HEADER_BYTES];
     const int16_t read = bt_page_read(fd, 0, BT_HEADER_BYTES, header);
     close(fd);
-    if (read != 1)
+    if (read != 1) {
         return bt_fail(BT_E_PAGE_GET, BT_AT_HEADER_READ);
+    }
     const uint16_t page_size = bt_get_u16(header + BT_HDR_PAGE_SIZE);
     if (bt_header_check(header, BT_HEADER_WORDS) != bt_get_u16(header + BT_HDR_CHECK) ||
-        page_size < BT_MIN_PAGE_SIZE || page_size > INT16_MAX)
+        page_size < BT_MIN_PAGE_SIZE || page_size > INT16_MAX) {
         return bt_fail(BT_E_HEADER_CHECK, BT_AT_HEADER_READ);
+    }
     return static_cast<int16_t>(page_size);
 }

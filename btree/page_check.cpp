@@ -22,46 +22,59 @@ bool link_within_file(const IndexFile* file, uint32_t page) {
 const char* bt_node_problem(const IndexFile* file, const uint8_t* page) {
     const int page_size = file->page_size;
     const bool leaf = bt_node_is_leaf(page);
-    if (!leaf && !within_file(file, bt_node_leftmost(page)))
+    if (!leaf && !within_file(file, bt_node_leftmost(page))) {
         return "leftmost child outside the file";
-    if (!link_within_file(file, bt_node_prev(page)) || !link_within_file(file, bt_node_next(page)))
+    }
+    if (!link_within_file(file, bt_node_prev(page)) ||
+        !link_within_file(file, bt_node_next(page))) {
         return "level link outside the file";
+    }
     const int slot_bytes = leaf ? BT_LEAF_SLOT_BYTES : BT_INNER_SLOT_BYTES;
     const int count = bt_node_count(page);
-    if (count < (leaf ? 0 : -1) || count > (page_size - BT_NODE_HEADER_BYTES) / slot_bytes)
+    if (count < (leaf ? 0 : -1) || count > (page_size - BT_NODE_HEADER_BYTES) / slot_bytes) {
         return "entry count out of range";
+    }
     const int slots_end = BT_NODE_HEADER_BYTES + (count > 0 ? count : 0) * slot_bytes;
     const int key_start = bt_node_key_start(page);
-    if (key_start < slots_end || key_start > page_size)
+    if (key_start < slots_end || key_start > page_size) {
         return "key area start outside the free space";
+    }
     int expected = key_start;
     for (int i = 0; i < count; ++i) {
         const uint8_t* slot = bt_slot(page, i);
         const int offset = bt_slot_key_offset(slot);
         const int length = bt_slot_key_length(slot);
-        if (!leaf && !within_file(file, bt_slot_child(slot)))
+        if (!leaf && !within_file(file, bt_slot_child(slot))) {
             return "child outside the file";
-        if (length < 0 || offset + length > page_size)
+        }
+        if (length < 0 || offset + length > page_size) {
             return "key outside the page";
-        if (i > 0 && bt_slots_share(page, i - 1, i))
+        }
+        if (i > 0 && bt_slots_share(page, i - 1, i)) {
             continue;
-        if (offset != expected)
+        }
+        if (offset != expected) {
             return "key area not packed in slot order";
+        }
         expected = offset + length;
     }
-    if (expected != page_size)
+    if (expected != page_size) {
         return "key area does not end at the page end";
+    }
     return nullptr;
 }
 
 bool bt_page_check(const void* context, uint32_t page_number, const uint8_t* data) {
     const auto* file = static_cast<const IndexFile*>(context);
-    if (page_number == 0)
+    if (page_number == 0) {
         return true;
-    if (page_number > file->last_page)
+    }
+    if (page_number > file->last_page) {
         return false;
-    if (bt_node_leftmost(data) == BT_FREE_MARK)
+    }
+    if (bt_node_leftmost(data) == BT_FREE_MARK) {
         return link_within_file(file, bt_get_u32(data + BT_FREE_NEXT));
+    }
     return bt_node_problem(file, data) == nullptr;
 }
 

@@ -19,8 +19,9 @@ namespace {
 // leaf or begin the next one. 1 = taken, 0 = not, -1 = error.
 int16_t key_taken_in_neighbour(BTree* tree, const NodeEntry& entry, const uint8_t* leaf,
                                int16_t p) {
-    if (entry.duplicates != 0)
+    if (entry.duplicates != 0) {
         return 0;
+    }
     uint32_t neighbour = 0;
     bool at_end = false;
     if (p == 0 && bt_node_prev(leaf) != 0) {
@@ -33,8 +34,9 @@ int16_t key_taken_in_neighbour(BTree* tree, const NodeEntry& entry, const uint8_
     }
     PinnedPage pin = bt_node_pin(tree, neighbour, PageKind::leaf, BT_AT_PAGE_INSERT);
     const uint8_t* page = pin.data();
-    if (page == nullptr)
+    if (page == nullptr) {
         return -1;
+    }
     const int16_t count = bt_node_count(page);
     const int16_t taken =
         count > 0 &&
@@ -46,11 +48,13 @@ int16_t key_taken_in_neighbour(BTree* tree, const NodeEntry& entry, const uint8_
 
 int16_t bt_key_taken(const BTree* tree, const NodeEntry& entry, const uint8_t* leaf,
                      int16_t position) {
-    if (position < bt_node_count(leaf) && bt_node_entry_key_equal(tree, entry, leaf, position))
+    if (position < bt_node_count(leaf) && bt_node_entry_key_equal(tree, entry, leaf, position)) {
         return entry.duplicates == 0 ? 1 : 0;
+    }
     if (position > 0 &&
-        bt_node_entry_key_equal(tree, entry, leaf, static_cast<int16_t>(position - 1)))
+        bt_node_entry_key_equal(tree, entry, leaf, static_cast<int16_t>(position - 1))) {
         return entry.duplicates == 0 ? 1 : 0;
+    }
     return 0;
 }
 
@@ -61,12 +65,14 @@ int16_t bt_before_leftmost(BTree* tree, const NodeEntry& entry, const uint8_t* p
         return 1;
     }
     uint32_t leaf_number = 0;
-    if (bt_leftmost_leaf(tree, bt_node_leftmost(page), &leaf_number) != 1)
+    if (bt_leftmost_leaf(tree, bt_node_leftmost(page), &leaf_number) != 1) {
         return -1;
+    }
     PinnedPage pin = bt_node_pin(tree, leaf_number, PageKind::leaf, BT_AT_LEFTMOST_LEAF);
     const uint8_t* leaf = pin.data();
-    if (leaf == nullptr)
+    if (leaf == nullptr) {
         return -1;
+    }
     const uint8_t* slot = bt_slot(leaf, 0);
     *order = static_cast<int16_t>(bt_compare_entry(tree, entry.key, entry.key_length, entry.value,
                                                    bt_slot_key(leaf, slot),
@@ -78,68 +84,84 @@ int16_t bt_page_insert(BTree* tree, const NodeEntry& entry, uint32_t page_number
                        int16_t parent_position) {
     PinnedPage pin = bt_node_pin(tree, page_number, PageKind::node, BT_AT_PAGE_INSERT);
     uint8_t* page = pin.data();
-    if (page == nullptr)
+    if (page == nullptr) {
         return -1;
+    }
     auto refuse = [](int16_t error) {
         return error == BT_E_NONE ? int16_t{-1} : bt_fail(error, BT_AT_PAGE_INSERT);
     };
     int16_t p = 0;
-    if (bt_node_find_entry(tree, entry, page, &p) == 0)
+    if (bt_node_find_entry(tree, entry, page, &p) == 0) {
         return refuse(BT_E_DUPLICATE_ENTRY);
+    }
     if (!bt_node_is_leaf(page) && p == 0) {
         int16_t order = 0;
-        if (bt_before_leftmost(tree, entry, page, &order) != 1)
+        if (bt_before_leftmost(tree, entry, page, &order) != 1) {
             return refuse(BT_E_NONE);
-        if (order == 0)
+        }
+        if (order == 0) {
             return refuse(BT_E_DUPLICATE_ENTRY);
-        if (order < 0)
+        }
+        if (order < 0) {
             p = -1;
+        }
     }
     if (bt_node_is_leaf(page)) {
-        if (bt_key_taken(tree, entry, page, p))
+        if (bt_key_taken(tree, entry, page, p)) {
             return refuse(BT_E_DUPLICATE_KEY);
+        }
         const int16_t beside = key_taken_in_neighbour(tree, entry, page, p);
-        if (beside == -1)
+        if (beside == -1) {
             return refuse(BT_E_NONE);
-        if (beside == 1)
+        }
+        if (beside == 1) {
             return refuse(BT_E_DUPLICATE_KEY);
+        }
     }
     const int16_t full = bt_page_full(tree, entry, page, p);
-    if (full == -1)
+    if (full == -1) {
         return refuse(BT_E_NONE);
+    }
     pin.mark_changed();
     const int16_t r = full == 0
                           ? bt_insert_entry(tree, entry, page_number, page, p)
                           : bt_overflow(tree, entry, page_number, page, p, parent, parent_position);
-    if (r == -1)
+    if (r == -1) {
         return -1;
+    }
     return pin.give_back() == 1 ? r : -1;
 }
 
 int16_t bt_overflow(BTree* tree, const NodeEntry& entry, uint32_t page_number, uint8_t* page,
                     int16_t p, uint32_t parent, int16_t parent_position) {
     const int16_t right = bt_shift_right(tree, entry, page, p, parent, parent_position);
-    if (right == -1 || right == BT_INSERT_SHIFT_PLACED)
+    if (right == -1 || right == BT_INSERT_SHIFT_PLACED) {
         return right;
+    }
     const int16_t left = bt_shift_left(tree, entry, page, p, parent, parent_position);
-    if (left == -1 || left == BT_INSERT_SHIFT_PLACED)
+    if (left == -1 || left == BT_INSERT_SHIFT_PLACED) {
         return left;
+    }
     int16_t q = 0;
     bt_node_find_entry(tree, entry, page, &q);
     p = q;
     if (!bt_node_is_leaf(page) && q == 0) {
         int16_t order = 0;
-        if (bt_before_leftmost(tree, entry, page, &order) != 1)
+        if (bt_before_leftmost(tree, entry, page, &order) != 1) {
             return -1;
-        if (order < 0)
+        }
+        if (order < 0) {
             p = -1;
+        }
     }
     const int16_t full = bt_page_full(tree, entry, page, p);
-    if (full == -1)
+    if (full == -1) {
         return -1;
+    }
     if (full == 0) {
-        if (bt_insert_entry(tree, entry, page_number, page, p) != 1)
+        if (bt_insert_entry(tree, entry, page_number, page, p) != 1) {
             return -1;
+        }
         return right == BT_INSERT_SHIFTED || left == BT_INSERT_SHIFTED ? BT_INSERT_SHIFTED : 1;
     }
     return bt_split(tree, entry, page_number, page, q);

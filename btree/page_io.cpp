@@ -14,8 +14,9 @@ namespace {
 
 bool injected_failure(uint64_t& counter, uint64_t fail_at) {
     ++counter;
-    if (fail_at == 0)
+    if (fail_at == 0) {
         return false;
+    }
     return counter == fail_at || (bt_io_faults.persistent && counter > fail_at);
 }
 
@@ -33,16 +34,19 @@ namespace {
 // retrying after interruptions; a short transfer is a failure.
 template <typename Transfer>
 int16_t transfer_page(uint32_t page, int16_t length, Transfer transfer) {
-    if (length <= 0)
+    if (length <= 0) {
         return -1;
+    }
     const off_t offset = page_offset(page, length);
     size_t done = 0;
     while (done < static_cast<size_t>(length)) {
         const ssize_t n = transfer(done, static_cast<size_t>(length) - done, offset + done);
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && errno == EINTR) {
             continue;
-        if (n <= 0)
+        }
+        if (n <= 0) {
             return -1;
+        }
         done += static_cast<size_t>(n);
     }
     return 1;
@@ -51,23 +55,26 @@ int16_t transfer_page(uint32_t page, int16_t length, Transfer transfer) {
 }  // namespace
 
 int16_t bt_page_read(int fd, uint32_t page, int16_t length, uint8_t* data) {
-    if (injected_failure(bt_io_faults.reads, bt_io_faults.fail_read_at))
+    if (injected_failure(bt_io_faults.reads, bt_io_faults.fail_read_at)) {
         return -1;
+    }
     return transfer_page(page, length, [&](size_t done, size_t size, off_t at) {
         return pread(fd, data + done, size, at);
     });
 }
 
 int16_t bt_page_write(int fd, uint32_t page, int16_t length, const uint8_t* data) {
-    if (injected_failure(bt_io_faults.writes, bt_io_faults.fail_write_at))
+    if (injected_failure(bt_io_faults.writes, bt_io_faults.fail_write_at)) {
         return -1;
+    }
     return transfer_page(page, length, [&](size_t done, size_t size, off_t at) {
         return pwrite(fd, data + done, size, at);
     });
 }
 
 int16_t bt_file_sync(int fd) {
-    if (injected_failure(bt_io_faults.writes, bt_io_faults.fail_write_at))
+    if (injected_failure(bt_io_faults.writes, bt_io_faults.fail_write_at)) {
         return -1;
+    }
     return fdatasync(fd) == 0 ? 1 : -1;
 }

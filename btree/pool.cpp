@@ -50,8 +50,9 @@ bool pool_usable(const PagePool* pool) {
 PageBuffer* buffer_alloc(int16_t buffer_size) {
     const size_t data_bytes = static_cast<size_t>(buffer_size > 0 ? buffer_size : 0);
     void* memory = ::operator new(sizeof(PageBuffer) + data_bytes, std::nothrow);
-    if (memory == nullptr)
+    if (memory == nullptr) {
         return nullptr;
+    }
     auto* buffer = new (memory) PageBuffer{};
     buffer->file_handle = -1;
     buffer->page_number = NO_PAGE;
@@ -68,34 +69,39 @@ void buffer_free(PageBuffer* buffer) {
 // The buffer a data pointer handed out by the pool belongs to, or null when the pointer is not
 // the data of a buffer of this file.
 PageBuffer* buffer_of(const PageFile* file, uint8_t* data) {
-    if (data == nullptr)
+    if (data == nullptr) {
         return nullptr;
+    }
     auto* buffer = reinterpret_cast<PageBuffer*>(data) - 1;
     PageBuffer* held = bt_buffer_lookup(file->pool, file->file_handle, buffer->page_number);
-    if (held != buffer || buffer->data != data || buffer->pin_count <= 0)
+    if (held != buffer || buffer->data != data || buffer->pin_count <= 0) {
         return nullptr;
+    }
     return buffer;
 }
 
 void unlink_buffer(PagePool* pool, PageBuffer* buffer) {
-    if (buffer->newer != nullptr)
+    if (buffer->newer != nullptr) {
         buffer->newer->older = buffer->older;
-    else
+    } else {
         pool->mru = buffer->older;
-    if (buffer->older != nullptr)
+    }
+    if (buffer->older != nullptr) {
         buffer->older->newer = buffer->newer;
-    else
+    } else {
         pool->lru = buffer->newer;
+    }
     buffer->newer = buffer->older = nullptr;
 }
 
 void append_at_lru(PagePool* pool, PageBuffer* buffer) {
     buffer->older = nullptr;
     buffer->newer = pool->lru;
-    if (pool->lru != nullptr)
+    if (pool->lru != nullptr) {
         pool->lru->older = buffer;
-    else
+    } else {
         pool->mru = buffer;
+    }
     pool->lru = buffer;
 }
 
@@ -108,10 +114,12 @@ size_t bucket_of(const PagePool* pool, int file_handle, uint32_t page_number) {
 // makes the chains longer.
 void size_index(PagePool* pool) {
     size_t size = pool->buckets.empty() ? 8 : pool->buckets.size();
-    while (size < 2 * pool->buffers)
+    while (size < 2 * pool->buffers) {
         size *= 2;
-    if (size == pool->buckets.size())
+    }
+    if (size == pool->buckets.size()) {
         return;
+    }
     std::vector<PageBuffer*> old;
     try {
         old.swap(pool->buckets);
@@ -136,8 +144,9 @@ void size_index(PagePool* pool) {
 void detach(PagePool* pool, PageBuffer* buffer) {
     if (buffer->file_handle != -1) {
         PageBuffer** at = &pool->buckets[bucket_of(pool, buffer->file_handle, buffer->page_number)];
-        while (*at != buffer)
+        while (*at != buffer) {
             at = &(*at)->chain;
+        }
         *at = buffer->chain;
         buffer->chain = nullptr;
         --pool->held;
@@ -166,20 +175,23 @@ int16_t write_buffer(const PageBuffer* buffer) {
 }  // namespace
 
 PageBuffer* bt_buffer_lookup(PagePool* pool, int file_handle, uint32_t page_number) {
-    if (pool->buckets.empty())
+    if (pool->buckets.empty()) {
         return nullptr;
+    }
     PageBuffer* buffer = pool->buckets[bucket_of(pool, file_handle, page_number)];
     while (buffer != nullptr &&
-           (buffer->file_handle != file_handle || buffer->page_number != page_number))
+           (buffer->file_handle != file_handle || buffer->page_number != page_number)) {
         buffer = buffer->chain;
+    }
     return buffer;
 }
 
 PageBuffer* bt_buffer_victim(PagePool* pool) {
     bt_pool_error = BT_POOL_OK;
     for (PageBuffer* buffer = pool->lru; buffer != nullptr; buffer = buffer->newer) {
-        if (buffer->pin_count != 0)
+        if (buffer->pin_count != 0) {
             continue;
+        }
         if (buffer->changed && write_buffer(buffer) != 1) {
             bt_pool_error = BT_POOL_IO;
             continue;
@@ -192,14 +204,16 @@ PageBuffer* bt_buffer_victim(PagePool* pool) {
 }
 
 void bt_buffer_touch(PagePool* pool, PageBuffer* buffer) {
-    if (pool->mru == buffer)
+    if (pool->mru == buffer) {
         return;
+    }
     unlink_buffer(pool, buffer);
     buffer->older = pool->mru;
-    if (pool->mru != nullptr)
+    if (pool->mru != nullptr) {
         pool->mru->newer = buffer;
-    else
+    } else {
         pool->lru = buffer;
+    }
     pool->mru = buffer;
 }
 
@@ -227,13 +241,15 @@ PagePool* bt_pool_create(int16_t buffer_size, int16_t count) {
 }
 
 int16_t bt_pool_destroy(PagePool* pool) {
-    if (!pool_usable(pool))
+    if (!pool_usable(pool)) {
         return -1;
+    }
     int16_t result = 1;
     while (pool->lru != nullptr) {
         PageBuffer* buffer = pool->lru;
-        if (buffer->changed && buffer->file_handle != -1 && write_buffer(buffer) != 1)
+        if (buffer->changed && buffer->file_handle != -1 && write_buffer(buffer) != 1) {
             result = -1;
+        }
         unlink_buffer(pool, buffer);
         buffer_free(buffer);
     }
@@ -244,8 +260,9 @@ int16_t bt_pool_destroy(PagePool* pool) {
 }
 
 int16_t bt_pool_grow(PagePool* pool, int16_t n) {
-    if (!pool_usable(pool))
+    if (!pool_usable(pool)) {
         return 0;
+    }
     bt_pool_error = BT_POOL_OK;
     int16_t added = 0;
     while (added < n) {
@@ -263,13 +280,15 @@ int16_t bt_pool_grow(PagePool* pool, int16_t n) {
 }
 
 int16_t bt_pool_shrink(PagePool* pool, int16_t n) {
-    if (!pool_usable(pool))
+    if (!pool_usable(pool)) {
         return 0;
+    }
     int16_t removed = 0;
     while (removed < n) {
         PageBuffer* buffer = bt_buffer_victim(pool);
-        if (buffer == nullptr)
+        if (buffer == nullptr) {
             break;
+        }
         unlink_buffer(pool, buffer);
         buffer_free(buffer);
         --pool->buffers;
@@ -280,8 +299,9 @@ int16_t bt_pool_shrink(PagePool* pool, int16_t n) {
 }
 
 PageFile* bt_page_file_open(const char* file_name, PagePool* pool) {
-    if (!pool_usable(pool))
+    if (!pool_usable(pool)) {
         return nullptr;
+    }
     auto* file = new (std::nothrow) PageFile{};
     if (file == nullptr) {
         bt_pool_error = BT_POOL_NO_MEMORY;
@@ -290,8 +310,9 @@ PageFile* bt_page_file_open(const char* file_name, PagePool* pool) {
     const int fd = bt_open_regular_file(file_name, O_RDWR);
     uint8_t size_word[2];
     if (fd < 0 || bt_page_read(fd, 0, 2, size_word) != 1) {
-        if (fd >= 0)
+        if (fd >= 0) {
             close(fd);
+        }
         delete file;
         bt_pool_error = BT_POOL_IO;
         return nullptr;
@@ -313,13 +334,15 @@ PageFile* bt_page_file_open(const char* file_name, PagePool* pool) {
 }
 
 int16_t bt_page_file_close(PageFile* file) {
-    if (!file_usable(file))
+    if (!file_usable(file)) {
         return -1;
+    }
     int16_t result = bt_page_flush(file);
     PagePool* pool = file->pool;
     for (PageBuffer* buffer = pool->lru; buffer != nullptr; buffer = buffer->newer) {
-        if (buffer->file_handle != file->file_handle)
+        if (buffer->file_handle != file->file_handle) {
             continue;
+        }
         if (buffer->pin_count != 0 && result == 1) {
             result = -1;
             bt_pool_error = BT_POOL_PINNED_AT_CLOSE;
@@ -344,11 +367,13 @@ namespace {
 PageBuffer* buffer_for(PageFile* file, uint32_t page_number, bool read) {
     PagePool* pool = file->pool;
     PageBuffer* buffer = bt_buffer_lookup(pool, file->file_handle, page_number);
-    if (buffer != nullptr)
+    if (buffer != nullptr) {
         return buffer;
+    }
     buffer = bt_buffer_victim(pool);
-    if (buffer == nullptr)
+    if (buffer == nullptr) {
         return nullptr;
+    }
     if (read) {
         if (bt_page_read(file->file_handle, page_number, file->page_size, buffer->data) != 1) {
             bt_pool_error = BT_POOL_IO;
@@ -373,29 +398,33 @@ uint8_t* pin(PagePool* pool, PageBuffer* buffer) {
 }  // namespace
 
 uint8_t* bt_page_get(PageFile* file, uint32_t page_number) {
-    if (!file_usable(file))
+    if (!file_usable(file)) {
         return nullptr;
+    }
     bt_pool_error = BT_POOL_OK;
     PageBuffer* buffer = buffer_for(file, page_number, true);
     return buffer == nullptr ? nullptr : pin(file->pool, buffer);
 }
 
 uint8_t* bt_page_new(PageFile* file, uint32_t page_number) {
-    if (!file_usable(file))
+    if (!file_usable(file)) {
         return nullptr;
+    }
     bt_pool_error = BT_POOL_OK;
     // No buffer normally holds the page; if one does, it is reused so that a page never has two.
     PageBuffer* buffer = buffer_for(file, page_number, false);
-    if (buffer == nullptr)
+    if (buffer == nullptr) {
         return nullptr;
+    }
     buffer->changed = 0;
     std::memset(buffer->data, 0, static_cast<size_t>(file->pool->buffer_size));
     return pin(file->pool, buffer);
 }
 
 int16_t bt_page_put(PageFile* file, uint8_t* data, int16_t write_now) {
-    if (!file_usable(file))
+    if (!file_usable(file)) {
         return -1;
+    }
     PageBuffer* buffer = buffer_of(file, data);
     if (buffer == nullptr) {
         bt_pool_error = BT_POOL_FILE_UNKNOWN;
@@ -420,8 +449,9 @@ int16_t bt_page_put(PageFile* file, uint8_t* data, int16_t write_now) {
 }
 
 int16_t bt_page_release(PageFile* file, uint8_t* data) {
-    if (!file_usable(file))
+    if (!file_usable(file)) {
         return -1;
+    }
     PageBuffer* buffer = buffer_of(file, data);
     if (buffer == nullptr) {
         bt_pool_error = BT_POOL_FILE_UNKNOWN;
@@ -451,8 +481,9 @@ void PinnedPage::take(PinnedPage& other) {
 }
 
 int16_t PinnedPage::hand_back() {
-    if (data_ == nullptr)
+    if (data_ == nullptr) {
         return 1;
+    }
     uint8_t* data = data_;
     const bool changed = changed_;
     data_ = nullptr;
@@ -462,8 +493,9 @@ int16_t PinnedPage::hand_back() {
 
 int16_t PinnedPage::give_back() {
     const bool changed = changed_;
-    if (hand_back() == 1)
+    if (hand_back() == 1) {
         return 1;
+    }
     return bt_fail(changed ? BT_E_PAGE_PUT : BT_E_PAGE_RELEASE, where_);
 }
 
@@ -476,12 +508,14 @@ uint8_t* PinnedPage::hand_over() {
 
 int16_t bt_page_flush(PageFile* file) {
     bt_pool_error = BT_POOL_OK;
-    if (!file_usable(file))
+    if (!file_usable(file)) {
         return -1;
+    }
     int16_t result = 1;
     for (PageBuffer* buffer = file->pool->lru; buffer != nullptr; buffer = buffer->newer) {
-        if (buffer->file_handle != file->file_handle || !buffer->changed)
+        if (buffer->file_handle != file->file_handle || !buffer->changed) {
             continue;
+        }
         if (write_buffer(buffer) == 1) {
             buffer->changed = 0;
         } else {

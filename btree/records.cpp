@@ -10,9 +10,11 @@
 namespace {}  // namespace
 
 IndexFile* bt_file_find(const char* name) {
-    for (IndexFile* file = bt_open_files; file != nullptr; file = file->link)
-        if (file->name == name)
+    for (IndexFile* file = bt_open_files; file != nullptr; file = file->link) {
+        if (file->name == name) {
             return file;
+        }
+    }
     return nullptr;
 }
 
@@ -32,8 +34,9 @@ IndexFile* bt_file_new(const char* name) {
 }
 
 int16_t bt_file_free(IndexFile* file) {
-    if (!bt_take_off_list(bt_open_files, file))
+    if (!bt_take_off_list(bt_open_files, file)) {
         return bt_fail(BT_E_FILE_UNKNOWN, BT_AT_VALIDATE);
+    }
     delete file;
     return 1;
 }
@@ -57,8 +60,9 @@ BTree* bt_handle_new(bt_compare_fn compare, IndexFile* file) {
 }
 
 int16_t bt_handle_free(BTree* tree) {
-    if (!bt_take_off_list(bt_open_trees, tree))
+    if (!bt_take_off_list(bt_open_trees, tree)) {
         return bt_fail(BT_E_TREE_UNKNOWN, BT_AT_HANDLE_FREE);
+    }
     delete tree;
     return 1;
 }
@@ -68,9 +72,11 @@ int16_t bt_handle_valid(const BTree* tree) {
 }
 
 int16_t bt_validate(const BTree* tree) {
-    if (!bt_handle_valid(tree))
+    if (!bt_handle_valid(tree)) {
         return bt_fail(BT_E_TREE_UNKNOWN, BT_AT_VALIDATE);
-    if (!bt_file_valid(tree->file))
+    }
+    if (!bt_file_valid(tree->file)) {
         return bt_fail(BT_E_FILE_UNKNOWN, BT_AT_VALIDATE);
+    }
     return 1;
 }

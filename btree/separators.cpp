@@ -18,8 +18,9 @@ enum class Landed { here, next_page, elsewhere };
 // 1 when the separator of child K stands in the inner page: as a slot with child K, or as its
 // leftmost child (a separator inserted in front of the leftmost child stores no key).
 bool holds_separator(const BTree* tree, const uint8_t* page, const NodeEntry& separator) {
-    if (bt_node_count(page) >= 0 && bt_node_leftmost(page) == separator.child)
+    if (bt_node_count(page) >= 0 && bt_node_leftmost(page) == separator.child) {
         return true;
+    }
     int16_t q = 0;
     return bt_node_find_entry(tree, separator, page, &q) == 0 &&
            bt_slot_child(bt_slot(page, q)) == separator.child;
@@ -30,8 +31,9 @@ bool holds_separator(const BTree* tree, const uint8_t* page, const NodeEntry& se
 int16_t position_in_parent(BTree* tree, uint32_t parent, uint32_t child, int16_t* position) {
     PinnedPage pin = bt_node_pin(tree, parent, PageKind::inner, BT_AT_FIX_SEPARATORS);
     const uint8_t* page = pin.data();
-    if (page == nullptr)
+    if (page == nullptr) {
         return -1;
+    }
     int16_t found = 0;
     const int16_t count = bt_node_count(page);
     if (*position >= 0 && *position < count && bt_slot_child(bt_slot(page, *position)) == child) {
@@ -54,25 +56,30 @@ int16_t position_in_parent(BTree* tree, uint32_t parent, uint32_t child, int16_t
 int16_t add_separator(BTree* tree, uint32_t page_number, const uint8_t* page, uint32_t child,
                       uint32_t parent, int16_t parent_position, Landed* landed, int16_t where) {
     uint32_t leaf_number = 0;
-    if (bt_leftmost_leaf(tree, child, &leaf_number) != 1)
+    if (bt_leftmost_leaf(tree, child, &leaf_number) != 1) {
         return -1;
+    }
     PinnedPage leaf = bt_node_pin(tree, leaf_number, PageKind::leaf, where);
-    if (!leaf.held())
+    if (!leaf.held()) {
         return -1;
+    }
     NodeEntry separator = bt_entry_of_slot(leaf.data(), 0, 1);
     separator.child = child;
     const int16_t r = bt_page_insert(tree, separator, page_number, parent, parent_position);
-    if (r == -1)
+    if (r == -1) {
         return -1;
+    }
     *landed = Landed::elsewhere;
     if (holds_separator(tree, page, separator)) {
         *landed = Landed::here;
     } else if (bt_node_next(page) != 0) {
         const PinnedPage next = bt_node_pin(tree, bt_node_next(page), PageKind::inner, where);
-        if (!next.held())
+        if (!next.held()) {
             return -1;
-        if (holds_separator(tree, next.data(), separator))
+        }
+        if (holds_separator(tree, next.data(), separator)) {
             *landed = Landed::next_page;
+        }
     }
     return leaf.give_back() == 1 ? r : -1;
 }
@@ -89,11 +96,13 @@ int16_t next_of(BTree* tree, uint32_t page_number, uint32_t* next, int16_t where
 // Gives the held inner page back and holds page_number instead. 1 or -1.
 int16_t hold_inner(BTree* tree, PinnedPage* held, uint32_t* held_number, uint32_t page_number,
                    int16_t where) {
-    if (held->give_back() != 1)
+    if (held->give_back() != 1) {
         return -1;
+    }
     *held = bt_node_pin(tree, page_number, PageKind::inner, where);
-    if (!held->held())
+    if (!held->held()) {
         return -1;
+    }
     *held_number = page_number;
     return 1;
 }
@@ -110,20 +119,24 @@ int16_t bt_fix_separators(BTree* tree, uint32_t page, int16_t i, uint32_t parent
     int16_t result = 1;
     PinnedPage p;
     uint32_t p_number = 0;
-    if (hold_inner(tree, &p, &p_number, page, where) != 1)
+    if (hold_inner(tree, &p, &p_number, page, where) != 1) {
         return -1;
+    }
     // The first page that may lack a slot: the one after the child before the descended one,
     // or the one after that when it has its slot.
     int j = i - 1 < -1 ? -1 : i - 1;
-    if (j >= bt_node_count(p.data()))
+    if (j >= bt_node_count(p.data())) {
         j = bt_node_count(p.data()) - 1;
+    }
     uint32_t k = 0;
-    if (next_of(tree, child_at(p.data(), j), &k, where) != 1)
+    if (next_of(tree, child_at(p.data(), j), &k, where) != 1) {
         return -1;
+    }
     ++j;
     if (j < bt_node_count(p.data()) && child_at(p.data(), j) == k) {
-        if (next_of(tree, k, &k, where) != 1)
+        if (next_of(tree, k, &k, where) != 1) {
             return -1;
+        }
         ++j;
     }
     // The run of pages lacking a slot ends at the next child that has one.
@@ -141,8 +154,9 @@ int16_t bt_fix_separators(BTree* tree, uint32_t page, int16_t i, uint32_t parent
     // loop. The bound is taken now, since every split raises the file's last page.
     const uint32_t level_pages = tree->file->last_page;
     for (uint32_t walked = 0; k != stop && k != 0; ++walked) {
-        if (walked > level_pages)
+        if (walked > level_pages) {
             return bt_fail(BT_E_DAMAGED, where);
+        }
         // P's place in its parent is found afresh for every separator: an earlier insertion may
         // have moved P's own separator, and a page made by a split has none yet. Without a place
         // the insertion moves nothing to siblings: it fits or splits.
@@ -150,27 +164,33 @@ int16_t bt_fix_separators(BTree* tree, uint32_t page, int16_t i, uint32_t parent
         int16_t insert_position = parent_position;
         if (parent != 0) {
             const int16_t found = position_in_parent(tree, parent, p_number, &insert_position);
-            if (found == -1)
+            if (found == -1) {
                 return -1;
-            if (found == 0)
+            }
+            if (found == 0) {
                 insert_parent = 0;
+            }
         }
         Landed landed = Landed::here;
         const int16_t r = add_separator(tree, p_number, p.data(), k, insert_parent, insert_position,
                                         &landed, where);
-        if (r == -1)
+        if (r == -1) {
             return -1;
+        }
         if (bt_insert_changed_level(r)) {
             result = r;
             if (landed == Landed::next_page &&
-                hold_inner(tree, &p, &p_number, bt_node_next(p.data()), where) != 1)
+                hold_inner(tree, &p, &p_number, bt_node_next(p.data()), where) != 1) {
                 return -1;
+            }
         }
-        if (next_of(tree, k, &k, where) != 1)
+        if (next_of(tree, k, &k, where) != 1) {
             return -1;
+        }
     }
-    if (p.give_back() != 1)
+    if (p.give_back() != 1) {
         return -1;
+    }
     return result;
 }
 
@@ -183,8 +203,9 @@ int16_t bt_new_root(BTree* tree) {
         return -1;
     }
     bt_node_init(page, file->page_size, file->root_page, 0, 0, 0);
-    if (bt_page_put(file->page_file, page, 0) != 1)
+    if (bt_page_put(file->page_file, page, 0) != 1) {
         return bt_fail(BT_E_PAGE_PUT, BT_AT_GROW_ROOT);
+    }
     file->root_page = page_number;
     ++file->height;
     return 1;
@@ -195,21 +216,26 @@ int16_t bt_grow_root(BTree* tree) {
     for (;;) {
         const uint32_t old_root = tree->file->root_page;
         uint32_t k = 0;
-        if (next_of(tree, old_root, &k, where) != 1)
+        if (next_of(tree, old_root, &k, where) != 1) {
             return -1;
-        if (k == 0)
+        }
+        if (k == 0) {
             return 1;  // one root stands above the whole top level
-        if (bt_new_root(tree) != 1)
+        }
+        if (bt_new_root(tree) != 1) {
             return -1;
+        }
         PinnedPage top;
         uint32_t top_number = 0;
-        if (hold_inner(tree, &top, &top_number, tree->file->root_page, where) != 1)
+        if (hold_inner(tree, &top, &top_number, tree->file->root_page, where) != 1) {
             return -1;
+        }
         // The old top level had its pages before the new root: bounded as in bt_fix_separators.
         const uint32_t level_pages = tree->file->last_page;
         for (uint32_t walked = 0; k != 0; ++walked) {
-            if (walked > level_pages)
+            if (walked > level_pages) {
                 return bt_fail(BT_E_DAMAGED, where);
+            }
             Landed landed = Landed::here;
             const int16_t r = add_separator(tree, top_number, top.data(), k, 0, 0, &landed, where);
             if (r == -1) {
@@ -217,13 +243,16 @@ int16_t bt_grow_root(BTree* tree) {
                 return -1;
             }
             if (landed == Landed::next_page &&
-                hold_inner(tree, &top, &top_number, bt_node_next(top.data()), where) != 1)
+                hold_inner(tree, &top, &top_number, bt_node_next(top.data()), where) != 1) {
                 return -1;
-            if (next_of(tree, k, &k, where) != 1)
+            }
+            if (next_of(tree, k, &k, where) != 1) {
                 return -1;
+            }
         }
-        if (top.give_back() != 1)
+        if (top.give_back() != 1) {
             return -1;
+        }
         // When the new root split while taking the separators, the new top level has more than
         // one page: the loop puts another root above it.
     }

@@ -14,8 +14,9 @@ namespace {
 
 int16_t drop_separator(BTree* tree, uint32_t parent, int16_t position, int16_t where) {
     PinnedPage page = bt_node_pin(tree, parent, PageKind::inner, where);
-    if (!page.held())
+    if (!page.held()) {
         return -1;
+    }
     bt_node_remove(page.data(), position);
     page.mark_changed();
     return page.give_back();
@@ -49,9 +50,10 @@ struct Shift {
     // Inserts into P or S, keeping cursors in a leaf.
     int16_t insert(const NodeEntry& e, bool into_sibling, int16_t position) const {
         uint8_t* image = into_sibling ? sibling : page;
-        if (leaf)
+        if (leaf) {
             return bt_insert_entry(tree, e, into_sibling ? sibling_number : page_number, image,
                                    position);
+        }
         return bt_node_insert(tree, e, image, position);
     }
 };
@@ -68,11 +70,13 @@ int16_t next_moved(const Shift& s, int16_t duplicates, NodeEntry* moved, PinnedP
         return 1;
     }
     uint32_t leaf_number = 0;
-    if (bt_leftmost_leaf(s.tree, bt_node_leftmost(s.page), &leaf_number) != 1)
+    if (bt_leftmost_leaf(s.tree, bt_node_leftmost(s.page), &leaf_number) != 1) {
         return -1;
+    }
     *key_leaf = bt_node_pin(s.tree, leaf_number, PageKind::leaf, BT_AT_SHIFT_LEFT);
-    if (!key_leaf->held())
+    if (!key_leaf->held()) {
         return -1;
+    }
     *moved = bt_entry_of_slot(key_leaf->data(), 0, duplicates);
     moved->child = bt_node_leftmost(s.page);
     return 1;
@@ -82,10 +86,11 @@ int16_t next_moved(const Shift& s, int16_t duplicates, NodeEntry* moved, PinnedP
 void remove_moved(const Shift& s) {
     const int16_t position =
         s.to_right ? static_cast<int16_t>(bt_node_count(s.page) - 1) : s.page_first();
-    if (s.leaf)
+    if (s.leaf) {
         bt_remove_entry(s.tree, s.page_number, s.page, position);
-    else
+    } else {
         bt_node_remove(s.page, position);
+    }
 }
 
 int16_t shift_entries(const Shift& s, const NodeEntry& entry, int16_t p) {
@@ -93,35 +98,45 @@ int16_t shift_entries(const Shift& s, const NodeEntry& entry, int16_t p) {
     while (!s.at_edge(p)) {
         PinnedPage key_leaf;
         NodeEntry moved{};
-        if (next_moved(s, entry.duplicates, &moved, &key_leaf) != 1)
+        if (next_moved(s, entry.duplicates, &moved, &key_leaf) != 1) {
             return -1;
+        }
         const int16_t full = bt_page_full(s.tree, moved, s.sibling, s.sibling_edge());
         if (full != 0) {
-            if (key_leaf.give_back() != 1 || full == -1)
+            if (key_leaf.give_back() != 1 || full == -1) {
                 return -1;
+            }
             break;
         }
-        if (s.insert(moved, true, s.sibling_edge()) != 1)
+        if (s.insert(moved, true, s.sibling_edge()) != 1) {
             return -1;
+        }
         remove_moved(s);
         result = BT_INSERT_SHIFTED;
-        if (!s.to_right)
+        if (!s.to_right) {
             --p;
-        if (key_leaf.give_back() != 1)
+        }
+        if (key_leaf.give_back() != 1) {
             return -1;
+        }
         const int16_t page_full = bt_page_full(s.tree, entry, s.page, p);
-        if (page_full == -1)
+        if (page_full == -1) {
             return -1;
-        if (page_full == 0)
+        }
+        if (page_full == 0) {
             return s.insert(entry, false, p) == 1 ? BT_INSERT_SHIFT_PLACED : -1;
+        }
     }
-    if (p != s.page_edge())
+    if (p != s.page_edge()) {
         return result;
+    }
     const int16_t full = bt_page_full(s.tree, entry, s.sibling, s.sibling_edge());
-    if (full == -1)
+    if (full == -1) {
         return -1;
-    if (full == 1)
+    }
+    if (full == 1) {
         return result;
+    }
     return s.insert(entry, true, s.sibling_edge()) == 1 ? BT_INSERT_SHIFT_PLACED : -1;
 }
 
@@ -132,8 +147,9 @@ int16_t shift_to_sibling(BTree* tree, const NodeEntry& entry, uint8_t* page, int
                          int16_t where) {
     PinnedPage sibling = bt_node_pin(tree, to_right ? bt_node_next(page) : bt_node_prev(page),
                                      bt_kind_of(page), where);
-    if (!sibling.held())
+    if (!sibling.held()) {
         return -1;
+    }
     sibling.mark_changed();
     const Shift s{tree,
                   page,
@@ -144,10 +160,12 @@ int16_t shift_to_sibling(BTree* tree, const NodeEntry& entry, uint8_t* page, int
                   bt_node_is_leaf(page)};
     int16_t r = shift_entries(s, entry, p);
     if ((r == BT_INSERT_SHIFTED || r == BT_INSERT_SHIFT_PLACED) &&
-        drop_separator(tree, parent, separator_position, where) != 1)
+        drop_separator(tree, parent, separator_position, where) != 1) {
         r = -1;
-    if (r == -1)
+    }
+    if (r == -1) {
         return -1;
+    }
     return sibling.give_back() == 1 ? r : -1;
 }
 
@@ -155,23 +173,28 @@ int16_t shift_to_sibling(BTree* tree, const NodeEntry& entry, uint8_t* page, int
 
 int16_t bt_shift_right(BTree* tree, const NodeEntry& entry, uint8_t* page, int16_t p,
                        uint32_t parent, int16_t parent_position) {
-    if (parent == 0)
+    if (parent == 0) {
         return 1;
+    }
     PinnedPage parent_page = bt_node_pin(tree, parent, PageKind::inner, BT_AT_SHIFT_RIGHT);
-    if (!parent_page.held())
+    if (!parent_page.held()) {
         return -1;
+    }
     const bool has_right = parent_position < bt_node_count(parent_page.data()) - 1;
-    if (parent_page.give_back() != 1)
+    if (parent_page.give_back() != 1) {
         return -1;
-    if (!has_right)
+    }
+    if (!has_right) {
         return 1;
+    }
     return shift_to_sibling(tree, entry, page, p, true, parent,
                             static_cast<int16_t>(parent_position + 1), BT_AT_SHIFT_RIGHT);
 }
 
 int16_t bt_shift_left(BTree* tree, const NodeEntry& entry, uint8_t* page, int16_t p,
                       uint32_t parent, int16_t parent_position) {
-    if (parent == 0 || parent_position <= -1)
+    if (parent == 0 || parent_position <= -1) {
         return 1;
+    }
     return shift_to_sibling(tree, entry, page, p, false, parent, parent_position, BT_AT_SHIFT_LEFT);
 }

@@ -52,19 +52,23 @@ int16_t bt_split(BTree* tree, const NodeEntry& entry, uint32_t page_number, uint
     // precedes A's remaining children; in B it would precede children that come after A's.
     if (!leaf && p == 0) {
         int16_t order = 0;
-        if (bt_before_leftmost(tree, entry, page, &order) != 1)
+        if (bt_before_leftmost(tree, entry, page, &order) != 1) {
             return -1;
-        if (order < 0)
+        }
+        if (order < 0) {
             return bt_split_new_left(tree, entry, page_number, page, p);
+        }
     }
     int a = run(page, 0, p - 1);
     const int b = leaf ? run(page, p, n - 1) : run(page, p + 1, n - 1);
-    if (b < a)
+    if (b < a) {
         return bt_split_new_right(tree, entry, page_number, page, p);
+    }
     a += bt_node_slot_bytes(page) +
          (p > 0 && entry_key_equal(tree, entry, page, p - 1) ? 0 : entry.key_length);
-    if (a >= cap(tree))
+    if (a >= cap(tree)) {
         return bt_split_new_right(tree, entry, page_number, page, p);
+    }
     return bt_split_new_left(tree, entry, page_number, page, p);
 }
 
@@ -102,27 +106,34 @@ int16_t bt_split_new_right(BTree* tree, const NodeEntry& entry, uint32_t page_nu
     int s = p;
     int left = run(page, 0, s - 1);
     int right = run(page, s, n - 1);
-    if (bt_node_is_leaf(page))
+    if (bt_node_is_leaf(page)) {
         right += BT_LEAF_SLOT_BYTES +
                  (s < n && entry_key_equal(tree, entry, page, s) ? 0 : entry.key_length);
+    }
     while (right < left) {
-        if (s <= 1)
+        if (s <= 1) {
             break;  // A keeps at least one slot
+        }
         const int e = bt_size_to_right(tree, entry, page, p, static_cast<int16_t>(s));
-        if (e + right >= cap(tree))
+        if (e + right >= cap(tree)) {
             break;
-        if (std::abs(left - right - e) >= std::abs(left - right))
+        }
+        if (std::abs(left - right - e) >= std::abs(left - right)) {
             break;
+        }
         --s;
         right += e;
         left = run(page, 0, s - 1);
     }
-    if (bt_add_right_sibling(tree, page_number, page) != 1)
+    if (bt_add_right_sibling(tree, page_number, page) != 1) {
         return -1;
-    if (bt_move_to_right(tree, page_number, static_cast<int16_t>(n - s)) != 1)
+    }
+    if (bt_move_to_right(tree, page_number, static_cast<int16_t>(n - s)) != 1) {
         return -1;
-    if (bt_page_insert(tree, entry, bt_node_next(page), 0, 0) == -1)
+    }
+    if (bt_page_insert(tree, entry, bt_node_next(page), 0, 0) == -1) {
         return -1;
+    }
     return BT_INSERT_SPLIT;
 }
 
@@ -137,42 +148,51 @@ int16_t bt_split_new_left(BTree* tree, const NodeEntry& entry, uint32_t page_num
     while (right > left) {
         // B receives at least one entry: an empty page linked into the level would have no first
         // entry for its separator.
-        if (s >= n - 1)
+        if (s >= n - 1) {
             break;
+        }
         const int e = bt_size_to_left(tree, entry, page, p, static_cast<int16_t>(s));
-        if (e + left >= cap(tree))
+        if (e + left >= cap(tree)) {
             break;
-        if (std::abs(right - left - e) >= std::abs(right - left))
+        }
+        if (std::abs(right - left - e) >= std::abs(right - left)) {
             break;
+        }
         ++s;
         left += e;
         right = leaf ? run(page, s, n - 1) : run(page, s + 1, n - 1);
     }
-    if (bt_add_right_sibling(tree, page_number, page) != 1)
+    if (bt_add_right_sibling(tree, page_number, page) != 1) {
         return -1;
-    if (bt_move_to_right(tree, page_number, static_cast<int16_t>(n - s)) != 1)
+    }
+    if (bt_move_to_right(tree, page_number, static_cast<int16_t>(n - s)) != 1) {
         return -1;
-    if (bt_page_insert(tree, entry, page_number, 0, 0) == -1)
+    }
+    if (bt_page_insert(tree, entry, page_number, 0, 0) == -1) {
         return -1;
+    }
     return BT_INSERT_SPLIT;
 }
 
 int16_t bt_add_right_sibling(BTree* tree, uint32_t page_number, uint8_t* page) {
     uint32_t new_number = 0;
     uint8_t* sibling = bt_page_alloc(tree, &new_number);
-    if (sibling == nullptr)
+    if (sibling == nullptr) {
         return -1;
+    }
     const bool leaf = bt_node_is_leaf(page);
     const uint32_t old_next = bt_node_next(page);
     // An inner sibling starts with A's leftmost child as a placeholder that marks it as inner,
     // and count -1: no child yet.
     bt_node_init(sibling, bt_tree_page_size(tree), leaf ? BT_LEAF_MARK : bt_node_leftmost(page),
                  page_number, old_next, leaf ? 0 : -1);
-    if (bt_page_put(tree->file->page_file, sibling, 0) != 1)
+    if (bt_page_put(tree->file->page_file, sibling, 0) != 1) {
         return -1;
+    }
     if (old_next == 0) {
-        if (leaf)
+        if (leaf) {
             tree->file->last_leaf = new_number;
+        }
     } else if (bt_write_prev(tree, old_next, new_number) != 1) {
         return -1;
     }
@@ -181,16 +201,19 @@ int16_t bt_add_right_sibling(BTree* tree, uint32_t page_number, uint8_t* page) {
 }
 
 int16_t bt_move_to_right(BTree* tree, uint32_t page_number, int16_t m) {
-    if (m == 0)
+    if (m == 0) {
         return 1;
+    }
     PinnedPage a_pin = bt_node_pin(tree, page_number, PageKind::node, BT_AT_MOVE_RIGHT);
-    if (!a_pin.held())
+    if (!a_pin.held()) {
         return -1;
+    }
     uint8_t* a = a_pin.data();
     const uint32_t b_number = bt_node_next(a);
     PinnedPage b_pin = bt_node_pin(tree, b_number, bt_kind_of(a), BT_AT_MOVE_RIGHT);
-    if (!b_pin.held())
+    if (!b_pin.held()) {
         return -1;
+    }
     uint8_t* b = b_pin.data();
     // Nothing below can fail before both pages are handed back: both count as changed.
     a_pin.mark_changed();
@@ -201,8 +224,9 @@ int16_t bt_move_to_right(BTree* tree, uint32_t page_number, int16_t m) {
     const int n = bt_node_count(a);
     const int first = leaf ? n - m : n - m + 1;  // first slot copied into B's slots
     const int copied = n - first;
-    if (!leaf)
+    if (!leaf) {
         bt_put_u32(b + BT_NODE_LEFTMOST, bt_slot_child(bt_slot(a, n - m)));
+    }
     if (copied > 0) {
         std::memcpy(bt_slot(b, 0), bt_slot(a, first), static_cast<size_t>(copied * slot_bytes));
         // The copied slots' keys lie together at the top of A's key area.
@@ -218,8 +242,9 @@ int16_t bt_move_to_right(BTree* tree, uint32_t page_number, int16_t m) {
                                       bt_slot_key_offset(bt_slot(a, first + j + 1));
             const int length = bt_slot_key_length(slot);
             bt_put_u16(slot + BT_SLOT_KEY_OFFSET, static_cast<uint16_t>(running));
-            if (!shares_next)
+            if (!shares_next) {
                 running += length;
+            }
         }
     }
     bt_node_set_count(b, static_cast<int16_t>(leaf ? m : m - 1));
@@ -247,7 +272,8 @@ int16_t bt_move_to_right(BTree* tree, uint32_t page_number, int16_t m) {
             }
         });
     }
-    if (b_pin.give_back() != 1)
+    if (b_pin.give_back() != 1) {
         return -1;
+    }
     return a_pin.give_back();
 }

@@ -53,7 +53,9 @@ struct BTree {
 // move(BTreeCursor&), which keeps it on the entry it designated after entries of the page moved.
 template <typename Move>
 void bt_move_cursors(const BTree* tree, uint32_t page_number, Move move) {
-    for (BTree* other = bt_open_trees; other != nullptr; other = other->link)
-        if (other->file == tree->file && other->cursor.page == page_number)
+    for (BTree* other = bt_open_trees; other != nullptr; other = other->link) {
+        if (other->file == tree->file && other->cursor.page == page_number) {
             move(other->cursor);
+        }
+    }
 }

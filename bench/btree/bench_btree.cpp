@@ -84,25 +84,29 @@ void index_run(benchmark::State& state, const std::string& name, int16_t buffers
         int failures = 0;
         Rates rates;
         rates.inserts = per_second([&] {
-            for (int i = 0; i < KEYS; ++i)
+            for (int i = 0; i < KEYS; ++i) {
                 failures += bt_insert(tree, keys[i].data(), static_cast<int16_t>(keys[i].size()), i,
                                       0) != 1;
+            }
         });
         rates.lookups = per_second([&] {
             int32_t value = 0;
-            for (int i = 0; i < KEYS; ++i)
+            for (int i = 0; i < KEYS; ++i) {
                 failures += bt_find(tree, keys[i].data(), static_cast<int16_t>(keys[i].size()),
                                     &value) != 2;
+            }
         });
         rates.deletes = per_second([&] {
-            for (int i = 0; i < KEYS; ++i)
+            for (int i = 0; i < KEYS; ++i) {
                 failures +=
                     bt_delete(tree, keys[i].data(), static_cast<int16_t>(keys[i].size()), i) != 1;
+            }
         });
         bt_close(tree);
         bt_exit();
-        if (failures != 0)
+        if (failures != 0) {
             state.SkipWithError("an index operation failed");
+        }
         report(state, name, rates);
     }
     std::filesystem::remove(path);
@@ -137,31 +141,36 @@ void sqlite_run(benchmark::State& state, const std::string& name, const char* pa
         auto run = [&](sqlite3_stmt* statement, int i, int expected) {
             sqlite3_bind_text(statement, 1, keys[i].data(), static_cast<int>(keys[i].size()),
                               SQLITE_STATIC);
-            if (statement == insert)
+            if (statement == insert) {
                 sqlite3_bind_int(statement, 2, i);
+            }
             failures += sqlite3_step(statement) != expected;
             sqlite3_reset(statement);
         };
         Rates rates;
         rates.inserts = per_second([&] {
-            for (int i = 0; i < KEYS; ++i)
+            for (int i = 0; i < KEYS; ++i) {
                 run(insert, i, SQLITE_DONE);
+            }
         });
         rates.lookups = per_second([&] {
-            for (int i = 0; i < KEYS; ++i)
+            for (int i = 0; i < KEYS; ++i) {
                 run(find, i, SQLITE_ROW);
+            }
         });
         rates.deletes = per_second([&] {
-            for (int i = 0; i < KEYS; ++i)
+            for (int i = 0; i < KEYS; ++i) {
                 run(erase, i, SQLITE_DONE);
+            }
         });
         exec(db, "COMMIT;");
         sqlite3_finalize(insert);
         sqlite3_finalize(find);
         sqlite3_finalize(erase);
         sqlite3_close(db);
-        if (failures != 0)
+        if (failures != 0) {
             state.SkipWithError("a SQLite statement failed");
+        }
         report(state, name, rates);
     }
     std::filesystem::remove(path);

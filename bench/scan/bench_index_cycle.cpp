@@ -44,8 +44,9 @@ void BM_IndexOpenWithCopyAndCheck(benchmark::State& state) {
         const uint16_t opened = index_open(260);
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        if (opened != INDEX_OPEN_DONE)
+        if (opened != INDEX_OPEN_DONE) {
             state.SkipWithError("the index did not open cleanly");
+        }
         state.PauseTiming();
         index_tree = nullptr;  // leave the index as it is: shut the library down, no commit
         state.ResumeTiming();
@@ -63,8 +64,9 @@ void BM_IndexCloseWithCommit(benchmark::State& state) {
         const uint16_t closed = index_close();
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        if (closed != INDEX_CLOSE_DONE)
+        if (closed != INDEX_CLOSE_DONE) {
             state.SkipWithError("the index did not close cleanly");
+        }
     }
     state.counters["index bytes"] =
         static_cast<double>(std::filesystem::file_size(index_file_name));

@@ -20,12 +20,14 @@ class Damage : public IndexTest {
     // A tree of three levels at 512-byte pages, closed, as bytes.
     std::vector<uint8_t> sound_file() {
         BTree* tree = create();
-        for (int i = 0; i < KEYS; ++i)
+        for (int i = 0; i < KEYS; ++i) {
             EXPECT_EQ(insert_key(tree, path_like_key(i), i), 1);
-        for (int i = 0; i < KEYS; i += 7)
+        }
+        for (int i = 0; i < KEYS; i += 7) {
             EXPECT_EQ(bt_delete(tree, path_like_key(i).data(),
                                 static_cast<int16_t>(path_like_key(i).size()), i),
                       1);
+        }
         EXPECT_GE(tree->file->height, 3);
         root = tree->file->root_page;
         first_leaf = tree->file->first_leaf;
@@ -39,18 +41,22 @@ class Damage : public IndexTest {
     int damage_reports(const std::vector<uint8_t>& bytes) {
         write_bytes(name, bytes);
         BTree* tree = bt_open(name.c_str(), nullptr);
-        if (tree == nullptr)
+        if (tree == nullptr) {
             return bt_error == BT_E_DAMAGED ? 1 : 0;
+        }
         int reports = 0;
         for (int i = 0; i < KEYS; i += 11) {  // 11: every directory of the keys
             const std::string key = path_like_key(i);
             int32_t value = 0;
-            if (find_key(tree, key, &value) == -1)
+            if (find_key(tree, key, &value) == -1) {
                 reports += bt_error == BT_E_DAMAGED;
-            if (insert_key(tree, key + "+", i) == -1)
+            }
+            if (insert_key(tree, key + "+", i) == -1) {
                 reports += bt_error == BT_E_DAMAGED;
-            if (bt_delete(tree, key.data(), static_cast<int16_t>(key.size()), i) == -1)
+            }
+            if (bt_delete(tree, key.data(), static_cast<int16_t>(key.size()), i) == -1) {
                 reports += bt_error == BT_E_DAMAGED;
+            }
         }
         std::string problem;
         EXPECT_NE(bt_check_index(tree, &problem), 1) << "the checker missed the damage";
@@ -64,8 +70,9 @@ class Damage : public IndexTest {
 // Buffers of the pool still pinned; none may be once a public call has returned.
 int pinned_buffers() {
     int pinned = 0;
-    for (const PageBuffer* b = bt_pool->lru; b != nullptr; b = b->newer)
+    for (const PageBuffer* b = bt_pool->lru; b != nullptr; b = b->newer) {
         pinned += b->pin_count > 0;
+    }
     return pinned;
 }
 
@@ -95,10 +102,11 @@ TEST_F(Damage, NumbersPointingOutsideThePageOrTheFileAreReported) {
         std::vector<uint8_t> bad = good;
         uint8_t* target = page(bad, c.leaf ? first_leaf : root) + c.offset;
         const uint32_t value = c.offset == BT_NODE_LEFTMOST && c.value == 0 ? root : c.value;
-        if (c.width == 2)
+        if (c.width == 2) {
             bt_put_u16(target, static_cast<uint16_t>(value));
-        else
+        } else {
             bt_put_u32(target, value);
+        }
         EXPECT_GT(damage_reports(bad), 0) << c.what;
     }
 }
@@ -119,9 +127,11 @@ TEST_F(Damage, FreeListThatNamesALivePageIsNeverHandedOut) {
     BTree* tree = bt_open(name.c_str(), nullptr);
     ASSERT_NE(tree, nullptr);
     int damaged = 0;
-    for (int i = 0; i < 400; ++i)
-        if (insert_key(tree, "NEW" + std::to_string(i), i) == -1 && bt_error == BT_E_DAMAGED)
+    for (int i = 0; i < 400; ++i) {
+        if (insert_key(tree, "NEW" + std::to_string(i), i) == -1 && bt_error == BT_E_DAMAGED) {
             ++damaged;
+        }
+    }
     EXPECT_GT(damaged, 0);
     int32_t value = 0;
     EXPECT_EQ(find_key(tree, path_like_key(1), &value), 2);  // the leaf was not reused

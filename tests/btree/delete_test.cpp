@@ -103,8 +103,9 @@ TEST_F(Deletion, MergeSharesAnEqualKeyAcrossTheSeam) {
     EXPECT_EQ(bt_get_u32(freed.data()), 0u);
     EXPECT_EQ(bt_get_u32(freed.data() + 4), 0u);
     EXPECT_EQ(bt_node_count(freed.data()), 0);
-    for (size_t i = 16; i < freed.size(); ++i)
+    for (size_t i = 16; i < freed.size(); ++i) {
         ASSERT_EQ(freed[i], 0) << i;
+    }
     EXPECT_EQ(tree->file->free_list, 2u);
     EXPECT_EQ(tree->file->last_leaf, 1u);
     EXPECT_EQ(bt_node_next(merged.data()), 0u);
@@ -113,8 +114,9 @@ TEST_F(Deletion, MergeSharesAnEqualKeyAcrossTheSeam) {
 TEST_F(Deletion, MergeRelinksTheLevelAndMovesCursors) {
     // Three leaves of two entries; the middle one merges into the first.
     std::vector<ImageEntry> entries;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
         entries.push_back({std::string(1, static_cast<char>('a' + i)), i});
+    }
     BTree* tree = open_image(make_tree(entries, 2, 4, 512));
     BTree* watcher = bt_open(name.c_str(), nullptr);
     int32_t value = 0;
@@ -130,8 +132,9 @@ TEST_F(Deletion, MergeRelinksTheLevelAndMovesCursors) {
 TEST_F(Deletion, DeletionsMergeTwoLeavesAndTheRootCollapses) {
     BTree* tree = create();
     auto key = [](int i) { return "ENTRY-" + std::string(14, static_cast<char>('a' + i)); };
-    for (int i = 0; i < 18; ++i)
+    for (int i = 0; i < 18; ++i) {
         ASSERT_EQ(insert_key(tree, key(i), i), 1);
+    }
     ASSERT_EQ(tree->file->height, 2);
     // 9 entries of 28 bytes in each leaf; the sixth deletion from the right one brings the
     // pair to 252 + 84 + 16 = 352 bytes, below the threshold of 372.
@@ -200,8 +203,9 @@ TEST_F(Deletion, RootThatLosesItsOnlyChildLeavesAnEmptyTree) {
 
 TEST_F(Deletion, EmptiedLeftmostLeafHandsItsPlaceToTheNextChild) {
     std::vector<ImageEntry> entries;
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < 9; ++i) {
         entries.push_back({std::string(30, static_cast<char>('a' + i)), i});
+    }
     // Leaves of one entry hold 46 bytes, far below the threshold, but a neighbour of 2 entries
     // plus this one would merge; one entry per leaf and three per root slot keep it simple.
     BTree* tree = open_image(make_tree(entries, 1, 8, 512));

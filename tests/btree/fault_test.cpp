@@ -22,8 +22,9 @@ TEST_P(FaultInjection, FailingPageIoIsReportedAndTheIndexStillCloses) {
         SCOPED_TRACE("fault at call " + std::to_string(n));
         BTree* tree = create(64, 4);
         ASSERT_NE(tree, nullptr);
-        for (int i = 0; i < 300; i += 2)
+        for (int i = 0; i < 300; i += 2) {
             ASSERT_EQ(insert_key(tree, path_like_key(i, 24), i), 1);
+        }
         bt_io_faults_reset();
         bt_io_faults.persistent = c.persistent;
         (c.reads ? bt_io_faults.fail_read_at : bt_io_faults.fail_write_at) = n;
@@ -33,8 +34,9 @@ TEST_P(FaultInjection, FailingPageIoIsReportedAndTheIndexStillCloses) {
             const int16_t r = i % 2 == 0
                                   ? bt_delete(tree, key.data(), static_cast<int16_t>(key.size()), i)
                                   : insert_key(tree, key, i);
-            if (r == 1)
+            if (r == 1) {
                 continue;
+            }
             ASSERT_EQ(r, -1);
             EXPECT_TRUE(bt_error == BT_E_PAGE_GET || bt_error == BT_E_PAGE_NEW ||
                         bt_error == BT_E_PAGE_PUT || bt_error == BT_E_PAGE_RELEASE)

@@ -21,8 +21,9 @@ inline std::string path_like_key(int i, size_t width = 40) {
     char text[64];
     std::snprintf(text, sizeof text, "C:\\DIR%02d\\SUB%03d\\FILE%06d.EXE", i % 13, i % 211, i);
     std::string key = text;
-    if (key.size() < width)
+    if (key.size() < width) {
         key.insert(key.size() - 4, std::string(width - key.size(), 'x'));
+    }
     return key;
 }
 
@@ -54,8 +55,9 @@ class IndexTest : public ::testing::Test {
   protected:
     void TearDown() override {
         bt_io_faults_reset();
-        if (bt_pool != nullptr)
+        if (bt_pool != nullptr) {
             bt_exit();
+        }
     }
     BTree* create(int16_t page_size = 0, int16_t buffers = 0, int16_t buffer_size = 0) {
         if (bt_pool == nullptr) {

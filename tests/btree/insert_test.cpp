@@ -80,8 +80,9 @@ TEST_F(Insertion, DuplicateKeyIsRefusedAcrossLeafBoundaries) {
     BTree* tree = create(64);
     // Enough short keys for several leaves; then every key again with another value, which
     // lands next to its twin, often at the edge of a leaf.
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < 200; ++i) {
         ASSERT_EQ(insert_key(tree, "K" + std::to_string(1000 + i), 10), 1);
+    }
     ASSERT_GT(tree->file->height, 1);
     for (int i = 0; i < 200; ++i) {
         for (int32_t other : {5, 20}) {
@@ -143,8 +144,9 @@ TEST_F(Insertion, FullLeafSplitsEvenlyByBytes) {
     };
     for (const Case& c : cases) {
         BTree* tree = create();
-        for (int i = 0; i < 17; ++i)
+        for (int i = 0; i < 17; ++i) {
             ASSERT_EQ(insert_key(tree, key(i), i), 1);
+        }
         ASSERT_EQ(bt_node_free_bytes(tree, page_copy(tree, 1).data()), 20);
         ASSERT_EQ(insert_key(tree, c.new_key, 100), 1);
         EXPECT_EQ(tree->file->height, 2);
@@ -152,9 +154,10 @@ TEST_F(Insertion, FullLeafSplitsEvenlyByBytes) {
              {std::pair{1u, c.old_page}, std::pair{2u, c.new_page}}) {
             const std::vector<uint8_t> leaf = page_copy(tree, page);
             ASSERT_EQ(bt_node_count(leaf.data()), static_cast<int16_t>(expected.size())) << page;
-            for (size_t i = 0; i < expected.size(); ++i)
+            for (size_t i = 0; i < expected.size(); ++i) {
                 EXPECT_EQ(slot_key(leaf, static_cast<int>(i)),
                           expected[i] < 0 ? c.new_key : key(expected[i]));
+            }
             EXPECT_EQ(bt_node_used_bytes(tree, leaf.data()), 16 + 252);
         }
         expect_sound(tree, true);
@@ -164,8 +167,9 @@ TEST_F(Insertion, FullLeafSplitsEvenlyByBytes) {
 
 TEST_F(Insertion, FirstRootSplitGrowsANewRootAboveBothLeaves) {
     BTree* tree = create();
-    for (int i = 0; i < 18; ++i)
+    for (int i = 0; i < 18; ++i) {
         ASSERT_EQ(insert_key(tree, "ENTRY-" + std::string(14, 'a' + static_cast<char>(i)), i), 1);
+    }
     const IndexFile* file = tree->file;
     ASSERT_EQ(file->height, 2);
     EXPECT_EQ(file->root_page, 3u);
@@ -195,8 +199,9 @@ struct BulkCase {
 class BulkInsertion : public IndexTest, public ::testing::WithParamInterface<BulkCase> {};
 
 std::string bulk_key(const BulkCase& c, int i) {
-    if (c.page_size == 38)
+    if (c.page_size == 38) {
         return "K" + std::to_string(100000 + i);  // at most 10 bytes
+    }
     return path_like_key(i, c.key_width);
 }
 
@@ -206,20 +211,24 @@ TEST_P(BulkInsertion, EveryEntryIsFoundAndTheTreeIsSound) {
     ASSERT_NE(tree, nullptr);
     std::vector<int> order(c.keys);
     std::iota(order.begin(), order.end(), 0);
-    if (c.order == 1)
+    if (c.order == 1) {
         std::reverse(order.begin(), order.end());
-    if (c.order == 2)
+    }
+    if (c.order == 2) {
         std::shuffle(order.begin(), order.end(), std::mt19937(12345));
+    }
     // With duplicates every key gets three values: a negative one, which lookups never report,
     // and two others, of which lookups report the smaller.
     const std::vector<int32_t> offsets =
         c.duplicates ? std::vector<int32_t>{7, -3, 2} : std::vector<int32_t>{0};
-    for (int32_t offset : offsets)
-        for (int i : order)
+    for (int32_t offset : offsets) {
+        for (int i : order) {
             ASSERT_EQ(insert_key(tree, bulk_key(c, i), offset < 0 ? -i - 1 : i * 10 + offset,
                                  c.duplicates),
                       1)
                 << "key " << i << " error " << bt_error << " at " << bt_error_where;
+        }
+    }
     expect_sound(tree, true);
     for (int pass = 0; pass < 2; ++pass) {
         for (int i = 0; i < c.keys; ++i) {
@@ -272,8 +281,9 @@ TEST_F(Insertion, RandomKeyLengthsKeepEveryLevelConsistent) {
             });
         for (int32_t i = 0; i < 20000; ++i) {
             std::string key(1 + random() % (page_size - 28), ' ');
-            for (char& c : key)
+            for (char& c : key) {
                 c = static_cast<char>('a' + random() % 26);
+            }
             const bool fresh = model.emplace(key, i).second;
             ASSERT_EQ(insert_key(tree, key, i), fresh ? 1 : -1) << i;
         }

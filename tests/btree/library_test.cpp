@@ -13,15 +13,17 @@ class Library : public ::testing::Test {
   protected:
     void TearDown() override {
         bt_io_faults_reset();
-        if (bt_pool != nullptr)
+        if (bt_pool != nullptr) {
             bt_exit();
+        }
     }
 };
 
 int count_buffers(const PagePool* pool) {
     int n = 0;
-    for (const PageBuffer* b = pool->lru; b != nullptr; b = b->newer)
+    for (const PageBuffer* b = pool->lru; b != nullptr; b = b->newer) {
         ++n;
+    }
     return n;
 }
 

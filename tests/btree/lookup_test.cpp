@@ -27,8 +27,9 @@ class Lookup : public ::testing::Test {
     void SetUp() override { ASSERT_EQ(bt_init(0, 0), 1); }
     void TearDown() override {
         bt_io_faults_reset();
-        if (bt_pool != nullptr)
+        if (bt_pool != nullptr) {
             bt_exit();
+        }
     }
     BTree* open_image(const TreeImage& image, bool share_keys = false) {
         const std::string name = dir.file("t.idx");
@@ -61,8 +62,9 @@ TEST_F(Lookup, FindsEveryKeyAndTheNextEntryAtEachHeight) {
     };
     for (const Case c : {Case{6, 8, 4, 1}, Case{40, 6, 8, 2}, Case{300, 5, 8, 3}}) {
         std::vector<ImageEntry> entries;
-        for (int i = 0; i < c.keys; ++i)
+        for (int i = 0; i < c.keys; ++i) {
             entries.push_back({path_key(i * 2), i * 10 + 1});
+        }
         std::sort(entries.begin(), entries.end(), [](const ImageEntry& a, const ImageEntry& b) {
             return bt_compare_keys(a.key.data(), static_cast<int16_t>(a.key.size()), b.key.data(),
                                    static_cast<int16_t>(b.key.size())) < 0;
@@ -152,8 +154,9 @@ TEST_F(Lookup, NegativeValueAloneAtTheEndIsNotReported) {
 
 TEST_F(Lookup, ReadFailureDuringTheDescentIsReported) {
     std::vector<ImageEntry> entries;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 40; ++i) {
         entries.push_back({std::string(1, static_cast<char>('A' + i)), i});
+    }
     BTree* tree = open_image(make_tree(entries, 4, 4, 128));
     ASSERT_NE(tree, nullptr);
     const BTreeCursor before = tree->cursor;
@@ -195,9 +198,10 @@ TEST_F(Lookup, EntryOrderIsKeyThenSignedValue) {
                           {"a", 7, "A", 7, 0},
                           {"a", INT32_MIN, "a", INT32_MAX, -1},
                           {"b", 0, "a", 100, 1}};
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(bt_compare_entry(tree, c.a, 1, c.va, c.b, 1, c.vb), c.expected)
             << c.a << c.va << " " << c.b << c.vb;
+    }
 }
 
 }  // namespace

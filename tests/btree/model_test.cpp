@@ -21,8 +21,9 @@ struct EntryOrder {
     bool operator()(const ModelEntry& a, const ModelEntry& b) const {
         const int by_key = bt_compare_keys(a.key.data(), static_cast<int16_t>(a.key.size()),
                                            b.key.data(), static_cast<int16_t>(b.key.size()));
-        if (by_key != 0)
+        if (by_key != 0) {
             return by_key < 0;
+        }
         return a.value < b.value;
     }
 };
@@ -43,8 +44,9 @@ class ModelTest : public IndexTest, public ::testing::WithParamInterface<ModelCa
         std::vector<std::string> keys;
         for (int i = 0; i < count; ++i) {
             std::string key(random() % (max_length + 1), ' ');
-            for (char& c : key)
+            for (char& c : key) {
                 c = "abcABC_xyz"[random() % 10];
+            }
             keys.push_back(key);
         }
         return keys;
@@ -75,24 +77,27 @@ TEST_P(ModelTest, RandomOperationsMatchTheModel) {
         if (kind < 5) {
             const int16_t duplicates = random() % 2;
             int16_t expected_error = BT_E_NONE;
-            if (model.count({key, value}))
+            if (model.count({key, value})) {
                 expected_error = BT_E_DUPLICATE_ENTRY;
-            else if (duplicates == 0 && key_present(model, key))
+            } else if (duplicates == 0 && key_present(model, key)) {
                 expected_error = BT_E_DUPLICATE_KEY;
+            }
             const int16_t r = bt_insert(tree, key.data(), k, value, duplicates);
             ASSERT_EQ(r, expected_error == BT_E_NONE ? 1 : -1) << "op " << op << " insert";
-            if (r == 1)
+            if (r == 1) {
                 model.insert({key, value});
-            else
+            } else {
                 ASSERT_EQ(bt_error, expected_error) << "op " << op;
+            }
         } else if (kind < 8) {
             const bool present = model.count({key, value}) != 0;
             const int16_t r = bt_delete(tree, key.data(), k, value);
             ASSERT_EQ(r, present ? 1 : -1) << "op " << op << " delete";
-            if (present)
+            if (present) {
                 model.erase({key, value});
-            else
+            } else {
                 ASSERT_EQ(bt_error, model.empty() ? BT_E_EMPTY_TREE : BT_E_NOT_IN_LEAF);
+            }
         } else {
             int32_t found = -999;
             const int16_t r = bt_find(tree, key.data(), k, &found);
@@ -121,8 +126,9 @@ TEST_P(ModelTest, RandomOperationsMatchTheModel) {
     // Deleting everything leaves an empty tree with every node page on the free list.
     std::vector<ModelEntry> left(model.begin(), model.end());
     std::shuffle(left.begin(), left.end(), random);
-    for (const ModelEntry& e : left)
+    for (const ModelEntry& e : left) {
         ASSERT_EQ(bt_delete(tree, e.key.data(), static_cast<int16_t>(e.key.size()), e.value), 1);
+    }
     const IndexFile* file = tree->file;
     EXPECT_EQ(file->root_page, 0u);
     EXPECT_EQ(file->height, 0);

@@ -27,8 +27,9 @@ class IndexFiles : public ::testing::Test {
     }
     void TearDown() override {
         bt_io_faults_reset();
-        if (bt_pool != nullptr)
+        if (bt_pool != nullptr) {
             bt_exit();
+        }
     }
     // Creates and closes an empty index.
     void make_index(int16_t page_size = 0) {
@@ -318,8 +319,9 @@ TEST_F(IndexFiles, PageSizeQueryRefusesShortAndDamagedFiles) {
 }
 
 TEST_F(IndexFiles, PageSizeQueryNeedsWriteAccess) {
-    if (geteuid() == 0)
+    if (geteuid() == 0) {
         GTEST_SKIP() << "root can write every file";
+    }
     make_index();
     ASSERT_EQ(chmod(name.c_str(), 0444), 0);
     EXPECT_EQ(bt_page_size(name.c_str()), -1);

@@ -19,9 +19,11 @@ constexpr int16_t PAGE = 64;
 // byte of page n holds n.
 void make_file(const std::string& path, int pages, uint16_t size_word = PAGE) {
     std::vector<uint8_t> bytes(static_cast<size_t>(pages) * PAGE);
-    for (int n = 0; n < pages; ++n)
-        for (int i = 0; i < PAGE; ++i)
+    for (int n = 0; n < pages; ++n) {
+        for (int i = 0; i < PAGE; ++i) {
             bytes[n * PAGE + i] = static_cast<uint8_t>(n);
+        }
+    }
     bytes[0] = static_cast<uint8_t>(size_word);
     bytes[1] = static_cast<uint8_t>(size_word >> 8);
     write_bytes(path, bytes);
@@ -39,8 +41,9 @@ class Pool : public ::testing::Test {
     }
     void TearDown() override {
         bt_io_faults_reset();
-        if (bt_page_file_list != nullptr)
+        if (bt_page_file_list != nullptr) {
             bt_page_file_close(file);
+        }
         bt_pool_destroy(pool);
     }
     uint8_t disk_byte(uint32_t page, int offset) { return read_bytes(path)[page * PAGE + offset]; }
@@ -74,8 +77,9 @@ TEST_F(Pool, SamePageTwiceSharesOneBufferAndNeedsTwoHandBacks) {
     EXPECT_EQ(buffer->pin_count, 2);
     ASSERT_EQ(bt_page_release(file, first), 1);
     // Still pinned once: three other pages fill the pool and a fourth finds no buffer.
-    for (uint32_t page = 4; page <= 6; ++page)
+    for (uint32_t page = 4; page <= 6; ++page) {
         ASSERT_NE(bt_page_get(file, page), nullptr);
+    }
     EXPECT_EQ(bt_page_get(file, 7), nullptr);
 }
 
@@ -90,8 +94,9 @@ TEST_F(Pool, ChangedPageReachesDiskOnlyWhenFlushedOrReused) {
     data = bt_page_get(file, 2);
     data[9] = 0xCD;
     ASSERT_EQ(bt_page_put(file, data, 0), 1);
-    for (uint32_t page = 3; page <= 6; ++page)  // pushes page 2 out of the pool
+    for (uint32_t page = 3; page <= 6; ++page) {  // pushes page 2 out of the pool
         ASSERT_EQ(bt_page_release(file, bt_page_get(file, page)), 1);
+    }
     EXPECT_EQ(disk_byte(2, 9), 0xCD);
     EXPECT_EQ(bt_buffer_lookup(pool, file->file_handle, 2), nullptr);
 }
@@ -132,8 +137,9 @@ TEST_F(Pool, ReadPastTheEndFailsAndLeavesTheBufferFree) {
 TEST_F(Pool, ReuseSkipsAnUnwritableChangedBuffer) {
     uint8_t* data = bt_page_get(file, 1);
     ASSERT_EQ(bt_page_put(file, data, 0), 1);  // page 1 is now changed, at the LRU end later
-    for (uint32_t page = 2; page <= 4; ++page)
+    for (uint32_t page = 2; page <= 4; ++page) {
         ASSERT_EQ(bt_page_release(file, bt_page_get(file, page)), 1);
+    }
     bt_io_faults_reset();
     bt_io_faults.fail_write_at = 1;
     ASSERT_NE(bt_page_get(file, 5), nullptr);  // takes page 2's buffer instead
@@ -196,10 +202,12 @@ TEST_F(Pool, ShrinkKeepsTheListConsistentFromEitherEnd) {
     ASSERT_EQ(bt_pool_shrink(pool, 5), 2);
     ASSERT_NE(pool->lru, nullptr);
     int forward = 0, backward = 0;
-    for (const PageBuffer* p = pool->lru; p != nullptr; p = p->newer)
+    for (const PageBuffer* p = pool->lru; p != nullptr; p = p->newer) {
         ++forward;
-    for (const PageBuffer* p = pool->mru; p != nullptr; p = p->older)
+    }
+    for (const PageBuffer* p = pool->mru; p != nullptr; p = p->older) {
         ++backward;
+    }
     EXPECT_EQ(forward, 2);
     EXPECT_EQ(backward, 2);
     EXPECT_EQ(pool->lru->older, nullptr);

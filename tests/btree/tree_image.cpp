@@ -8,8 +8,9 @@
 
 uint32_t TreeImage::last_page() const {
     uint32_t last = 0;
-    for (const auto& node : nodes)
+    for (const auto& node : nodes) {
         last = std::max(last, node.page);
+    }
     return last;
 }
 
@@ -28,8 +29,9 @@ TreeImage make_tree(const std::vector<ImageEntry>& sorted, int per_leaf, int per
                     int16_t page_size) {
     TreeImage image;
     image.page_size = page_size;
-    if (sorted.empty())
+    if (sorted.empty()) {
         return image;
+    }
     uint32_t next_page = 1;
     // Each level: the pages and the first entry below each of them.
     std::vector<ImageNode> level;
@@ -106,8 +108,9 @@ std::vector<uint8_t> image_bytes(const TreeImage& image, bool share_keys) {
             }
             offsets[i] = shared ? offsets[i + 1] : key_start;
         }
-        if (BT_NODE_HEADER_BYTES + slot_bytes * node.entries.size() > key_start)
+        if (BT_NODE_HEADER_BYTES + slot_bytes * node.entries.size() > key_start) {
             throw std::length_error("tree image: node does not fit its page");
+        }
         bt_put_u16(page + BT_NODE_KEY_START, static_cast<uint16_t>(key_start));
         for (size_t i = 0; i < node.entries.size(); ++i) {
             uint8_t* slot = page + BT_NODE_HEADER_BYTES + slot_bytes * i;
@@ -115,8 +118,9 @@ std::vector<uint8_t> image_bytes(const TreeImage& image, bool share_keys) {
             bt_put_u16(slot + BT_SLOT_KEY_LENGTH,
                        static_cast<uint16_t>(node.entries[i].key.size()));
             bt_put_i32(slot + BT_SLOT_VALUE, node.entries[i].value);
-            if (!node.leaf)
+            if (!node.leaf) {
                 bt_put_u32(slot + BT_SLOT_CHILD, node.entries[i].child);
+            }
         }
     }
     return bytes;

@@ -81,8 +81,9 @@ TEST_F(IndexAdapter, IndexNameThatIsNotARegularFileIsLeftAloneAndFailsTheOpen) {
     const auto kept_as_damaged = [] {
         for (const fs::directory_entry& entry : fs::directory_iterator(".")) {
             if (entry.path().filename().string().starts_with(std::string(index_file_name) +
-                                                             index_damaged_prefix))
+                                                             index_damaged_prefix)) {
                 return true;
+            }
         }
         return false;
     };

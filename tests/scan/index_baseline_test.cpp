@@ -28,8 +28,9 @@ std::vector<std::string> damaged_copies() {
     std::vector<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(".")) {
         const std::string name = entry.path().filename().string();
-        if (name.starts_with(kIndex + index_damaged_prefix))
+        if (name.starts_with(kIndex + index_damaged_prefix)) {
             names.push_back(name);
+        }
     }
     return names;
 }
@@ -52,9 +53,10 @@ std::string path_of(int i) {
 // nothing, after which the last good copy holds the same entries.
 void first_scans() {
     ASSERT_EQ(index_open(260), INDEX_OPEN_CREATED);
-    for (int i = 0; i < 400; ++i)
+    for (int i = 0; i < 400; ++i) {
         ASSERT_EQ(index_check_file(static_cast<uint16_t>(i), path_of(i).c_str(), false),
                   CHECK_CREATED);
+    }
     ASSERT_EQ(index_close(), INDEX_CLOSE_DONE);
     ASSERT_EQ(index_open(260), INDEX_OPEN_DONE);
     ASSERT_EQ(index_close(), INDEX_CLOSE_DONE);
@@ -75,8 +77,9 @@ TEST_F(IndexBaseline, CloseMakesTheWorkTheIndexAndTheOldIndexTheLastGoodCopy) {
     ASSERT_EQ(index_close(), INDEX_CLOSE_DONE);
     EXPECT_EQ(bytes_of(kBackup), first);
     EXPECT_NE(bytes_of(kIndex), first);
-    for (const std::string& left : {kWork, kBackup + ".tmp", kWork + ".tmp"})
+    for (const std::string& left : {kWork, kBackup + ".tmp", kWork + ".tmp"}) {
         EXPECT_FALSE(fs::exists(left)) << left;
+    }
 }
 
 // A scan that is killed never reaches its close: its updates are not the baseline, so the next
@@ -109,14 +112,16 @@ TEST_F(IndexBaseline, DamagedIndexIsKeptAsideAndTheLastGoodCopyRestored) {
         {"a page of random bytes",
          [](std::vector<char>& b) {
              uint32_t seed = 99;
-             for (size_t i = 512; i < 1024; ++i)
+             for (size_t i = 512; i < 1024; ++i) {
                  b[i] = static_cast<char>((seed = seed * 1103515245 + 12345) >> 16);
+             }
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const std::string& name : damaged_copies())
+        for (const std::string& name : damaged_copies()) {
             fs::remove(name);
+        }
         fs::remove(kIndex);
         fs::remove(kBackup);
         first_scans();
@@ -172,16 +177,18 @@ TEST_F(IndexBaseline, DamagedCopiesAreNeverOverwrittenAndTheNewestFiveStay) {
         fs::remove(kBackup);
     }
     std::string kept;  // the first byte of each copy kept, in the order of their making
-    for (const std::string& name : damaged_copies())
+    for (const std::string& name : damaged_copies()) {
         kept += bytes_of(name).at(0);
+    }
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, "cdefg");
 }
 
 // A read-only index is the user's to mend: never called damaged, never replaced.
 TEST_F(IndexBaseline, IndexThatCannotBeWrittenIsLeftAlone) {
-    if (geteuid() == 0)
+    if (geteuid() == 0) {
         GTEST_SKIP() << "root can write every file";
+    }
     first_scans();
     const std::vector<char> baseline = bytes_of(kIndex);
     fs::permissions(kIndex, fs::perms::owner_read);
