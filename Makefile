@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 SOURCES = $(shell git ls-files '*.cpp' '*.h' 2>/dev/null)
 
-.PHONY: all deps build run test check check-asan check-tsan check-format check-fuzz format bench fuzz clean
+.PHONY: all deps build run test check check-asan check-tsan check-format check-fuzz format bench fuzz deb clean
 
 all: build
 
@@ -33,8 +33,19 @@ check-tsan: deps
 	cmake --build --preset tsan -j $(JOBS)
 	ctest --preset tsan -j $(JOBS)
 
+# The format check also holds the checks named in .clang-tidy (braces around every statement body)
+# over every tracked .cpp file, and through them the project's own headers. clang-tidy reads a
+# compile database configured, not built, in $(TIDY_DIR), with the tests, benchmarks and fuzzer
+# in it so that every file has its real flags.
+TIDY_DIR ?= build-tidy
 check-format: deps
 	@clang-format --dry-run --Werror $(SOURCES) && echo "Formatting: clean"
+	@cmake -S . -B $(TIDY_DIR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+	  -DFILEWARD_BUILD_TESTS=ON -DFILEWARD_BUILD_BENCH=ON -DFILEWARD_BUILD_FUZZ=ON > /dev/null
+	@git ls-files -z '*.cpp' | xargs -0 -P $(JOBS) -n 2 clang-tidy -p $(TIDY_DIR) --quiet \
+	  --warnings-as-errors='*' > $(TIDY_DIR)/clang-tidy.log 2>&1; status=$$?; \
+	  grep -v -e 'warnings\? generated\.$$' -e '^Suppressed ' -e '^Use -header-filter' $(TIDY_DIR)/clang-tidy.log; \
+	  [ $$status -eq 0 ] && echo "clang-tidy: clean"
 
 format: deps
 	clang-format -i $(SOURCES)
@@ -63,5 +74,11 @@ bench: deps
 	  [ -x "$$b" ] || continue; echo "== $$b"; "$$b" || exit 1; \
 	done
 
+# The Debian package: build-deb/fileward_<version>_<arch>.deb (and its -dbgsym package), checked
+# with lintian. Installs only what the package build needs (tools/debian-packages-deb.txt).
+deb:
+	@tools/install-deps tools/debian-packages-deb.txt
+	JOBS=$(JOBS) packaging/build-deb
+
 clean:
-	rm -rf build build-asan build-tsan build-bench build-fuzz
+	rm -rf build build-asan build-tsan build-bench build-fuzz build-deb
