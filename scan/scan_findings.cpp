@@ -14,6 +14,20 @@ std::atomic<bool> listener_present{false};
 
 }  // namespace
 
+const char* finding_kind_name(FindingKind kind) {
+    switch (kind) {
+        case FindingKind::created:
+            return "new";
+        case FindingKind::changed:
+            return "changed";
+        case FindingKind::replaced:
+            return "replaced";
+        case FindingKind::error:
+            break;
+    }
+    return "error";
+}
+
 void set_finding_listener(FindingListener listener, void* context) {
     const std::lock_guard<std::mutex> lock(listener_mutex);
     listener_function = listener;

@@ -17,6 +17,9 @@ enum class FindingKind : uint8_t {
     error,     // a file, directory, drive, index or report that could not be checked or written
 };
 
+// The kind's name in the records of the outputs: "new", "changed", "replaced" or "error".
+const char* finding_kind_name(FindingKind kind);
+
 constexpr int32_t no_crc = -1;
 
 struct Finding {

@@ -35,20 +35,6 @@ int priority_of(FindingKind kind) {
     return priority_error;
 }
 
-const char* result_word(FindingKind kind) {
-    switch (kind) {
-        case FindingKind::created:
-            return "new";
-        case FindingKind::changed:
-            return "changed";
-        case FindingKind::replaced:
-            return "replaced";
-        case FindingKind::error:
-            return "error";
-    }
-    return "error";
-}
-
 // Reads a decimal number that fills text entirely: no sign, no blanks, no base prefix, no
 // trailing characters, no overflow.
 bool parse_whole_decimal(std::string_view text, uint64_t& value) {
@@ -67,7 +53,7 @@ std::vector<std::string> journal_fields(const Finding& finding) {
     fields.reserve(7);
     fields.push_back("MESSAGE=" + finding.message);
     fields.push_back("PRIORITY=" + std::to_string(priority_of(finding.kind)));
-    fields.push_back(std::string("FILEWARD_RESULT=") + result_word(finding.kind));
+    fields.push_back(std::string("FILEWARD_RESULT=") + finding_kind_name(finding.kind));
     if (!finding.path.empty()) {
         fields.push_back("FILEWARD_PATH=" + finding.path);
     }

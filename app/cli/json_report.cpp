@@ -170,20 +170,6 @@ void add_time(Json& record, const char* key, time_t time) {
     }
 }
 
-const char* type_name(FindingKind kind) {
-    switch (kind) {
-        case FindingKind::created:
-            return "new";
-        case FindingKind::changed:
-            return "changed";
-        case FindingKind::replaced:
-            return "replaced";
-        case FindingKind::error:
-            break;
-    }
-    return "error";
-}
-
 // One line of JSON. Every text is valid UTF-8 by now; the replace handler only makes sure that
 // dump can never throw.
 std::string dump(const Json& record) {
@@ -288,7 +274,7 @@ std::FILE* open_stream_target(const std::string& target) {
 
 std::string finding_json(const Finding& finding) {
     Json record;
-    record["type"] = type_name(finding.kind);
+    record["type"] = finding_kind_name(finding.kind);
     add_path(record, "path", finding.path);
     add_path(record, "drive_path", finding.drive_path);
     add_crc(record, "old_crc", finding.old_crc);
