@@ -62,9 +62,9 @@ scan 4 "next scan (Replace=0)"
 grep -qF "The CRC has changed for libx.so.1.2" "$report" || fail "the change is not reported again"
 
 if [ -f /etc/debian_version ]; then
-  for dir in $(sed -n 's/^[C-Z]=//p' "$etc_dir/drives.ini"); do
-    [ -d "$dir" ] || fail "the shipped drive map names $dir, which does not exist here"
-  done
+  missing=$(sed -n 's/^[C-Z]=//p' "$etc_dir/drives.ini" |
+    while IFS= read -r dir; do [ -d "$dir" ] || printf ' %s' "$dir"; done)
+  [ -z "$missing" ] || fail "the shipped drive map names directories missing here:$missing"
 fi
 
 [ $failed -eq 0 ] && echo "ok: the system profile scans as it should"
