@@ -1,7 +1,7 @@
 // The program entry: the exit signals are blocked before any thread exists, the command line is
-// read and the run set up from it, the view is chosen (the Qt window on a display, else
-// headless), and the program runs. The view and everything it holds are gone before main
-// returns, so no destructor of theirs runs among the exit handlers.
+// read and the run set up from it, the view is chosen (view_choice.h), and the program runs. The
+// view and everything it holds are gone before main returns, so no destructor of theirs runs among
+// the exit handlers.
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,17 +52,22 @@ int main(int argc, char** argv) {
         std::printf("fileward %s\n", FILEWARD_VERSION);
         return exit_all_clear;
     }
-    if (line.terminal) {
-        std::fputs("fileward: --terminal: this build has no terminal view\n", stderr);
-        return exit_could_not_scan;
-    }
     if (!set_up_run(line, &error)) {
         std::fprintf(stderr, "fileward: %s\n", error.c_str());
         return exit_could_not_scan;
     }
     int status = 0;
     {
-        const ChosenView chosen(argv[0], !line.scan);
+        const ChosenView chosen(argv[0], line.scan       ? ViewWish::headless
+                                         : line.terminal ? ViewWish::terminal
+                                                         : ViewWish::person);
+        if (chosen.terminal_refused()) {
+            std::fputs(
+                "fileward: --terminal: standard input and output are not a terminal the "
+                "terminal view can use\n",
+                stderr);
+            return exit_could_not_scan;
+        }
         winmodel::configure({chosen.view(), false});
         status = run_program(chosen.view() == nullptr);
         winmodel::configure({});

@@ -5,23 +5,37 @@
 
 #include "app/platform/window/view.h"
 
+// What the command line asks of the view.
+enum class ViewWish {
+    person,    // a view for a person: the Qt window, the terminal or headless, as available
+    terminal,  // --terminal: the terminal view or nothing
+    headless,  // --scan: no view that waits for a person
+};
+
 // The view of one run of the program, made in main and destroyed before main returns, so that
-// everything a view needs (the Qt application object) lives and dies inside main's scope.
+// everything a view needs (the Qt application object, the curses screen) lives and dies inside
+// main's scope and the terminal is given back before main returns.
 class ChosenView {
   public:
-    // The Qt window when window_wanted, the program was built with it and a display is available
-    // (DISPLAY or WAYLAND_DISPLAY set, or QT_QPA_PLATFORM given); otherwise the window services'
-    // own headless view. program is argv[0]; Qt takes its settings from its environment
-    // variables, not from the command line, which is the program's own.
-    ChosenView(const char* program, bool window_wanted);
+    // In this order: headless for ViewWish::headless; the terminal view for ViewWish::terminal;
+    // the Qt window when the program was built with it and a display is available (DISPLAY or
+    // WAYLAND_DISPLAY set, or QT_QPA_PLATFORM given); the terminal view when standard input and
+    // output are terminals; otherwise the window services' own headless view. program is
+    // argv[0]; Qt takes its settings from its environment variables, not from the command line,
+    // which is the program's own.
+    ChosenView(const char* program, ViewWish wish);
     ~ChosenView();
     ChosenView(const ChosenView&) = delete;
     ChosenView& operator=(const ChosenView&) = delete;
 
     // The chosen view, or null for the headless one.
     winmodel::View* view() const;
+    // ViewWish::terminal could not be met: the program has no terminal view, or standard input
+    // and output are not a terminal curses can use.
+    bool terminal_refused() const { return terminal_refused_; }
 
   private:
     struct Parts;
     std::unique_ptr<Parts> parts_;  // null for the headless view
+    bool terminal_refused_ = false;
 };

@@ -1,0 +1,33 @@
+// The signals a terminal program has to take itself: SIGWINCH (the terminal changed size),
+// SIGTSTP (Ctrl+Z: suspend with the terminal restored) and SIGCONT (continued: draw again) only
+// set a flag and write a byte to the view's wake pipe, so the main thread acts on them in its
+// wait; SIGSEGV, SIGABRT, SIGBUS, SIGFPE and SIGILL write the terminal's reset sequence and put
+// back the terminal modes of the start (write(2) and tcsetattr are async-signal-safe; endwin is
+// not), then end the process with the same signal.
+//
+// Threads: the handlers run on any thread; install and remove on the main thread.
+#pragma once
+
+#include <termios.h>
+
+#include <string>
+
+namespace termview {
+
+// What the handlers have seen since the last take_terminal_events.
+constexpr int terminal_resized = 1;
+constexpr int terminal_suspend = 2;
+constexpr int terminal_continued = 4;
+
+// Installs the handlers. wake_fd is the write end of a non-blocking pipe; reset is written to
+// standard output and modes put back on standard input on a fatal signal.
+void install_terminal_signals(int wake_fd, const std::string& reset, const termios& modes);
+// Puts back the handlers that were there before.
+void remove_terminal_signals();
+// The events seen (terminal_* bits), cleared.
+int take_terminal_events();
+// Ctrl+Z on the main thread: SIGTSTP with its default action stops the process; returns when it
+// is continued, with the handler in place again.
+void stop_process_now();
+
+}  // namespace termview
