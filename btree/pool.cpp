@@ -395,6 +395,29 @@ uint8_t* pin(PagePool* pool, PageBuffer* buffer) {
     return buffer->data;
 }
 
+// The first half of a put or a release: takes one pin off the buffer whose data `data` is.
+// Returns that buffer, or null with bt_pool_error set when `data` is no pinned page of `file`.
+PageBuffer* unpin(PageFile* file, uint8_t* data) {
+    if (!file_usable(file)) {
+        return nullptr;
+    }
+    PageBuffer* buffer = buffer_of(file, data);
+    if (buffer == nullptr) {
+        bt_pool_error = BT_POOL_FILE_UNKNOWN;
+        return nullptr;
+    }
+    --buffer->pin_count;
+    return buffer;
+}
+
+// The second half, once the page went where it had to: the buffer becomes the most recently used
+// one. Returns 1.
+int16_t unpinned(PagePool* pool, PageBuffer* buffer) {
+    bt_buffer_touch(pool, buffer);
+    bt_pool_error = BT_POOL_OK;
+    return 1;
+}
+
 }  // namespace
 
 uint8_t* bt_page_get(PageFile* file, uint32_t page_number) {
@@ -422,15 +445,10 @@ uint8_t* bt_page_new(PageFile* file, uint32_t page_number) {
 }
 
 int16_t bt_page_put(PageFile* file, uint8_t* data, int16_t write_now) {
-    if (!file_usable(file)) {
-        return -1;
-    }
-    PageBuffer* buffer = buffer_of(file, data);
+    PageBuffer* buffer = unpin(file, data);
     if (buffer == nullptr) {
-        bt_pool_error = BT_POOL_FILE_UNKNOWN;
         return -1;
     }
-    --buffer->pin_count;
     if (write_now) {
         if (bt_page_write(buffer->file_handle, buffer->page_number, file->page_size, data) != 1) {
             // The data are newer than the disk: keep them marked changed, so a later flush
@@ -443,24 +461,12 @@ int16_t bt_page_put(PageFile* file, uint8_t* data, int16_t write_now) {
     } else {
         buffer->changed = 1;
     }
-    bt_buffer_touch(file->pool, buffer);
-    bt_pool_error = BT_POOL_OK;
-    return 1;
+    return unpinned(file->pool, buffer);
 }
 
 int16_t bt_page_release(PageFile* file, uint8_t* data) {
-    if (!file_usable(file)) {
-        return -1;
-    }
-    PageBuffer* buffer = buffer_of(file, data);
-    if (buffer == nullptr) {
-        bt_pool_error = BT_POOL_FILE_UNKNOWN;
-        return -1;
-    }
-    --buffer->pin_count;
-    bt_buffer_touch(file->pool, buffer);
-    bt_pool_error = BT_POOL_OK;
-    return 1;
+    PageBuffer* buffer = unpin(file, data);
+    return buffer == nullptr ? -1 : unpinned(file->pool, buffer);
 }
 
 PinnedPage& PinnedPage::operator=(PinnedPage&& other) noexcept {
