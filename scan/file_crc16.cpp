@@ -1,4 +1,5 @@
-// file_crc16: the CRC-16 of one file's content, read in blocks of at most 65,535 bytes.
+// file_crc16 and FileCrc16Reader: the CRC-16 of a file's content, read in blocks of at most 65,535
+// bytes.
 #include "scan/file_crc16.h"
 
 #include <fcntl.h>
@@ -49,18 +50,37 @@ struct OpenFile {
 
 }  // namespace
 
-uint16_t file_crc16_with(const char* path, uint16_t& crc, const FileIo& io) {
+FileCrc16Reader::FileCrc16Reader() : FileCrc16Reader(system_file_io()) {}
+
+FileCrc16Reader::FileCrc16Reader(const FileIo& io) : io_(std::make_unique<const FileIo>(io)) {}
+
+FileCrc16Reader::~FileCrc16Reader() = default;
+
+uint16_t FileCrc16Reader::read(const char* path, uint16_t& crc, const unsigned long long* device) {
     if (path == nullptr) {
         return FILE_CRC16_OPEN_FAILED;
     }
-    const OpenFile file{open_for_scan(path, io)};
+    const OpenFile file{open_for_scan(path, *io_)};
     struct stat status;
     if (file.fd < 0 || ::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         return FILE_CRC16_OPEN_FAILED;
     }
-    const ReadBuffer buffer = io.allocate(read_buffer_size(status.st_size));
-    if (buffer.size == 0) {
+    if (device != nullptr && status.st_dev != *device) {
+        return FILE_CRC16_ELSEWHERE;
+    }
+    if (const size_t wanted = read_buffer_size(status.st_size); size_ < wanted) {
+        ReadBuffer larger = io_->allocate(wanted);
+        if (larger.size > size_) {
+            buffer_ = std::move(larger.bytes);
+            size_ = larger.size;
+        }
+    }
+    if (size_ == 0) {
         return FILE_CRC16_READ_FAILED;
+    }
+    if (status.st_size > static_cast<off_t>(size_)) {
+        // Advice only: a kernel that ignores it reads the same bytes with its usual read-ahead.
+        posix_fadvise(file.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     }
     // Reads stop at the length the file had when it was opened, so a file that grows meanwhile
     // cannot keep the loop going; one that shrinks ends it with a read of nothing.
@@ -68,20 +88,24 @@ uint16_t file_crc16_with(const char* path, uint16_t& crc, const FileIo& io) {
         if (scan_active.load() == 0) {
             return FILE_CRC16_DONE;
         }
-        const size_t wanted = static_cast<size_t>(std::min<off_t>(remaining, buffer.size));
-        const ssize_t got = io.read(file.fd, buffer.bytes.get(), wanted);
+        const size_t wanted = static_cast<size_t>(std::min<off_t>(remaining, size_));
+        const ssize_t got = io_->read(file.fd, buffer_.get(), wanted);
         if (got < 0 && errno == EINTR) {
             continue;
         }
         if (got <= 0) {
             return FILE_CRC16_READ_FAILED;
         }
-        crc = crc16_update(crc, buffer.bytes.get(), static_cast<size_t>(got));
+        crc = crc16_update(crc, buffer_.get(), static_cast<size_t>(got));
         remaining -= got;
     }
     return FILE_CRC16_DONE;
 }
 
+uint16_t file_crc16_with(const char* path, uint16_t& crc, const FileIo& io) {
+    return FileCrc16Reader(io).read(path, crc);
+}
+
 uint16_t file_crc16(const char* path, uint16_t& crc) {
-    return file_crc16_with(path, crc, system_file_io());
+    return FileCrc16Reader().read(path, crc);
 }

@@ -1,15 +1,20 @@
 // The CRC-16 (crc16.h) of a file's whole content, read in blocks and stopped by clearing the run
-// flag scan_active (scan_state.h).
+// flag scan_active (scan_state.h): file_crc16 for one file, FileCrc16Reader for the files of a
+// walk one after another with one buffer.
 //
-// file_crc16 may run in several threads at once: each call keeps its file and buffer to itself.
+// file_crc16 may run in several threads at once: each call keeps its file and buffer to itself,
+// and each reader belongs to one thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 // Results of file_crc16.
 constexpr uint16_t FILE_CRC16_DONE = 0;         // read to its end, or stopped: scan_active was 0
 constexpr uint16_t FILE_CRC16_OPEN_FAILED = 1;  // missing, no access, or not a regular file
 constexpr uint16_t FILE_CRC16_READ_FAILED = 2;  // no read buffer, a read failed, or ended early
+constexpr uint16_t FILE_CRC16_ELSEWHERE = 3;  // FileCrc16Reader: on another file system than asked
 
 // Folds the whole content of the file at path (a host path, opened as given) into crc, in
 // blocks of at most 65,535 bytes. The CRC is updated in place and never reset: the caller sets it
@@ -22,3 +27,28 @@ constexpr uint16_t FILE_CRC16_READ_FAILED = 2;  // no read buffer, a read failed
 // nothing before the end the file had when it was opened (crc holds the bytes read before).
 // A file that grows while it is read is read to the end it had when it was opened.
 uint16_t file_crc16(const char* path, uint16_t& crc);
+
+struct FileIo;  // file_crc16_io.h
+
+// Reads files as file_crc16 does, one after another, keeping its read buffer from one file to
+// the next: the buffer grows to the block size the longest file so far needed (at most 65,535
+// bytes) and is never given back before the reader ends. Each file is opened, checked with one
+// fstat and read to the length it had then; a file longer than one block is read with the
+// kernel's sequential read-ahead (posix_fadvise).
+class FileCrc16Reader {
+  public:
+    FileCrc16Reader();                           // through the system's operations
+    explicit FileCrc16Reader(const FileIo& io);  // through a copy of io
+    ~FileCrc16Reader();
+    FileCrc16Reader(const FileCrc16Reader&) = delete;
+    FileCrc16Reader& operator=(const FileCrc16Reader&) = delete;
+
+    // As file_crc16. With device given, a file that, once opened, is on another file system
+    // (st_dev) is not read: FILE_CRC16_ELSEWHERE, crc unchanged.
+    uint16_t read(const char* path, uint16_t& crc, const unsigned long long* device = nullptr);
+
+  private:
+    std::unique_ptr<const FileIo> io_;   // a copy of the operations given
+    std::unique_ptr<uint8_t[]> buffer_;  // size_ bytes, or null before the first file
+    size_t size_ = 0;
+};

@@ -14,6 +14,14 @@
 //
 // Calling order: index_open and index_close in the main thread while no scan thread runs;
 // index_check_file from any scan thread, with index_lock held for the whole call.
+//
+// The pool of a scan: the library's default of 5 buffers of 512 bytes would miss at every level
+// of a tree 5 to 8 levels high on every lookup. index_open grows it to the pages of the index file
+// the scan starts from plus half as many again for its growth, at least 1,000 buffers and at most
+// 16 MiB of page buffers (32,767 buffers of 512 bytes, the most the library's 16-bit count holds;
+// about 18 MiB with the buffers' own records). The whole-index check at the open reads every page
+// through it, so a re-check of an index that fits finds its pages there. index_close shuts the
+// library down, which frees the pool; the library's own defaults are unchanged.
 #pragma once
 
 #include <cstdint>
@@ -37,17 +45,17 @@ constexpr uint16_t INDEX_OPEN_RESTORED = 5;  // damaged: kept aside, the last go
 constexpr uint16_t INDEX_OPEN_DAMAGED_CREATED = 6;   // damaged and no good copy: a new one created
 constexpr uint16_t INDEX_OPEN_MISSING_RESTORED = 7;  // missing: the last good copy restored
 
-// Starts the index library with its default pool and opens the index of the current directory
-// (index_files.h), checking it whole. The scan works on a copy of it (the work file), which
-// replaces it only at index_close, so a scan that never ends changes nothing. A missing index is
-// restored from the last good copy when that passes the check, else created with pages of
-// max(maxpath + 50, 512) bytes. An index that cannot be opened as an index or fails the check is
-// never overwritten: it is kept aside (keep_damaged_index) and the last good copy is restored when
-// it passes the check, else a new index is created. An index that cannot be read and written, or a
-// name that, links followed, is a directory, FIFO, device or socket, is left alone: result 2.
-// maxpath is the system's maximum path length (DosQSysInfo).
-// Results 0 and 4 (use the index); 3, 5, 6 and 7 (use it, and say in the status list what
-// happened); 1 and 2 (no scan: the library is shut down again, so the next call starts afresh).
+// Starts the index library with its default pool, grows the pool to the pool of a scan, and opens
+// the index of the current directory (index_files.h), checking it whole. The scan works on a copy
+// of it (the work file), which replaces it only at index_close, so a scan that never ends changes
+// nothing. A missing index is restored from the last good copy when that passes the check, else
+// created with pages of max(maxpath + 50, 512) bytes. An index that cannot be opened as an index or
+// fails the check is never overwritten: it is kept aside (keep_damaged_index) and the last good
+// copy is restored when it passes the check, else a new index is created. An index that cannot be
+// read and written, or a name that, links followed, is a directory, FIFO, device or socket, is left
+// alone: result 2. maxpath is the system's maximum path length (DosQSysInfo). Results 0 and 4 (use
+// the index); 3, 5, 6 and 7 (use it, and say in the status list what happened); 1 and 2 (no scan:
+// the library is shut down again, so the next call starts afresh).
 uint16_t index_open(int32_t maxpath);
 
 // The outcome of checking one file against the index. The library rolls nothing back, so after

@@ -1,13 +1,19 @@
-// The directory walk: scan_directory. Runs in the scan threads, each walk with its own searches.
+// The directory walk: scan_directory. Runs in the scan threads, each walk with its own listings and
+// its own file reader.
 //
 // Order: a directory's matching files first, then each subdirectory, completely, in the order the
-// directory search returns them. Each level reads the names of its subdirectories whole and ends
-// its search before the first of them is walked, so a walk has at most one search open at a time
-// whatever the depth of the tree: a deep tree cannot run the process out of descriptors. The levels
-// being walked are kept in a vector on the heap, so the thread's stack does not grow with the depth
-// either. A level holds only the names of its subdirectories not yet walked; the path of the
-// directory being walked is one string that grows by a component on the way down and is cut back on
-// the way up.
+// directory search returns them. Each directory is read once (list_directory): its matching files
+// and its subdirectories come from the same pass, and its descriptor is closed before the first
+// file is checked, so a walk has at most one directory open at a time whatever the depth of the
+// tree: a deep tree cannot run the process out of descriptors. The levels being walked are kept in
+// a vector on the heap, so the thread's stack does not grow with the depth either. A level holds
+// only the names of its subdirectories not yet walked; the path of the directory being walked is
+// one string that grows by a component on the way down and is cut back on the way up.
+//
+// Files are known as regular files by the type their directory gives, without a status of their
+// own: each is opened and checked with one fstat by the walk's reader, which also leaves out a file
+// bound over from another file system, as a search would. The reader keeps one read buffer for the
+// whole walk.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -33,6 +39,7 @@ struct WalkContext {
     int64_t* files;  // the thread's count of files checked
     bool replace;    // the Replace option
     const SkippedFiles* skipped;
+    FileCrc16Reader* reader;  // the walk's own
 };
 
 // One directory being walked: the length of its program path within the walk's path ("C:" for a
@@ -44,15 +51,6 @@ struct Level {
 
 bool running() {
     return scan_active.load() != 0;
-}
-
-// NO_ERROR with the first entry, ERROR_NO_MORE_FILES when there is none, or the search's error.
-APIRET find_first(const std::string& spec, uint16_t attribute, HDIR& search, FILEFINDBUF& entry) {
-    USHORT count = 1;
-    search = HDIR_CREATE;
-    const APIRET result =
-        DosFindFirst(spec.c_str(), &search, attribute, &entry, sizeof entry, &count);
-    return result == NO_ERROR && count != 1 ? ERROR_NO_MORE_FILES : result;
 }
 
 // A directory that exists but cannot be searched (no permission, no memory for the search) is a
@@ -70,11 +68,6 @@ void note_unsearchable_directory(const WalkContext& walk, const std::string& dir
             report_finding(finding);
         }
     }
-}
-
-bool find_next(HDIR search, FILEFINDBUF& entry) {
-    USHORT count = 1;
-    return DosFindNext(search, &entry, sizeof entry, &count) == NO_ERROR && count == 1;
 }
 
 // The finding of one checked file, for the listener of findings.
@@ -105,10 +98,11 @@ void report_file_finding(CheckResult result, uint16_t crc, int32_t stored_crc,
     report_finding(finding);
 }
 
-// Takes the CRC of the file name in dir and checks it against the index; posts its lines, with
-// shown_dir (dir's shown form) as the directory line. The program's own files are left out.
+// Takes the CRC of the file name in dir (listed on the file system device) and checks it against
+// the index; posts its lines, with shown_dir (dir's shown form) as the directory line. The
+// program's own files are left out, and so is a file that turns out to be on another file system.
 void check_file(const WalkContext& walk, const std::string& dir, const std::string& shown_dir,
-                const std::string& name) {
+                const std::string& name, unsigned long long device) {
     const std::string full_path = dir + "\\" + name;
     std::string host_path;
     const bool mapped = host_path_of(full_path.c_str(), &host_path) == NO_ERROR;
@@ -116,9 +110,13 @@ void check_file(const WalkContext& walk, const std::string& dir, const std::stri
         return;
     }
     uint16_t crc = 0;
-    const uint16_t read = mapped ? file_crc16(host_path.c_str(), crc) : FILE_CRC16_OPEN_FAILED;
+    const uint16_t read =
+        mapped ? walk.reader->read(host_path.c_str(), crc, &device) : FILE_CRC16_OPEN_FAILED;
     if (!running()) {
         return;  // stopped while reading: the CRC may be partial, so the file does not count
+    }
+    if (read == FILE_CRC16_ELSEWHERE) {
+        return;  // a mount point: not on the walk's file system, so not one of its files
     }
     ++*walk.files;
     FileLines lines;
@@ -141,59 +139,46 @@ void check_file(const WalkContext& walk, const std::string& dir, const std::stri
     }
 }
 
-// Checks the files of dir that match the walk's pattern, in the order the search returns them.
-void check_files(const WalkContext& walk, const std::string& dir) {
-    HDIR search;
-    FILEFINDBUF found;
-    if (const APIRET result = find_first(dir + "\\" + walk.pattern, walk.attribute, search, found);
-        result != NO_ERROR) {
-        note_unsearchable_directory(walk, dir, result);
+// Checks the listed files of dir in their order, until the scan is stopped.
+void check_files(const WalkContext& walk, const std::string& dir, const DirectoryListing& listing) {
+    if (listing.files.empty()) {
         return;
     }
     const std::string shown_dir = shown_name(dir);
-    while (running()) {
-        check_file(walk, dir, shown_dir, found.name);
-        if (!running() || !find_next(search, found)) {
-            break;
+    for (const std::string& name : listing.files) {
+        if (!running()) {
+            return;
         }
+        check_file(walk, dir, shown_dir, name, listing.device);
     }
-    DosFindClose(search);
 }
 
 // Only plain directories are entered: no read-only, hidden, system or archive bit, and no name
 // beginning with '.'.
-bool is_walked_directory(const FILEFINDBUF& entry) {
+bool is_walked_directory(const ListedDirectory& entry) {
     return entry.attributes == FILE_DIRECTORY && entry.name[0] != '.';
 }
 
-// The names of the subdirectories of dir that the walk enters, in the order the search returns
-// them; the search is ended before the return. Stops reading when the scan is stopped.
-std::vector<std::string> subdirectory_names(const WalkContext& walk, const std::string& dir) {
-    std::vector<std::string> names;
-    HDIR search;
-    FILEFINDBUF found;
-    if (const APIRET result = find_first(dir + "\\*.*", FILE_DIRECTORY, search, found);
+// Reads dir once, checks its files and, unless the scan stopped, pushes dir as a level with the
+// names of its subdirectories; a directory without subdirectories pushes nothing.
+void enter(const WalkContext& walk, std::vector<Level>& levels, const std::string& dir) {
+    DirectoryListing listing;
+    if (const APIRET result =
+            list_directory((dir + "\\" + walk.pattern).c_str(), walk.attribute, &listing);
         result != NO_ERROR) {
         note_unsearchable_directory(walk, dir, result);
-        return names;
+        return;
     }
-    do {
-        if (is_walked_directory(found)) {
-            names.emplace_back(found.name);
-        }
-    } while (running() && find_next(search, found));
-    DosFindClose(search);
-    return names;
-}
-
-// Checks the files of dir and, unless the scan stopped, pushes dir as a level with the names of
-// its subdirectories; a directory without subdirectories pushes nothing.
-void enter(const WalkContext& walk, std::vector<Level>& levels, const std::string& dir) {
-    check_files(walk, dir);
+    check_files(walk, dir, listing);
     if (!running()) {
         return;
     }
-    std::vector<std::string> names = subdirectory_names(walk, dir);
+    std::vector<std::string> names;
+    for (ListedDirectory& entry : listing.directories) {
+        if (is_walked_directory(entry)) {
+            names.push_back(std::move(entry.name));
+        }
+    }
     if (!names.empty()) {
         std::reverse(names.begin(), names.end());
         levels.push_back(Level{dir.size(), std::move(names)});
@@ -208,13 +193,10 @@ void scan_directory(const std::string& path, uint16_t attribute, const ScanJob& 
     if (split == std::string::npos) {
         return;  // not a directory and a pattern
     }
-    const WalkContext walk{path.substr(split + 1),
-                           attribute,
-                           job.status_list,
-                           job.error_list,
-                           &files,
-                           job.replace,
-                           &job.skipped};
+    FileCrc16Reader reader;
+    const WalkContext walk{path.substr(split + 1), attribute, job.status_list,
+                           job.error_list,         &files,    job.replace,
+                           &job.skipped,           &reader};
     std::string dir = path.substr(0, split);
     std::vector<Level> levels;
     enter(walk, levels, dir);

@@ -1,5 +1,6 @@
 // file_crc16: the CRC of whole files, the size of its read buffer, and how it ends on a missing
-// file, a device, a cleared run flag, a failing read and a file that shrinks or grows meanwhile.
+// file, a device, a cleared run flag, a failing read and a file that shrinks or grows meanwhile;
+// the walk's reader: one buffer for many files, and a file of another file system left unread.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,6 +101,49 @@ TEST_F(FileCrc16Test, BufferFollowsFileLengthAndBlocksCoverTheWholeFile) {
         EXPECT_EQ(buffer_requests, std::vector<size_t>{c.buffer});
         EXPECT_EQ(read_sizes, c.reads);
     }
+}
+
+// A walk's reader keeps its buffer from file to file and asks for a larger one only when a file
+// needs a longer block than it holds; every file is still read in the blocks a single call takes.
+TEST_F(FileCrc16Test, ReaderKeepsOneBufferAndGrowsItOnlyForLongerBlocks) {
+    const struct {
+        size_t length;
+        std::vector<size_t> reads;
+    } files[] = {
+        {1000, {1000}},   {500, {500}}, {200000, {65535, 65535, 65535, 3395}},
+        {64000, {64000}}, {0, {}},
+    };
+    FileCrc16Reader reader(recording_io());
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.length);
+        read_sizes.clear();
+        const std::vector<uint8_t> content = random_bytes(file.length, 13);
+        const std::string path = dir.write("walked", content);
+        uint16_t crc = 0;
+        EXPECT_EQ(reader.read(path.c_str(), crc), FILE_CRC16_DONE);
+        EXPECT_EQ(crc, crc_of(0, content, content.size()));
+        EXPECT_EQ(read_sizes, file.reads);
+    }
+    EXPECT_EQ(buffer_requests, (std::vector<size_t>{1000, 65535}));
+}
+
+// A file whose directory lists it on the walk's file system but that is, once opened, on another
+// (a file bound over it) is not one of the walk's files: nothing is read and crc stays.
+TEST_F(FileCrc16Test, ReaderLeavesAFileOfAnotherFileSystemUnread) {
+    const std::vector<uint8_t> content = random_bytes(1000, 14);
+    const std::string path = dir.write("mounted", content);
+    struct stat status;
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    FileCrc16Reader reader(recording_io());
+    const unsigned long long elsewhere = status.st_dev + 1;
+    uint16_t crc = 0x1234;
+    EXPECT_EQ(reader.read(path.c_str(), crc, &elsewhere), FILE_CRC16_ELSEWHERE);
+    EXPECT_EQ(crc, 0x1234);
+    EXPECT_TRUE(read_sizes.empty());
+    const unsigned long long here = status.st_dev;
+    crc = 0;
+    EXPECT_EQ(reader.read(path.c_str(), crc, &here), FILE_CRC16_DONE);
+    EXPECT_EQ(crc, crc_of(0, content, content.size()));
 }
 
 TEST_F(FileCrc16Test, SmallerBufferThanWantedStillReadsTheWholeFile) {

@@ -1,7 +1,8 @@
 // The checksum index adapter on its own: the open results and the page size of a new index, the
 // library shut down after a failed open, an index name that is not a regular file or is a link,
 // every CheckResult (3, 4 and 5 through indexes that make the library fail), keys that differ only
-// in letter case, and an index written with the library's default order.
+// in letter case, an index written with the library's default order, and the size of a scan's
+// pool.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +44,39 @@ TEST_F(IndexAdapter, NewIndexGetsPagesOf512AndIsOpenedNextTime) {
     // Pages of 512 bytes are smaller than a maximum path of 600: used all the same.
     EXPECT_EQ(index_open(600), INDEX_OPEN_SMALL_PAGES);
     EXPECT_NE(index_tree, nullptr);
+}
+
+// A scan's pool holds the index it starts from with room for its growth, between 1,000 buffers
+// and 16 MiB of 512-byte pages; the library's own default stays 5 buffers. Files of zeros stand
+// for indexes of their length: the pool is sized before the file is opened (and found damaged).
+TEST_F(IndexAdapter, ScanPoolIsSizedFromTheIndexWithinItsBounds) {
+    const struct {
+        off_t length;
+        int16_t buffers;
+    } cases[] = {
+        {0, 1000},                     // no index: the least
+        {512 * 100, 1000},             // 100 pages: the least
+        {512 * 4000, 6000},            // 4,000 pages and half as many again
+        {off_t{20} << 20, INT16_MAX},  // 40,960 pages: 16 MiB, the most the library counts
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        const IndexFiles files = index_files();
+        for (const std::string& name : {files.index, files.work, files.backup}) {
+            unlink(name.c_str());
+        }
+        if (c.length > 0) {
+            write_file(files.index, "");
+            ASSERT_EQ(truncate(files.index.c_str(), c.length), 0);
+        }
+        EXPECT_NE(index_open(260), INDEX_OPEN_CREATE_FAILED);
+        EXPECT_EQ(bt_buffer_count(), c.buffers);
+        EXPECT_EQ(index_close(), INDEX_CLOSE_DONE);
+        EXPECT_EQ(bt_buffer_count(), 0);
+    }
+    ASSERT_EQ(bt_init(0, 0), 1);
+    EXPECT_EQ(bt_buffer_count(), 5);
+    EXPECT_EQ(bt_exit(), 1);
 }
 
 // The library must not stay initialised after a failed create, or every later Start would fail
@@ -270,6 +304,9 @@ TEST_F(IndexAdapter, FailingReadsGiveResultsThatMatchWhatIndexHolds) {
             std::string path = entries[static_cast<size_t>(victim)].first;
             std::replace(path.begin(), path.end(), '<', '\\');
             ASSERT_EQ(index_open(260), INDEX_OPEN_DONE);
+            // The scan's pool holds this whole index after the open's check, so the call would
+            // read nothing: shrunk to the library's least, every step reads its pages again.
+            bt_remove_buffers(bt_buffer_count());
             bt_io_faults_reset();
             bt_io_faults.persistent = true;
             bt_io_faults.fail_read_at = n;

@@ -95,15 +95,27 @@ void fill_record(const struct stat& status, const std::string& name, USHORT attr
     std::memcpy(record.name, name.data(), name.size());
 }
 
+// The program name of a directory entry; false for "." and "..", and for a name too long for a
+// record, which no search reports.
+bool listed_name(const dirent& entry, std::string& name) {
+    const std::string_view host_name = entry.d_name;
+    if (host_name == "." || host_name == ".." || host_name.size() >= sizeof FILEFINDBUF::name) {
+        return false;
+    }
+    name = program_name_of(host_name);
+    return true;
+}
+
+// True when a search with the search attribute returns an entry with these attributes.
+bool asked_for(USHORT attributes, USHORT attribute) {
+    return (attributes & selective & ~attribute) == 0;
+}
+
 // Reads entries until one qualifies or the directory ends; true with record filled when found.
 bool next_entry(Search& search, FILEFINDBUF& record) {
     while (dirent* entry = readdir(search.stream)) {
-        std::string_view host_name = entry->d_name;
-        if (host_name == "." || host_name == ".." || host_name.size() >= sizeof record.name) {
-            continue;
-        }
-        std::string name = program_name_of(host_name);
-        if (!name_matches(search.pattern, name)) {
+        std::string name;
+        if (!listed_name(*entry, name) || !name_matches(search.pattern, name)) {
             continue;
         }
         struct stat status {};
@@ -112,7 +124,7 @@ bool next_entry(Search& search, FILEFINDBUF& record) {
             continue;
         }
         USHORT attributes = attributes_of(status, name);
-        if ((attributes & selective & ~search.attribute) != 0) {
+        if (!asked_for(attributes, search.attribute)) {
             continue;
         }
         fill_record(status, name, attributes, record);
@@ -153,9 +165,10 @@ APIRET open_error(int error) {
     }
 }
 
-// Opens the directory part of spec into search; the pattern is the text after its last
-// backslash. Below the drive's root the directory itself must not be a symbolic link.
-APIRET open_search(const char* spec, USHORT attribute, Search& search) {
+// Opens the directory part of spec into *stream, with its file system in *device and the text
+// after the last backslash of spec in *pattern. Below the drive's root the directory itself must
+// not be a symbolic link.
+APIRET open_directory(const char* spec, DIR** stream, dev_t* device, std::string* pattern) {
     std::string_view whole(spec);
     size_t split = whole.rfind('\\');
     if (split == std::string_view::npos) {
@@ -172,15 +185,80 @@ APIRET open_search(const char* spec, USHORT attribute, Search& search) {
         return open_error(errno);
     }
     struct stat status {};
-    if (fstat(fd, &status) != 0 || (search.stream = fdopendir(fd)) == nullptr) {
+    if (fstat(fd, &status) != 0 || (*stream = fdopendir(fd)) == nullptr) {
         int error = errno;
         close(fd);
         return open_error(error);
     }
-    search.device = status.st_dev;
-    search.pattern = whole.substr(split + 1);
-    search.attribute = attribute & selective;
+    *device = status.st_dev;
+    *pattern = whole.substr(split + 1);
     return NO_ERROR;
+}
+
+APIRET open_search(const char* spec, USHORT attribute, Search& search) {
+    search.attribute = attribute & selective;
+    return open_directory(spec, &search.stream, &search.device, &search.pattern);
+}
+
+// What a listing takes of one entry: a file when its name matches the pattern and the search
+// attribute lets its kind through, a directory when its name is not hidden.
+struct Candidate {
+    bool file;
+    bool directory;
+};
+
+// True when the entry's status is needed to tell what it is: always for a directory (its
+// read-only bit, its file system) and for an entry the directory gives no type for; for a link,
+// pipe, socket or device only when the search attribute could let it through as a file. A regular
+// file never needs one.
+bool needs_status(unsigned char type, Candidate candidate, USHORT attribute) {
+    switch (type) {
+        case DT_REG:
+            return false;
+        case DT_DIR:
+            return candidate.directory || (attribute & FILE_DIRECTORY) != 0;
+        case DT_UNKNOWN:
+            return true;
+        default:
+            return candidate.file && (attribute & FILE_SYSTEM) != 0;
+    }
+}
+
+void list_entries(DIR* stream, dev_t device, const std::string& pattern, USHORT attribute,
+                  bool types_from_directory, DirectoryListing& listing) {
+    while (dirent* entry = readdir(stream)) {
+        std::string name;
+        if (!listed_name(*entry, name)) {
+            continue;
+        }
+        const bool hidden = name[0] == '.';
+        const Candidate candidate{
+            (!hidden || (attribute & FILE_HIDDEN) != 0) && name_matches(pattern, name), !hidden};
+        if (!candidate.file && !candidate.directory) {
+            continue;
+        }
+        const unsigned char type =
+            types_from_directory ? entry->d_type : static_cast<unsigned char>(DT_UNKNOWN);
+        if (type == DT_REG) {
+            if (candidate.file) {
+                listing.files.push_back(std::move(name));
+            }
+            continue;
+        }
+        struct stat status {};
+        if (!needs_status(type, candidate, attribute) ||
+            fstatat(dirfd(stream), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            status.st_dev != device) {
+            continue;
+        }
+        const USHORT attributes = attributes_of(status, name);
+        if (candidate.directory && (attributes & FILE_DIRECTORY) != 0) {
+            listing.directories.push_back({name, attributes});
+        }
+        if (candidate.file && asked_for(attributes, attribute)) {
+            listing.files.push_back(std::move(name));
+        }
+    }
 }
 
 }  // namespace
@@ -224,4 +302,26 @@ APIRET DosFindNext(HDIR dir, FILEFINDBUF* found, USHORT found_size, USHORT* coun
 APIRET DosFindClose(HDIR dir) {
     // The search is closed once the last reader lets it go, outside the table's lock.
     return table().take(dir) == nullptr ? ERROR_INVALID_HANDLE : NO_ERROR;
+}
+
+APIRET list_directory_with(const char* spec, USHORT attribute, bool types_from_directory,
+                           DirectoryListing* listing) {
+    if (spec == nullptr || listing == nullptr) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    *listing = DirectoryListing{};
+    DIR* stream = nullptr;
+    dev_t device = 0;
+    std::string pattern;
+    if (APIRET result = open_directory(spec, &stream, &device, &pattern); result != NO_ERROR) {
+        return result;
+    }
+    listing->device = device;
+    list_entries(stream, device, pattern, attribute & selective, types_from_directory, *listing);
+    closedir(stream);
+    return NO_ERROR;
+}
+
+APIRET list_directory(const char* spec, USHORT attribute, DirectoryListing* listing) {
+    return list_directory_with(spec, attribute, true, listing);
 }

@@ -1,4 +1,5 @@
-// The directory search: DosFindFirst, DosFindNext, DosFindClose.
+// The directory search: DosFindFirst, DosFindNext, DosFindClose, and list_directory, the one
+// reading of a directory that a walk makes.
 //
 // A search lists the entries of one directory whose names match a pattern (name_match.h) and
 // whose attributes the caller asked for. Entries are reported in the order the host directory
@@ -19,6 +20,9 @@
 // Each handle belongs to one search; different handles may be used by different threads at the
 // same time.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "app/platform/kernel/errors.h"
 
@@ -68,3 +72,36 @@ APIRET DosFindNext(HDIR dir, FILEFINDBUF* found, USHORT found_size, USHORT* coun
 
 // Ends the search dir and frees its handle. ERROR_INVALID_HANDLE: dir is not open.
 APIRET DosFindClose(HDIR dir);
+
+// One directory read once for a walk that checks its files and then enters its subdirectories:
+// what DosFindFirst would return for spec with the search attribute, and for "*.*" (every name)
+// with FILE_DIRECTORY, from one pass over the directory and without a status of every entry.
+struct ListedDirectory {
+    std::string name;   // program form, as FILEFINDBUF::name
+    USHORT attributes;  // FILE_DIRECTORY, with FILE_READONLY when no write permission bit is set
+};
+
+struct DirectoryListing {
+    unsigned long long device = 0;  // file system of the listed directory (st_dev)
+    // The names a search of spec with the search attribute returns, in directory order. A regular
+    // file is known by the type the directory gives, without a status of its own, so one that is a
+    // mount point (another file system's file bound over it) is listed too: the caller, which
+    // opens it, leaves it out when the opened file is not on device.
+    std::vector<std::string> files;
+    // The entries a search of "*.*" with FILE_DIRECTORY returns that are directories, in directory
+    // order: never hidden ones, links or mount points.
+    std::vector<ListedDirectory> directories;
+};
+
+// Reads the directory of spec (as DosFindFirst: a program path whose last component is the
+// pattern of the files) into *listing, replacing what it held. Entry types come from the
+// directory where it gives them: only directories, and entries whose type the directory does not
+// give, are asked for their status. Opens one descriptor, and closes it before the return.
+// NO_ERROR, also when nothing is listed; ERROR_INVALID_PARAMETER: a null pointer; otherwise the
+// errors of DosFindFirst for a directory that cannot be searched, with *listing empty.
+APIRET list_directory(const char* spec, USHORT attribute, DirectoryListing* listing);
+
+// list_directory with the entry types the directory gives (types_from_directory) or, as on a file
+// system that gives none, with a status of every entry that could be listed. For tests.
+APIRET list_directory_with(const char* spec, USHORT attribute, bool types_from_directory,
+                           DirectoryListing* listing);
