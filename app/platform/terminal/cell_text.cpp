@@ -23,7 +23,7 @@ void append_escaped(std::wstring& out, unsigned char byte) {
 
 }  // namespace
 
-std::wstring cell_text(std::string_view utf8) {
+std::wstring cell_text(std::string_view utf8, bool keep_line_ends) {
     std::wstring out;
     out.reserve(utf8.size());
     const bool multibyte = MB_CUR_MAX > 1;
@@ -32,7 +32,7 @@ std::wstring cell_text(std::string_view utf8) {
     while (i < utf8.size()) {
         const auto byte = static_cast<unsigned char>(utf8[i]);
         if (byte < 0x80) {
-            if (byte < 0x20 || byte == 0x7F) {
+            if ((byte < 0x20 && !(keep_line_ends && byte == '\n')) || byte == 0x7F) {
                 append_escaped(out, byte);
             } else {
                 out += static_cast<wchar_t>(byte);
@@ -55,6 +55,18 @@ std::wstring cell_text(std::string_view utf8) {
         i += used;
     }
     return out;
+}
+
+std::wstring help_paragraphs(std::string_view utf8) {
+    std::wstring text = cell_text(utf8, true);
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        const bool joins = text[i] == L'\n' && text[i + 1] != L'\n' && text[i + 1] != L' ' &&
+                           text[i + 1] != L'-' && (i == 0 || text[i - 1] != L'\n');
+        if (joins) {
+            text[i] = L' ';
+        }
+    }
+    return text;
 }
 
 ShownText shown_control_text(std::string_view utf8) {

@@ -18,8 +18,13 @@ struct ShownText {
     int mnemonic = -1;
 };
 
-// Decodes text for the screen. Control characters and invalid UTF-8 bytes show as %XX.
-std::wstring cell_text(std::string_view utf8);
+// Decodes text for the screen. Control characters and invalid UTF-8 bytes show as %XX, but for
+// line feeds in a text of several lines (message boxes, help panels).
+std::wstring cell_text(std::string_view utf8, bool keep_line_ends = false);
+// A help panel's text for wrapping: its lines, broken in the library to fit a page, joined into
+// paragraphs; an empty line ends a paragraph, and a line that begins with a space or a '-' starts
+// one.
+std::wstring help_paragraphs(std::string_view utf8);
 ShownText shown_control_text(std::string_view utf8);
 // The lower-case mnemonic letter of a control text, or 0.
 wchar_t mnemonic_of(std::string_view utf8);

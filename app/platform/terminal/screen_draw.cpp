@@ -329,7 +329,7 @@ void TerminalView::draw_list(const winmodel::Window& w, const CellRect& at, bool
 
 CellRect TerminalView::message_box_rect(const winmodel::MessageBoxRequest& box) const {
     const int width = std::clamp(COLS - 4, 20, 64);
-    const std::vector<std::wstring> lines = wrap_text(cell_text(box.text), width - 4);
+    const std::vector<std::wstring> lines = wrap_text(cell_text(box.text, true), width - 4);
     int buttons_width = 0;
     for (USHORT answer : box_buttons(box.style)) {
         buttons_width += cell_width(box_button_text(answer)) + 5;
@@ -358,7 +358,7 @@ void TerminalView::draw_message_box() {
     const CellRect r = message_box_rect(box);
     draw_box(r);
     draw_title(r, cell_text(box.caption), A_BOLD | A_REVERSE);
-    const std::vector<std::wstring> lines = wrap_text(cell_text(box.text), r.cols - 4);
+    const std::vector<std::wstring> lines = wrap_text(cell_text(box.text, true), r.cols - 4);
     for (size_t i = 0; i < lines.size() && static_cast<int>(i) < r.rows - 4; ++i) {
         put_text(r.row + 1 + static_cast<int>(i), r.col + 2, r.cols - 4, lines[i], 0);
     }

@@ -209,7 +209,7 @@ void TerminalView::message_box_opened(const winmodel::MessageBoxRequest& box) {
 
 void TerminalView::show_help_panel(const winmodel::HelpPanelRequest& panel) {
     help_ = HelpShown{cell_text(panel.window_title), cell_text(panel.panel_title),
-                      cell_text(panel.panel_text), 0};
+                      help_paragraphs(panel.panel_text), 0};
     dirty_ = true;
     typed_since_draw_ = true;
 }
