@@ -94,15 +94,25 @@ void unlink_buffer(PagePool* pool, PageBuffer* buffer) {
     buffer->newer = buffer->older = nullptr;
 }
 
-void append_at_lru(PagePool* pool, PageBuffer* buffer) {
-    buffer->older = nullptr;
-    buffer->newer = pool->lru;
-    if (pool->lru != nullptr) {
-        pool->lru->older = buffer;
+// The two ends of the LRU list.
+enum class ListEnd { most_recent, least_recent };
+
+// Links an unlinked buffer in at one end of the LRU list. The two ends mirror each other: at the
+// MRU end a buffer's `older` link points into the list, at the LRU end its `newer` link does.
+void link_at(PagePool* pool, PageBuffer* buffer, ListEnd end) {
+    const bool mru = end == ListEnd::most_recent;
+    PageBuffer*& near_end = mru ? pool->mru : pool->lru;
+    PageBuffer*& far_end = mru ? pool->lru : pool->mru;
+    PageBuffer* PageBuffer::*inward = mru ? &PageBuffer::older : &PageBuffer::newer;
+    PageBuffer* PageBuffer::*outward = mru ? &PageBuffer::newer : &PageBuffer::older;
+    buffer->*outward = nullptr;
+    buffer->*inward = near_end;
+    if (near_end != nullptr) {
+        near_end->*outward = buffer;
     } else {
-        pool->mru = buffer;
+        far_end = buffer;
     }
-    pool->lru = buffer;
+    near_end = buffer;
 }
 
 size_t bucket_of(const PagePool* pool, int file_handle, uint32_t page_number) {
@@ -208,13 +218,7 @@ void bt_buffer_touch(PagePool* pool, PageBuffer* buffer) {
         return;
     }
     unlink_buffer(pool, buffer);
-    buffer->older = pool->mru;
-    if (pool->mru != nullptr) {
-        pool->mru->newer = buffer;
-    } else {
-        pool->lru = buffer;
-    }
-    pool->mru = buffer;
+    link_at(pool, buffer, ListEnd::most_recent);
 }
 
 PagePool* bt_pool_create(int16_t buffer_size, int16_t count) {
@@ -271,7 +275,7 @@ int16_t bt_pool_grow(PagePool* pool, int16_t n) {
             bt_pool_error = BT_POOL_NO_MEMORY;
             break;
         }
-        append_at_lru(pool, buffer);
+        link_at(pool, buffer, ListEnd::least_recent);
         ++pool->buffers;
         ++added;
     }
