@@ -27,8 +27,9 @@ const std::string& index_path() {
 
 bool write_file(const uint8_t* data, size_t size) {
     FILE* out = std::fopen(index_path().c_str(), "wb");
-    if (out == nullptr)
+    if (out == nullptr) {
         return false;
+    }
     const bool whole = std::fwrite(data, 1, size, out) == size;
     return std::fclose(out) == 0 && whole;
 }
@@ -36,11 +37,13 @@ bool write_file(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (!write_file(data, size))
+    if (!write_file(data, size)) {
         return 0;
+    }
     bt_page_size(index_path().c_str());
-    if (bt_init(4, 4096) != 1)
+    if (bt_init(4, 4096) != 1) {
         return 0;
+    }
     BTree* tree = bt_open(index_path().c_str(), nullptr);
     if (tree != nullptr) {
         const size_t tail = size < 24 ? size : 24;
@@ -52,8 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             bt_find(tree, key, length, &value);
             bt_insert(tree, key, length, static_cast<int32_t>(i), static_cast<int16_t>(i & 1));
             bt_find(tree, key, length, &value);
-            if (i % 2 == 0)
+            if (i % 2 == 0) {
                 bt_delete(tree, key, length, static_cast<int32_t>(i));
+            }
         }
         std::string problem;
         bt_check_index(tree, &problem);

@@ -20,19 +20,22 @@ int main(int argc, char** argv) {
                           {64, 90}, {512, 3}, {512, 40}, {512, 900}};
     int written = 0;
     for (const Seed& seed : seeds) {
-        if (bt_init(8, 512) != 1)
+        if (bt_init(8, 512) != 1) {
             return 1;
+        }
         const std::string name = dir + "/seed-" + std::to_string(seed.page_size) + "-" +
                                  std::to_string(seed.keys) + ".idx";
         BTree* tree = bt_create(name.c_str(), nullptr, seed.page_size);
-        if (tree == nullptr)
+        if (tree == nullptr) {
             return 1;
+        }
         for (int i = 0; i < seed.keys; ++i) {
             const std::string key = "K" + std::to_string(i * 7919 % 100003);
             bt_insert(tree, key.data(), static_cast<int16_t>(key.size()), i, 0);
         }
-        if (bt_close(tree) == 1)
+        if (bt_close(tree) == 1) {
             ++written;
+        }
         bt_exit();
     }
     std::printf("%d seed files in %s\n", written, dir.c_str());
