@@ -14,10 +14,12 @@ namespace {
 bool write_all(int fd, const char* data, size_t size) {
     while (size > 0) {
         const ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && errno == EINTR) {
             continue;
-        if (n <= 0)
+        }
+        if (n <= 0) {
             return false;
+        }
         data += n;
         size -= static_cast<size_t>(n);
     }
@@ -29,14 +31,18 @@ bool copy_bytes(int in, int out) {
     std::vector<char> block(64 * 1024);
     for (;;) {
         const ssize_t n = read(in, block.data(), block.size());
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && errno == EINTR) {
             continue;
-        if (n < 0)
+        }
+        if (n < 0) {
             return false;
-        if (n == 0)
+        }
+        if (n == 0) {
             return true;
-        if (!write_all(out, block.data(), static_cast<size_t>(n)))
+        }
+        if (!write_all(out, block.data(), static_cast<size_t>(n))) {
             return false;
+        }
     }
 }
 
@@ -49,8 +55,9 @@ bool regular_file_exists(const std::string& name) {
 
 bool copy_file_atomically(const std::string& from, const std::string& to) {
     const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
+    if (in < 0) {
         return false;
+    }
     const std::string temporary = to + ".tmp";
     const int out =
         open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
