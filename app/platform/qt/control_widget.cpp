@@ -9,6 +9,7 @@
 #include <limits>
 #include <optional>
 
+#include "app/platform/qt/client_area.h"
 #include "app/platform/window/win_styles.h"
 
 namespace qtview {
@@ -54,6 +55,18 @@ void apply_colours(const winmodel::Window& window, QWidget& widget) {
     widget.setPalette(palette);
 }
 
+// The lists that scroll sideways (the status and error lists) take the extra room of a larger
+// window.
+bool stretches(const winmodel::Window& window) {
+    return window.kind() == winmodel::WindowKind::ListBox && (window.style & LS_HORZSCROLL);
+}
+
+bool is_block(const winmodel::Window& window) {
+    using winmodel::WindowKind;
+    return window.kind() == WindowKind::ListBox ||
+           (window.kind() == WindowKind::Static && (window.style & SS_KIND_MASK) != SS_TEXT);
+}
+
 bool has_own_text(const winmodel::Window& window) {
     using winmodel::WindowKind;
     return window.kind() == WindowKind::Button || window.kind() == WindowKind::Static;
@@ -93,7 +106,12 @@ void ControlWidget::apply(const winmodel::Window& window, LONG parent_cy,
         return;
     }
     apply_state(window);
-    widget_->setGeometry(place(units.rect(window.x, window.y, window.cx, window.cy, parent_cy)));
+    const QRect rect = place(units.rect(window.x, window.y, window.cx, window.cy, parent_cy));
+    if (auto* client = qobject_cast<ClientArea*>(widget_->parentWidget())) {
+        client->place(widget_, rect, stretches(window), is_block(window));
+    } else {
+        widget_->setGeometry(rect);
+    }
     widget_->setEnabled(!(window.style & WS_DISABLED));
     widget_->setVisible((window.style & WS_VISIBLE) != 0);
     if (!window.pres_params.empty()) {

@@ -4,24 +4,35 @@
 #include "app/platform/qt/frame_widget.h"
 
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QShortcut>
 #include <algorithm>
 
 #include "app/platform/qt/pointer_icons.h"
 #include "app/platform/qt/system_menu.h"
+#include "app/platform/qt/window_state.h"
 #include "app/platform/window/input.h"
 #include "app/platform/window/win_styles.h"
 
 namespace qtview {
 namespace {
 
+constexpr const char* kStateName = "MainWindow";
+
+bool in_task_list(const winmodel::Window& frame) {
+    return (std::get<winmodel::FrameState>(frame.state).frame_flags & FCF_TASKLIST) != 0;
+}
+
 Qt::WindowFlags flags_of(const winmodel::Window& frame, bool owned) {
     const ULONG fcf = std::get<winmodel::FrameState>(frame.state).frame_flags;
     // A frame in the task list is a window of its own there; other dialogs stay with their owner.
-    Qt::WindowFlags flags = (fcf & FCF_TASKLIST) || !owned ? Qt::Window : Qt::Dialog;
+    Qt::WindowFlags flags = in_task_list(frame) || !owned ? Qt::Window : Qt::Dialog;
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-    if (fcf & FCF_MINBUTTON) {
-        flags |= Qt::WindowMinimizeButtonHint;
+    if (in_task_list(frame)) {
+        flags |= Qt::WindowMaximizeButtonHint;
+        if (fcf & FCF_MINBUTTON) {
+            flags |= Qt::WindowMinimizeButtonHint;
+        }
     }
     return flags;
 }
@@ -32,18 +43,15 @@ FrameWidget::FrameWidget(const winmodel::Window& frame, QWidget* owner, ViewCont
     : QDialog(owner, flags_of(frame, owner != nullptr)),
       handle_(frame.handle),
       context_(context),
-      menu_button_(new QToolButton(this)),
       menu_(new QMenu(this)),
-      client_(new QWidget(this)) {
-    menu_button_->setAutoRaise(true);
-    menu_button_->setFocusPolicy(Qt::NoFocus);
-    // Opened by popup, not as the button's own menu: the model's loop keeps running meanwhile.
-    QObject::connect(menu_button_, &QToolButton::clicked, this, &FrameWidget::popup_system_menu);
-    menu_button_->setAccessibleName(QStringLiteral("System menu"));
-    menu_button_->setToolTip(QStringLiteral("System menu (Alt+Space)"));
-    menu_button_->setIconSize(QSize(16, 16));
-    auto* open_menu = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
-    QObject::connect(open_menu, &QShortcut::activated, this, &FrameWidget::popup_system_menu);
+      client_(new ClientArea(this)),
+      resizable_(in_task_list(frame)) {
+    // Opened by popup, not run modally: the model's loop keeps running meanwhile.
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::ALT | Qt::Key_Space)}) {
+        auto* open_menu = new QShortcut(keys, this);
+        QObject::connect(open_menu, &QShortcut::activated, this, &FrameWidget::popup_system_menu);
+    }
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     QObject::connect(help, &QShortcut::activated, [this] {
         context_.queue_input([h = handle_] { winmodel::press_help_key(h); });
@@ -57,14 +65,7 @@ void FrameWidget::apply(const winmodel::Window& frame, const QRect& screen, LONG
     setWindowTitle(QString::fromStdString(frame.text));
     const QPixmap icon = pointer_pixmap(state.icon);
     setWindowIcon(icon.isNull() ? program_icon() : QIcon(icon));
-    menu_button_->setIcon(windowIcon());
-
-    const int bar = menu_button_->sizeHint().height();
-    const QRect area = units.rect(frame.x, frame.y, frame.cx, frame.cy, screen_cy);
-    menu_button_->setGeometry(0, 0, menu_button_->sizeHint().width(), bar);
-    client_->setGeometry(0, bar, area.width(), area.height());
-    setFixedSize(area.width(), bar + area.height());
-    move(screen.x() + std::max(0, area.x()), screen.y() + std::max(0, area.y() - bar));
+    apply_geometry(units.rect(frame.x, frame.y, frame.cx, frame.cy, screen_cy), screen);
 
     showing_model_ = true;
     const bool shown = (frame.style & WS_VISIBLE) != 0;
@@ -77,9 +78,57 @@ void FrameWidget::apply(const winmodel::Window& frame, const QRect& screen, LONG
     } else if (state.minimized && !isMinimized()) {
         showMinimized();
     } else if (!state.minimized && (isMinimized() || isHidden())) {
-        showNormal();
+        // Not showNormal: a maximised window comes back maximised.
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        show();
     }
+    shown_ = shown_ || shown;
     showing_model_ = false;
+}
+
+void FrameWidget::apply_geometry(const QRect& area, const QRect& screen) {
+    if (area == model_area_) {
+        return;  // where the user put it
+    }
+    const bool first = model_area_.isNull();
+    model_area_ = area;
+    client_->set_template(area.size(), resizable_);
+    client_->setGeometry(0, 0, area.width(), area.height());
+    if (resizable_) {
+        setMinimumSize(area.size());
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        resize(area.size());
+    } else {
+        setFixedSize(area.size());
+    }
+    move(screen.x() + std::max(0, area.x()), screen.y() + std::max(0, area.y()));
+    if (first && resizable_) {
+        restore_window_geometry(QString::fromLatin1(kStateName), *this);
+    }
+}
+
+void FrameWidget::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    client_->setGeometry(rect());
+}
+
+// The window leaves the screen when the program dismisses it, or goes with the model's window:
+// the place to come back to.
+FrameWidget::~FrameWidget() {
+    save_geometry();
+}
+
+void FrameWidget::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    if (!event->spontaneous()) {
+        save_geometry();
+    }
+}
+
+void FrameWidget::save_geometry() const {
+    if (resizable_ && shown_) {
+        save_window_geometry(QString::fromLatin1(kStateName), *this);
+    }
 }
 
 void FrameWidget::apply_menu(const winmodel::Window& frame) {
@@ -87,7 +136,7 @@ void FrameWidget::apply_menu(const winmodel::Window& frame) {
 }
 
 void FrameWidget::popup_system_menu() {
-    menu_->popup(menu_button_->mapToGlobal(QPoint(0, menu_button_->height())));
+    menu_->popup(client_->mapToGlobal(QPoint(0, 0)));
 }
 
 void FrameWidget::closeEvent(QCloseEvent* event) {

@@ -1,17 +1,20 @@
-// The window of a dialog frame: a Qt dialog with the frame's title and icon, a strip at the top
-// with the system menu button (the program's icon, as the classic frames had it at the top left;
-// also Alt+Space), and below it the client area of the template's size in which the controls are
-// placed. Closing, minimising and restoring by the window manager, Esc and F1 become the frame's
-// input operations; the window shows the model's state again afterwards, so a refused close or
-// minimise leaves the window as it was.
+// The window of a dialog frame: a Qt dialog with the frame's title and icon whose client area, of
+// the template's size, holds the controls. The system menu opens with Shift+F10 and Alt+Space (the
+// window manager's title bar has the real window menu). The frame in the task list (the main
+// window) can be resized and maximised: its lists take the extra room (client_area.h), and its
+// size and place are kept in the view's state file (window_state.h); every other frame keeps its
+// template's size and offers neither a minimise nor a maximise button. Closing, minimising and
+// restoring by the window manager, Esc and F1 become the frame's input operations; the window
+// shows the model's state again afterwards, so a refused close or minimise leaves the window as it
+// was.
 //
 // Threads: main thread only.
 #pragma once
 
 #include <QDialog>
 #include <QMenu>
-#include <QToolButton>
 
+#include "app/platform/qt/client_area.h"
 #include "app/platform/qt/control_widget.h"
 
 namespace qtview {
@@ -22,33 +25,44 @@ class FrameWidget : public QDialog {
   public:
     // owner: the window of the frame's owner (null: none); the frame stays above it.
     FrameWidget(const winmodel::Window& frame, QWidget* owner, ViewContext& context);
+    ~FrameWidget() override;
 
     HWND handle() const { return handle_; }
-    // The parent of the controls: the template's cx by cy dialog units.
-    QWidget* client() const { return client_; }
-    QToolButton* system_menu_button() const { return menu_button_; }
+    // The parent of the controls: the template's cx by cy dialog units, or more in a resizable
+    // frame.
+    ClientArea* client() const { return client_; }
     QMenu* system_menu() const { return menu_; }
+    bool resizable() const { return resizable_; }
 
     // Shows the frame as the model has it. screen: the desktop's pixels, screen_cy its height in
     // dialog units; modal: whether it runs modally over its owner.
     void apply(const winmodel::Window& frame, const QRect& screen, LONG screen_cy, bool modal);
     // Rebuilds the system menu from the model.
     void apply_menu(const winmodel::Window& frame);
-    // Opens the system menu below its button without waiting for it to close.
+    // Opens the system menu at the top left of the client without waiting for it to close.
     void popup_system_menu();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     // Esc (QDialog's reject): the frame's Esc input; the dialog procedure decides what happens.
     void reject() override;
 
   private:
+    // Places and sizes the window as the model has it: at creation and when the model moves it.
+    void apply_geometry(const QRect& area, const QRect& screen);
+    // Keeps the place of a resizable frame that has been shown in the view's state file.
+    void save_geometry() const;
+
     HWND handle_;
     ViewContext& context_;
-    QToolButton* menu_button_;
     QMenu* menu_;
-    QWidget* client_;
+    ClientArea* client_;
+    bool resizable_;
+    QRect model_area_;            // the model's rectangle in pixels as last applied
+    bool shown_ = false;          // the frame has been on the screen
     bool showing_model_ = false;  // window state changes now come from the model
 };
 

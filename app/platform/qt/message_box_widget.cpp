@@ -47,6 +47,9 @@ QMessageBox::Icon icon_of(ULONG style) {
 QMessageBox* make_message_box(const winmodel::MessageBoxRequest& box, QWidget* owner,
                               ViewContext& context) {
     auto* widget = new QMessageBox(owner);
+    // A box keeps its size: a title and a close button, no minimise or maximise button.
+    widget->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint);
     widget->setWindowTitle(QString::fromStdString(box.caption));
     widget->setText(QString::fromStdString(box.text));
     widget->setTextFormat(Qt::PlainText);

@@ -1,4 +1,4 @@
-// The frame: its system menu (with the item the program adds, by mouse and by Alt+Space),
+// The frame: its system menu (with the item the program adds, by Shift+F10 and by Alt+Space),
 // minimising and restoring through the window, closing, and the icon the program gives it.
 #include <QMenu>
 #include <QTest>
@@ -65,8 +65,7 @@ TEST_F(FrameTest, SystemMenuOffersMinimizeCloseAndTheProgramsAboutItem) {
                                                                       {"&Close", true},
                                                                       {"-", true},
                                                                       {"A&bout...", true}}));
-                        QTest::mouseClick(view->frame_widget(dialog)->system_menu_button(),
-                                          Qt::LeftButton);
+                        QTest::keyClick(view->frame_widget(dialog), Qt::Key_F10, Qt::ShiftModifier);
                         return true;
                     },
                     [&] { return view->frame_widget(dialog)->system_menu()->isVisible(); },

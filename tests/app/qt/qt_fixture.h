@@ -7,12 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +84,34 @@ inline MRESULT RECORDINGDLGPROC(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
+
+// The view's state directory ($XDG_STATE_HOME) of one test: a fresh directory, removed at the
+// end, so no test sees the window places of another or of the user.
+class ScopedStateHome {
+  public:
+    ScopedStateHome() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "fileward-state-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+        if (const char* old = std::getenv("XDG_STATE_HOME")) {
+            old_ = old;
+        }
+        setenv("XDG_STATE_HOME", path_.c_str(), 1);
+    }
+    ~ScopedStateHome() {
+        old_ ? setenv("XDG_STATE_HOME", old_->c_str(), 1) : unsetenv("XDG_STATE_HOME");
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScopedStateHome(const ScopedStateHome&) = delete;
+    ScopedStateHome& operator=(const ScopedStateHome&) = delete;
+
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+    std::optional<std::string> old_;
+};
 
 // A step of a script; true when it is done.
 using Step = std::function<bool()>;
@@ -187,6 +219,7 @@ class QtViewTest : public ::testing::Test {
         };
     }
 
+    ScopedStateHome state_home;
     std::unique_ptr<qtview::QtView> view;
     HAB hab = 0;
     HMQ hmq = 0;
