@@ -62,13 +62,15 @@ inline std::string read_text(const std::string& path) {
 }
 
 // The test's own configuration directory ($XDG_CONFIG_HOME/fileward), lock directory
-// ($XDG_RUNTIME_DIR) and a drive map read from its drives.ini. The map kept by the layer is built
+// ($XDG_RUNTIME_DIR), state directory ($XDG_STATE_HOME, where the window keeps its place) and a
+// drive map read from its drives.ini. The map kept by the layer is built
 // again at the start and at the end, so no test leaves its map to the next.
 class TestEnvironment {
   public:
     TestEnvironment()
         : config_("XDG_CONFIG_HOME", tree_.file("config").c_str()),
-          runtime_("XDG_RUNTIME_DIR", tree_.file("run").c_str()) {
+          runtime_("XDG_RUNTIME_DIR", tree_.file("run").c_str()),
+          state_("XDG_STATE_HOME", tree_.file("state").c_str()) {
         std::filesystem::create_directories(config_directory());
         std::filesystem::create_directory(tree_.file("run"));
         std::filesystem::permissions(tree_.file("run"), std::filesystem::perms::owner_all);
@@ -93,4 +95,5 @@ class TestEnvironment {
     TempTree tree_;
     ScopedEnv config_;
     ScopedEnv runtime_;
+    ScopedEnv state_;
 };

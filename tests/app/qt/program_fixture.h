@@ -149,7 +149,6 @@ class ProgramTest : public ::testing::Test {
     }
 
     TestEnvironment env;
-    ScopedStateHome state_home;
     std::filesystem::path old_directory;
     std::unique_ptr<qtview::QtView> view;
     Lines boxes;  // the captions of the boxes answer_box answered, in order
