@@ -11,6 +11,7 @@
 
 #include "app/platform/qt/control_widget.h"
 #include "app/platform/qt/list_items_model.h"
+#include "app/platform/qt/list_line_delegate.h"
 #include "app/platform/window/input.h"
 #include "app/platform/window/win_messages.h"
 #include "app/platform/window/win_styles.h"
@@ -46,8 +47,13 @@ class ListBoxControl : public ControlWidget {
         // A click in a multiple-selection list toggles its item, as on the classic platform.
         view->setSelectionMode(multiple_ ? QAbstractItemView::MultiSelection
                                          : QAbstractItemView::SingleSelection);
-        view->setHorizontalScrollBarPolicy((window.style & LS_HORZSCROLL) ? Qt::ScrollBarAsNeeded
-                                                                          : Qt::ScrollBarAlwaysOff);
+        const bool sideways = (window.style & LS_HORZSCROLL) != 0;
+        view->setHorizontalScrollBarPolicy(sideways ? Qt::ScrollBarAsNeeded
+                                                    : Qt::ScrollBarAlwaysOff);
+        if (sideways) {
+            model_->measure_with(view->fontMetrics());
+            view->setItemDelegate(new ListLineDelegate(*model_, view));
+        }
         selection_connection_ = QObject::connect(
             view->selectionModel(), &QItemSelectionModel::selectionChanged,
             [this, &context](const QItemSelection& selected, const QItemSelection& deselected) {

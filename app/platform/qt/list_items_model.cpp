@@ -3,6 +3,8 @@
 // Threads: main thread only.
 #include "app/platform/qt/list_items_model.h"
 
+#include <algorithm>
+
 namespace qtview {
 
 ListItemsModel::ListItemsModel(const winmodel::ListItems& items, QObject* parent)
@@ -32,13 +34,44 @@ void ListItemsModel::sync() {
         beginResetModel();
         shown_ = count;
         rewrites_ = items_.rewrites;
+        widest_row_ = -1;
+        widest_px_ = 0;
+        measure_from(0);
         endResetModel();
         return;
     }
     if (count > shown_) {
         beginInsertRows(QModelIndex(), shown_, count - 1);
+        measure_from(shown_);
         shown_ = count;
         endInsertRows();
+    }
+}
+
+void ListItemsModel::measure_with(const QFontMetrics& metrics) {
+    metrics_ = metrics;
+    widest_row_ = -1;
+    widest_px_ = 0;
+    measure_from(0);
+}
+
+void ListItemsModel::measure_from(int first) {
+    if (!metrics_) {
+        return;
+    }
+    const int widest_char = std::max(1, metrics_->maxWidth());
+    const int count = static_cast<int>(items_.texts.size());
+    for (int row = first; row < count; ++row) {
+        const std::string& text = items_.texts[static_cast<size_t>(row)];
+        // Bytes bound the characters: a row that short cannot be wider, and is not measured.
+        if (static_cast<long long>(text.size()) * widest_char <= widest_px_) {
+            continue;
+        }
+        const int px = metrics_->horizontalAdvance(QString::fromStdString(text));
+        if (px > widest_px_ || widest_row_ < 0) {
+            widest_px_ = px;
+            widest_row_ = row;
+        }
     }
 }
 

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QFontMetrics>
+#include <optional>
 
 #include "app/platform/window/list_items.h"
 
@@ -26,10 +28,21 @@ class ListItemsModel : public QAbstractListModel {
     // Appended items are inserted as one range; any other change of the items resets the model.
     void sync();
 
+    // Keeps track of the widest row in this font from now on (the lists that scroll sideways).
+    void measure_with(const QFontMetrics& metrics);
+    // The widest row, or -1 when there is none or nothing is measured.
+    int widest_row() const { return widest_row_; }
+
   private:
+    // Measures the rows from first on against the widest so far.
+    void measure_from(int first);
+
     const winmodel::ListItems& items_;
     int shown_ = 0;       // rows Qt knows of
     ULONG rewrites_ = 0;  // items_.rewrites at the last sync
+    std::optional<QFontMetrics> metrics_;
+    int widest_row_ = -1;
+    int widest_px_ = 0;
 };
 
 }  // namespace qtview

@@ -1,0 +1,88 @@
+// Whole lines in the lists that scroll sideways: each list scrolls to the end of its longest line
+// wherever that line is, a cut line shows its whole text as a tooltip (a whole one shows none),
+// and Ctrl+C copies the selected line.
+#include <QApplication>
+#include <QClipboard>
+#include <QHelpEvent>
+#include <QListView>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolTip>
+
+#include "qt_fixture.h"
+
+namespace qt_test {
+namespace {
+
+using ListLinesTest = QtViewTest;
+
+const std::string kLong =
+    "ERROR: Could not search this directory C:\\a\\rather\\long\\path\\"
+    "of\\directories\\that\\does\\not\\fit\\the\\list\\at\\all\\WWWW.EXE";
+
+// A short line, the long one, another short one: the long line is neither first nor last.
+void fill(HWND dialog, USHORT id) {
+    for (const std::string& line : {std::string("Scan started"), kLong, std::string("C:\\A.EXE")}) {
+        WinSendDlgItemMsg(dialog, id, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(line.c_str()));
+    }
+}
+
+// The tooltip shown after the list was asked for one at the row, or empty. (A hidden tooltip
+// fades out, so it may still show the text asked for before.)
+QString tooltip_at(QListView* list, int row) {
+    const QPoint at = list->visualRect(list->model()->index(row, 0)).topLeft() + QPoint(4, 4);
+    QHelpEvent event(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &event);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+TEST_F(ListLinesTest, BothListsScrollToTheEndOfTheLongestLineAndExplainCutLines) {
+    const HWND dialog = load(1);
+    for (USHORT id : {102, 150}) {
+        fill(dialog, id);
+    }
+    run(dialog,
+        {[&] {
+             for (USHORT id : {102, 150}) {
+                 QListView* list = widget<QListView>(dialog, id);
+                 if (!list->isVisible()) {
+                     return false;
+                 }
+                 const int text_width =
+                     list->fontMetrics().horizontalAdvance(QString::fromStdString(kLong));
+                 EXPECT_GE(list->horizontalScrollBar()->maximum() + list->viewport()->width(),
+                           text_width)
+                     << "list " << id << " scrolls to the end of the long line";
+                 EXPECT_EQ(tooltip_at(list, 1).toStdString(), kLong) << "list " << id;
+                 EXPECT_NE(tooltip_at(list, 0).toStdString(), "Scan started")
+                     << "list " << id << ": a whole line needs no tooltip";
+                 list->horizontalScrollBar()->setValue(list->horizontalScrollBar()->maximum());
+                 EXPECT_EQ(tooltip_at(list, 0).toStdString(), "Scan started")
+                     << "list " << id << ": scrolled away, the short line is cut too";
+             }
+             return true;
+         },
+         dismiss(dialog)});
+}
+
+TEST_F(ListLinesTest, CtrlCCopiesTheSelectedLine) {
+    const HWND dialog = load(1);
+    fill(dialog, 150);
+    WinSendDlgItemMsg(dialog, 150, LM_SELECTITEM, MPFROMSHORT(1), MPFROMSHORT(TRUE));
+    QApplication::clipboard()->clear();
+    QString copied;
+    run(dialog, {activate(dialog),
+                 [&] {
+                     QListView* list = widget<QListView>(dialog, 150);
+                     list->setFocus();
+                     list->setCurrentIndex(list->model()->index(1, 0));
+                     QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+                     copied = QApplication::clipboard()->text();
+                     return true;
+                 },
+                 dismiss(dialog)});
+    EXPECT_EQ(copied.toStdString(), kLong);
+}
+
+}  // namespace
+}  // namespace qt_test
