@@ -5,42 +5,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
-namespace {
+#include "app/platform/kernel/fd_io.h"
 
-bool write_all(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
+namespace {
 
 // Copies every byte of `in` to `out`.
 bool copy_bytes(int in, int out) {
     std::vector<char> block(64 * 1024);
     for (;;) {
-        const ssize_t n = read(in, block.data(), block.size());
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
+        const ssize_t n = read_some(in, block.data(), block.size());
         if (n < 0) {
             return false;
         }
         if (n == 0) {
             return true;
         }
-        if (!write_all(out, block.data(), static_cast<size_t>(n))) {
+        if (!write_all(out, std::string_view(block.data(), static_cast<size_t>(n)))) {
             return false;
         }
     }

@@ -27,11 +27,14 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string_view>
+
+#include "app/platform/kernel/fd_io.h"
 
 namespace {
 
@@ -178,39 +181,6 @@ std::string dump(const Json& record) {
 
 // --- Files -------------------------------------------------------------------------------------
 
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
-}
-
-// The whole content of the file open on fd, read from its start.
-bool read_all(int fd, std::string& bytes) {
-    bytes.clear();
-    char block[64 * 1024];
-    for (;;) {
-        const ssize_t count = pread(fd, block, sizeof block, static_cast<off_t>(bytes.size()));
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count < 0) {
-            return false;
-        }
-        if (count == 0) {
-            return true;
-        }
-        bytes.append(block, static_cast<size_t>(count));
-    }
-}
-
 std::string directory_of(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) {
@@ -244,14 +214,6 @@ mode_t new_file_mode() {
     const mode_t mask = umask(022);
     umask(mask);
     return 0644 & ~mask;
-}
-
-void sync_directory(const std::string& directory) {
-    const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
 }
 
 // Opens an existing stream target for appending, without waiting for a reader of a pipe.
@@ -354,7 +316,7 @@ bool JsonReport::State::replace_target() {
 
 bool JsonReport::State::append_to_target() {
     std::string records;
-    if (!read_all(temporary_fd, records)) {
+    if (read_whole_file(temporary_fd, SIZE_MAX, records) != WholeRead::read) {
         return false;
     }
     const int fd = open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0644);

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/platform/kernel/fd_io.h"
+
 namespace {
 
 // An absolute path from the environment, or empty when the variable is unset, empty or relative
@@ -33,6 +35,18 @@ std::string account_home() {
         return {};
     }
     return found->pw_dir;
+}
+
+FileRead file_read_of(WholeRead read) {
+    switch (read) {
+        case WholeRead::read:
+            return FileRead::read;
+        case WholeRead::too_long:
+            return FileRead::too_long;
+        case WholeRead::failed:
+            break;
+    }
+    return FileRead::unreadable;
 }
 
 }  // namespace
@@ -59,28 +73,10 @@ FileRead read_small_file(const std::string& path, size_t limit, std::string& tex
         return errno == ENOENT ? FileRead::missing : FileRead::unreadable;
     }
     struct stat status {};
-    FileRead result = FileRead::read;
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        result = FileRead::unreadable;
-    }
-    std::vector<char> block(64 * 1024);
-    while (result == FileRead::read) {
-        ssize_t got = read(fd, block.data(), block.size());
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            result = got == 0 ? FileRead::read : FileRead::unreadable;
-            break;
-        }
-        text.append(block.data(), static_cast<size_t>(got));
-        if (text.size() > limit) {
-            result = FileRead::too_long;
-        }
+    FileRead result = FileRead::unreadable;
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        result = file_read_of(read_whole_file(fd, limit, text));
     }
     close(fd);
-    if (result != FileRead::read) {
-        text.clear();
-    }
     return result;
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/platform/kernel/config_dir.h"
+#include "app/platform/kernel/fd_io.h"
 
 namespace {
 
@@ -25,28 +26,6 @@ bool make_directories(const std::string& path) {
         if (slash == std::string::npos) {
             return true;
         }
-    }
-}
-
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
-}
-
-void sync_directory(const std::string& directory) {
-    int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
     }
 }
 
