@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "app/platform/qt/client_area.h"
+#include "app/platform/qt/view_texts.h"
 #include "app/platform/window/win_styles.h"
 
 namespace qtview {
@@ -157,13 +158,13 @@ QString plain_text(const std::string& text) {
     return out;
 }
 
-QString accessible_name(const winmodel::Window& control) {
+const winmodel::Window* label_of(const winmodel::Window& control) {
     if (has_own_text(control)) {
-        return plain_text(control.text);
+        return nullptr;
     }
     const winmodel::Window* parent = winmodel::find_window(control.parent);
     if (parent == nullptr) {
-        return {};
+        return nullptr;
     }
     const winmodel::Window* best = nullptr;
     LONG best_distance = std::numeric_limits<LONG>::max();
@@ -178,7 +179,23 @@ QString accessible_name(const winmodel::Window& control) {
             best_distance = *distance;
         }
     }
-    return best ? plain_text(best->text) : QString();
+    return best;
+}
+
+QString accessible_name(const winmodel::Window& control) {
+    if (has_own_text(control)) {
+        return plain_text(control.text);
+    }
+    const winmodel::Window* label = label_of(control);
+    if (label == nullptr) {
+        return unlabelled_name(control);
+    }
+    // Read out as a name: "Hours:" is "Hours".
+    QString name = plain_text(label->text).trimmed();
+    while (name.endsWith(u':')) {
+        name.chop(1);
+    }
+    return name;
 }
 
 }  // namespace qtview

@@ -65,8 +65,12 @@ QString mnemonic_text(const std::string& text);
 // The text as read out or shown without a mnemonic: "~Start" becomes "Start".
 QString plain_text(const std::string& text);
 
-// The accessible name of a control: its own text, or for a control without one (lists, entry
-// fields, combo boxes) the text of its label, the static text just above it or just left of it.
+// The label of a control without a text of its own (lists, entry fields, combo boxes): the
+// static text just above it or just left of it; null when there is none.
+const winmodel::Window* label_of(const winmodel::Window& control);
+
+// The accessible name of a control: its own text, or the text of its label without the colon
+// ("Hours:" names the hours field "Hours"), or the view's name for it (view_texts.h).
 QString accessible_name(const winmodel::Window& control);
 
 }  // namespace qtview

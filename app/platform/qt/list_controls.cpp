@@ -25,6 +25,35 @@ int first_selected(const winmodel::ListItems& list) {
     return it == list.selected.end() ? LIT_NONE : static_cast<int>(it - list.selected.begin());
 }
 
+// A list box whose focused item is always in sight: when the focus comes in, or the list scrolls
+// while it has the focus, an item out of sight gives the focus to the top row shown (the
+// selection stays as it is).
+class ListBoxView : public QListView {
+  public:
+    using QListView::QListView;
+
+    void keep_current_visible() {
+        if (model() == nullptr || model()->rowCount() == 0) {
+            return;
+        }
+        const QModelIndex current = currentIndex();
+        if (current.isValid() && viewport()->rect().intersects(visualRect(current))) {
+            return;
+        }
+        QModelIndex top = indexAt(QPoint(0, 0));
+        if (!top.isValid()) {
+            top = model()->index(0, 0);
+        }
+        selectionModel()->setCurrentIndex(top, QItemSelectionModel::NoUpdate);
+    }
+
+  protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QListView::focusInEvent(event);
+        keep_current_visible();
+    }
+};
+
 // The user (de)selects row.
 void queue_selection(ViewContext& context, HWND h, int row, bool select) {
     if (row < 0) {
@@ -36,7 +65,7 @@ void queue_selection(ViewContext& context, HWND h, int row, bool select) {
 
 class ListBoxControl : public ControlWidget {
   public:
-    ListBoxControl(const winmodel::Window& window, QListView* view, ViewContext& context)
+    ListBoxControl(const winmodel::Window& window, ListBoxView* view, ViewContext& context)
         : ControlWidget(window.handle, view),
           view_(view),
           model_(new ListItemsModel(std::get<winmodel::ListBoxState>(window.state).list, view)),
@@ -72,6 +101,9 @@ class ListBoxControl : public ControlWidget {
         show_selection(list);
         if (list.top != shown_top_ && !list.texts.empty()) {
             view_->scrollTo(model_->index(list.top), QAbstractItemView::PositionAtTop);
+            if (view_->hasFocus()) {
+                view_->keep_current_visible();
+            }
         }
         shown_top_ = list.top;
         showing_model_ = false;
@@ -121,7 +153,7 @@ class ListBoxControl : public ControlWidget {
         }
     }
 
-    QListView* view_;
+    ListBoxView* view_;
     ListItemsModel* model_;  // owned by view_
     bool multiple_;
     QMetaObject::Connection selection_connection_;
@@ -184,7 +216,7 @@ std::unique_ptr<ControlWidget> make_list_control(const winmodel::Window& window,
         auto* combo = new QComboBox(parent);
         control = std::make_unique<ComboBoxControl>(window, combo, context);
     } else {
-        auto* view = new QListView(parent);
+        auto* view = new ListBoxView(parent);
         control = std::make_unique<ListBoxControl>(window, view, context);
     }
     control->widget()->setFocusPolicy((window.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::NoFocus);

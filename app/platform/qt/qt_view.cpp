@@ -5,11 +5,15 @@
 #include "app/platform/qt/qt_view.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QScreen>
+#include <QShortcut>
 #include <algorithm>
 #include <vector>
 
 #include "app/platform/qt/message_box_widget.h"
+#include "app/platform/qt/view_texts.h"
+#include "app/platform/window/tab_order.h"
 #include "app/platform/window/win_api.h"
 
 namespace qtview {
@@ -128,6 +132,7 @@ void QtView::window_created(const winmodel::Window& window) {
 
 void QtView::window_destroyed(const winmodel::Window& window) {
     dirty_.erase(window.handle);
+    wired_.erase(window.handle);
     if (shown_focus_ == window.handle) {
         shown_focus_ = 0;
     }
@@ -247,8 +252,42 @@ void QtView::refresh_frame(const winmodel::Window& window) {
     if (frame == nullptr) {
         return;
     }
+    if (wired_.insert(window.handle).second) {
+        wire_frame(window, *frame);
+    }
     frame->apply_menu(window);
     frame->apply(window, screen_pixels(), screen_height(), is_modal(window.handle));
+}
+
+void QtView::wire_frame(const winmodel::Window& window, FrameWidget& frame) {
+    QWidget* previous = nullptr;
+    for (HWND stop : winmodel::tab_order(window.handle)) {
+        QWidget* widget = widget_of(stop);
+        if (widget == nullptr) {
+            continue;
+        }
+        if (previous != nullptr) {
+            QWidget::setTabOrder(previous, widget);
+        }
+        previous = widget;
+    }
+    for (HWND child : window.children) {
+        const winmodel::Window* control = winmodel::find_window(child);
+        QWidget* widget = widget_of(child);
+        if (control == nullptr || widget == nullptr) {
+            continue;
+        }
+        if (const winmodel::Window* label = label_of(*control)) {
+            if (auto* label_widget = qobject_cast<QLabel*>(widget_of(label->handle))) {
+                label_widget->setBuddy(widget);
+                refresh_control(*label);
+            }
+        } else if (const QChar key = unlabelled_mnemonic(*control); !key.isNull()) {
+            auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Alt+") + key), &frame);
+            QObject::connect(shortcut, &QShortcut::activated, widget,
+                             [widget] { widget->setFocus(Qt::ShortcutFocusReason); });
+        }
+    }
 }
 
 void QtView::show_focus() {

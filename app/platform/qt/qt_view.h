@@ -70,6 +70,9 @@ class QtView : public winmodel::View, public ViewContext {
   private:
     void refresh_control(const winmodel::Window& window);
     void refresh_frame(const winmodel::Window& window);
+    // Once per frame, with its controls made: the focus order, the labels' controls, the keys of
+    // the controls without a label.
+    void wire_frame(const winmodel::Window& window, FrameWidget& frame);
     void show_focus();
     void release_owned_windows(QWidget& frame);
     void on_focus_changed(QWidget* now);
@@ -83,7 +86,8 @@ class QtView : public winmodel::View, public ViewContext {
     std::unordered_map<HWND, std::unique_ptr<ControlWidget>> controls_;
     std::map<ULONG, QPointer<QMessageBox>> boxes_;  // by serial, while open
     std::unordered_map<HWND, std::unique_ptr<HelpWindow>> help_windows_;
-    HWND shown_focus_ = 0;  // the model's focus as last shown
+    std::unordered_set<HWND> wired_;  // frames wire_frame has seen
+    HWND shown_focus_ = 0;            // the model's focus as last shown
     QMetaObject::Connection focus_connection_;
 };
 

@@ -11,6 +11,7 @@
 
 #include "app/platform/qt/control_widget.h"
 #include "app/platform/qt/pointer_icons.h"
+#include "app/platform/qt/view_texts.h"
 #include "app/platform/window/input.h"
 #include "app/platform/window/win_styles.h"
 
@@ -38,7 +39,7 @@ class PushButtonControl : public ControlWidget {
 
   protected:
     void apply_state(const winmodel::Window& window) override {
-        button_->setText(mnemonic_text(window.text));
+        button_->setText(shown_text(window.text));
     }
 
   private:
@@ -59,7 +60,7 @@ class CheckBoxControl : public ControlWidget {
 
   protected:
     void apply_state(const winmodel::Window& window) override {
-        box_->setText(mnemonic_text(window.text));
+        box_->setText(shown_text(window.text));
         box_->setChecked(std::get<winmodel::ButtonState>(window.state).checked != 0);
     }
 
@@ -106,7 +107,10 @@ class StaticTextControl : public ControlWidget {
 
   protected:
     void apply_state(const winmodel::Window& window) override {
-        label_->setText(plain_text(window.text));
+        // The mnemonic of a label moves the focus to its control, so only a label with one shows
+        // it.
+        label_->setText(label_->buddy() != nullptr ? shown_text(window.text)
+                                                   : plain_text(window.text));
     }
     // Templates size texts at four dialog units a character; a font with wider letters would cut
     // the end off, so a left-aligned text grows to the right to its full width.

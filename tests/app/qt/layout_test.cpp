@@ -76,7 +76,8 @@ TEST_F(LayoutTest, MnemonicsDisabledAndHiddenStatesFollowTheModel) {
     const HWND dialog = load(1);
     run(dialog, {[&] {
                      EXPECT_EQ(widget<QPushButton>(dialog, 103)->text(), QStringLiteral("&Start"));
-                     EXPECT_EQ(widget<QPushButton>(dialog, 130)->text(), QStringLiteral("Add/Del"));
+                     EXPECT_EQ(widget<QPushButton>(dialog, 130)->text(), QStringLiteral("&Add/Del"))
+                         << "the view's own mnemonic";
                      EXPECT_FALSE(widget<QPushButton>(dialog, 104)->isEnabled())
                          << "Cancel is disabled at creation";
                      return true;
@@ -140,7 +141,7 @@ TEST_F(LayoutTest, PresentationColoursPaintTheErrorListRedOnWhite) {
 }
 
 // Controls without a text of their own are named after their label, the static text just above
-// or to the left of them.
+// or to the left of them, without its colon; the drive list, which has none, is "Drives".
 TEST_F(LayoutTest, AccessibleNamesComeFromTextOrLabel) {
     struct Case {
         USHORT dialog;
@@ -149,13 +150,14 @@ TEST_F(LayoutTest, AccessibleNamesComeFromTextOrLabel) {
     } cases[] = {
         {1, 103, "Start"},
         {1, 119, "Help"},
-        {1, 120, "Extension:"},
+        {1, 120, "Extension"},
+        {1, 101, "Drives"},
         {1, 102, "Status Messages"},
         {1, 150, "Error Messages"},
         {100, 301, "Replace CRC value"},
-        {100, 305, "Report Filename:"},
-        {100, 315, "Hours:"},
-        {100, 311, "Minutes:"},
+        {100, 305, "Report Filename"},
+        {100, 315, "Hours"},
+        {100, 311, "Minutes"},
     };
     for (USHORT id : {1, 100}) {
         const HWND dialog = load(id);
