@@ -14,7 +14,7 @@
 #include "btree/page_io.h"
 #include "btree/pool.h"
 #include "btree/tree.h"
-#include "temp_dir.h"
+#include "tests/support/temp_tree.h"
 
 // A path-like key of about `width` characters for number i.
 inline std::string path_like_key(int i, size_t width = 40) {
@@ -71,6 +71,6 @@ class IndexTest : public ::testing::Test {
         return bt_open(name.c_str(), nullptr);
     }
 
-    TempDir dir;
+    TempTree dir;
     std::string name;
 };

@@ -5,7 +5,7 @@
 #include "btree/library.h"
 #include "btree/page_io.h"
 #include "btree/pool.h"
-#include "temp_dir.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ TEST_F(Library, RemoveBuffersNeverGoesBelowFour) {
 }
 
 TEST_F(Library, RemoveBuffersRemovesNoneWhenEveryBufferIsChangedAndUnwritable) {
-    TempDir dir;
+    TempTree dir;
     ASSERT_EQ(bt_init(6, 0), 1);
     BTree* tree = bt_create(dir.file("t.idx").c_str(), nullptr, 0);
     ASSERT_NE(tree, nullptr);
@@ -115,7 +115,7 @@ TEST_F(Library, RemoveBuffersRemovesNoneWhenEveryBufferIsChangedAndUnwritable) {
 }
 
 TEST_F(Library, ExitClosesEveryHandleAndLeavesItsOperationCode) {
-    TempDir dir;
+    TempTree dir;
     const std::string name = dir.file("t.idx");
     ASSERT_EQ(bt_init(0, 0), 1);
     BTree* created = bt_create(name.c_str(), nullptr, 0);
@@ -132,7 +132,7 @@ TEST_F(Library, ExitClosesEveryHandleAndLeavesItsOperationCode) {
 }
 
 TEST_F(Library, ExitThatCannotWriteBackReportsItAndStillShutsDown) {
-    TempDir dir;
+    TempTree dir;
     ASSERT_EQ(bt_init(0, 0), 1);
     BTree* tree = bt_create(dir.file("t.idx").c_str(), nullptr, 0);
     ASSERT_NE(tree, nullptr);

@@ -11,7 +11,7 @@
 #include "btree/lookup.h"
 #include "btree/page_io.h"
 #include "btree/tree.h"
-#include "temp_dir.h"
+#include "tests/support/temp_tree.h"
 #include "tree_image.h"
 
 namespace {
@@ -40,7 +40,7 @@ class Lookup : public ::testing::Test {
         return bt_find(tree, key.data(), static_cast<int16_t>(key.size()), value);
     }
 
-    TempDir dir;
+    TempTree dir;
 };
 
 TEST_F(Lookup, EmptyTreeFindsNothingAndLeavesTheValue) {

@@ -15,7 +15,7 @@
 #include "btree/records.h"
 #include "btree/tree.h"
 #include "child_deadline.h"
-#include "temp_dir.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ class IndexFiles : public ::testing::Test {
         ASSERT_EQ(bt_close(tree), 1);
     }
 
-    TempDir dir;
+    TempTree dir;
     std::string name;
 };
 

@@ -9,7 +9,7 @@
 #include "btree/btree.h"
 #include "btree/page_io.h"
 #include "btree/pool.h"
-#include "temp_dir.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ class Pool : public ::testing::Test {
     }
     uint8_t disk_byte(uint32_t page, int offset) { return read_bytes(path)[page * PAGE + offset]; }
 
-    TempDir dir;
+    TempTree dir;
     std::string path;
     PagePool* pool = nullptr;
     PageFile* file = nullptr;

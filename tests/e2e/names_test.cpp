@@ -1,7 +1,6 @@
 // Names from the disk in a whole run of the program: a name that holds a newline cannot forge a
 // line of the report, and names that held '<' and '\' at the same place keep entries of their own.
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,15 +10,6 @@ namespace e2e {
 namespace {
 
 using NamesTest = FilewardTest;
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 TEST_F(NamesTest, NewlineInFileNameCannotForgeReportLine) {
     write_text(drive_c("evil\nWarning: The CRC has changed for kernel32.EXE"), "evil");

@@ -53,7 +53,7 @@ class FileCrc16Test : public ::testing::Test {
         return io;
     }
 
-    TempDir dir;
+    TempTree dir;
     std::vector<size_t> buffer_requests;
     std::vector<size_t> read_sizes;
 };
@@ -169,7 +169,7 @@ TEST_F(FileCrc16Test, NoBufferFailsBeforeReadingAndLeavesCrc) {
 
 TEST_F(FileCrc16Test, MissingFileFailsToOpenWithoutTakingABuffer) {
     uint16_t crc = 0x1234;
-    EXPECT_EQ(file_crc16_with(dir.path("absent").c_str(), crc, recording_io()),
+    EXPECT_EQ(file_crc16_with(dir.file("absent").c_str(), crc, recording_io()),
               FILE_CRC16_OPEN_FAILED);
     EXPECT_EQ(file_crc16_with(nullptr, crc, recording_io()), FILE_CRC16_OPEN_FAILED);
     EXPECT_EQ(crc, 0x1234);
@@ -179,9 +179,9 @@ TEST_F(FileCrc16Test, MissingFileFailsToOpenWithoutTakingABuffer) {
 // A FIFO without a writer would block an open that waits; /dev/zero would never end. Neither may
 // be read, and neither may hang the scan.
 TEST_F(FileCrc16Test, RefusesPipesDevicesAndDirectoriesWithoutWaiting) {
-    const std::string fifo = dir.path("fifo");
+    const std::string fifo = dir.file("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
-    for (const std::string& path : {fifo, std::string("/dev/zero"), dir.root()}) {
+    for (const std::string& path : {fifo, std::string("/dev/zero"), dir.path()}) {
         SCOPED_TRACE(path);
         uint16_t crc = 0x1234;
         EXPECT_EQ(file_crc16_with(path.c_str(), crc, recording_io()), FILE_CRC16_OPEN_FAILED);

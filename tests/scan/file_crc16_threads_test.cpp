@@ -18,7 +18,7 @@ class FileCrc16ThreadsTest : public ::testing::Test {
   protected:
     void SetUp() override { scan_active = 1; }
     void TearDown() override { scan_active = 0; }
-    TempDir dir;
+    TempTree dir;
 };
 
 // Each scan thread keeps its own handle, buffer and CRC; the shared tables are built on first use

@@ -46,18 +46,15 @@ inline void write_file(const fs::path& path, const std::string& content) {
 class IndexTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_FALSE(temp_.root().empty());
-        root_ = temp_.root();
+        ASSERT_FALSE(temp_.path().empty());
+        root_ = temp_.path();
         fs::create_directories(root_ / "config" / "fileward");
         fs::create_directories(drive('C'));
         fs::create_directories(drive('D'));
         fs::create_directories(work());
         write_file(root_ / "config" / "fileward" / "drives.ini",
                    "[Drives]\nC=" + drive('C').string() + "\nD=" + drive('D').string() + "\n");
-        if (const char* old = std::getenv("XDG_CONFIG_HOME")) {
-            old_config_ = old;
-        }
-        setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+        config_.emplace("XDG_CONFIG_HOME", (root_ / "config").c_str());
         drive_map_reload();
         old_cwd_ = fs::current_path();
         fs::current_path(work());
@@ -67,8 +64,7 @@ class IndexTest : public ::testing::Test {
         index_close();
         scan_active = 0;
         fs::current_path(old_cwd_);
-        old_config_ ? setenv("XDG_CONFIG_HOME", old_config_->c_str(), 1)
-                    : unsetenv("XDG_CONFIG_HOME");
+        config_.reset();
         drive_map_reload();
         // Let the removal of the tree into directories a test made unreadable or read-only.
         std::error_code ignored;
@@ -83,10 +79,10 @@ class IndexTest : public ::testing::Test {
     fs::path drive(char letter) const { return root_ / std::string(1, letter); }
     fs::path work() const { return root_ / "work"; }
 
-    TempDir temp_;
+    TempTree temp_;
     fs::path root_;
     fs::path old_cwd_;
-    std::optional<std::string> old_config_;
+    std::optional<ScopedEnv> config_;
 };
 
 // What a scan's dialog procedure saw.

@@ -13,13 +13,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/temp_tree.h"
 
 namespace {
 
@@ -234,22 +235,6 @@ ScanSummary summary_of(int64_t files) {
     return summary;
 }
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 // What one scan with the two findings writes, line by line.
 std::vector<std::string> scan_lines(int64_t files) {
     return {finding_json(first_finding), finding_json(second_finding),
@@ -282,20 +267,24 @@ class ScopedUmask {
 
 class JsonReportFile : public testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "json_report.XXXXXX");
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        target_ = dir_ + "/report.json";
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void SetUp() override { ASSERT_FALSE(dir_.path().empty()); }
 
-    void write_target(const std::string& text) { std::ofstream(target_) << text; }
+    void write_target(const std::string& text) { write_text(target_, text); }
+
+    // A report of the target, which holds "old report\n" again, with a scan begun and the first
+    // finding added.
+    std::unique_ptr<JsonReport> report_with_one_finding(bool append) {
+        write_target("old report\n");
+        auto report = std::make_unique<JsonReport>(target_, append);
+        EXPECT_TRUE(report->begin_scan());
+        report->add(first_finding);
+        return report;
+    }
 
     // The names in the directory, sorted.
     std::vector<std::string> entries() const {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
             names.push_back(entry.path().filename());
         }
         std::sort(names.begin(), names.end());
@@ -308,8 +297,8 @@ class JsonReportFile : public testing::Test {
         return st.st_mode & 07777;
     }
 
-    std::string dir_;
-    std::string target_;
+    TempTree dir_;
+    std::string target_ = dir_.file("report.json");
 };
 
 TEST_F(JsonReportFile, FirstScanReplacesTheTargetThroughATemporaryFileBesideIt) {
@@ -323,10 +312,10 @@ TEST_F(JsonReportFile, FirstScanReplacesTheTargetThroughATemporaryFileBesideIt) 
     ASSERT_EQ(during.size(), 2u);
     EXPECT_EQ(during[0], "report.json");
     EXPECT_TRUE(during[1].starts_with("report.json.")) << during[1];
-    EXPECT_EQ(read_file(target_), "old report\n");  // untouched until the scan is committed
+    EXPECT_EQ(read_text(target_), "old report\n");  // untouched until the scan is committed
     report.add(second_finding);
     ASSERT_TRUE(report.finish_scan(summary_of(1)));
-    EXPECT_EQ(lines_of(read_file(target_)), scan_lines(1));
+    EXPECT_EQ(lines_of(read_text(target_)), scan_lines(1));
     EXPECT_EQ(target_mode(), 0640u);
     EXPECT_EQ(entries(), std::vector<std::string>{"report.json"});
 }
@@ -337,7 +326,7 @@ TEST_F(JsonReportFile, LaterScansOfTheSameReportAppend) {
     ASSERT_TRUE(run_scan(report, 1));
     ASSERT_TRUE(run_scan(report, 2));
     ASSERT_TRUE(run_scan(report, 3));
-    EXPECT_EQ(lines_of(read_file(target_)),
+    EXPECT_EQ(lines_of(read_text(target_)),
               concatenated(concatenated(scan_lines(1), scan_lines(2)), scan_lines(3)));
     EXPECT_EQ(entries(), std::vector<std::string>{"report.json"});
 }
@@ -355,7 +344,7 @@ TEST_F(JsonReportFile, AppendKeepsWhatWasThereOrCreatesTheTarget) {
         }
         JsonReport report(target_, true);
         ASSERT_TRUE(run_scan(report, 1));
-        EXPECT_EQ(lines_of(read_file(target_)), concatenated(expected, scan_lines(1)));
+        EXPECT_EQ(lines_of(read_text(target_)), concatenated(expected, scan_lines(1)));
         EXPECT_EQ(target_mode(), existed ? 0600u : 0640u);
         EXPECT_EQ(entries(), std::vector<std::string>{"report.json"});
     }
@@ -364,16 +353,13 @@ TEST_F(JsonReportFile, AppendKeepsWhatWasThereOrCreatesTheTarget) {
 TEST_F(JsonReportFile, UnfinishedScanLeavesTheTargetAndNoTemporaryFile) {
     for (const bool append : {false, true}) {
         SCOPED_TRACE(append ? "append" : "replace");
-        write_target("old report\n");
         {
-            JsonReport report(target_, append);
-            ASSERT_TRUE(report.begin_scan());
-            report.add(first_finding);
-            ASSERT_TRUE(report.begin_scan());  // a scan begun over an unfinished one
-            report.add(second_finding);
+            const std::unique_ptr<JsonReport> report = report_with_one_finding(append);
+            ASSERT_TRUE(report->begin_scan());  // a scan begun over an unfinished one
+            report->add(second_finding);
             EXPECT_EQ(entries().size(), 2u);
         }
-        EXPECT_EQ(read_file(target_), "old report\n");
+        EXPECT_EQ(read_text(target_), "old report\n");
         EXPECT_EQ(entries(), std::vector<std::string>{"report.json"});
     }
 }
@@ -381,31 +367,28 @@ TEST_F(JsonReportFile, UnfinishedScanLeavesTheTargetAndNoTemporaryFile) {
 TEST_F(JsonReportFile, FailedCommitRemovesTheTemporaryFileAndTheNextScanStillReplaces) {
     for (const bool append : {false, true}) {
         SCOPED_TRACE(append ? "append" : "replace");
-        write_target("old report\n");
-        JsonReport report(target_, append);
-        ASSERT_TRUE(report.begin_scan());
-        report.add(first_finding);
+        const std::unique_ptr<JsonReport> report = report_with_one_finding(append);
         // The target turns into a directory during the scan: it can be neither replaced nor
         // appended to.
         std::filesystem::remove(target_);
         std::filesystem::create_directory(target_);
-        EXPECT_FALSE(report.finish_scan(summary_of(1)));
+        EXPECT_FALSE(report->finish_scan(summary_of(1)));
         EXPECT_EQ(entries(), std::vector<std::string>{"report.json"});
         EXPECT_TRUE(std::filesystem::is_directory(target_));
 
         std::filesystem::remove(target_);
         write_target("old report\n");
-        ASSERT_TRUE(run_scan(report, 2));
+        ASSERT_TRUE(run_scan(*report, 2));
         const std::vector<std::string> kept =
             append ? std::vector<std::string>{"old report"} : std::vector<std::string>{};
-        EXPECT_EQ(lines_of(read_file(target_)), concatenated(kept, scan_lines(2)));
+        EXPECT_EQ(lines_of(read_text(target_)), concatenated(kept, scan_lines(2)));
         std::filesystem::remove(target_);
     }
 }
 
 TEST_F(JsonReportFile, UnusableTargetFailsWithoutCreatingAnything) {
-    std::filesystem::create_directory(dir_ + "/sub");
-    for (const std::string& target : {dir_ + "/missing/report.json", dir_ + "/sub"}) {
+    std::filesystem::create_directory(dir_.file("sub"));
+    for (const std::string& target : {dir_.file("missing/report.json"), dir_.file("sub")}) {
         for (const bool append : {false, true}) {
             SCOPED_TRACE(target + (append ? " append" : " replace"));
             JsonReport report(target, append);
@@ -414,21 +397,21 @@ TEST_F(JsonReportFile, UnusableTargetFailsWithoutCreatingAnything) {
             report.add(first_finding);
             EXPECT_FALSE(report.finish_scan(summary_of(1)));
             EXPECT_EQ(entries(), std::vector<std::string>{"sub"});
-            EXPECT_TRUE(std::filesystem::is_empty(dir_ + "/sub"));
+            EXPECT_TRUE(std::filesystem::is_empty(dir_.file("sub")));
         }
     }
 }
 
 TEST_F(JsonReportFile, TargetWithTheLongestNameStillGetsItsTemporaryFile) {
-    const std::string target = dir_ + "/" + std::string(NAME_MAX, 'r');
+    const std::string target = dir_.file(std::string(NAME_MAX, 'r'));
     JsonReport report(target, false);
     ASSERT_TRUE(run_scan(report, 1));
-    EXPECT_EQ(lines_of(read_file(target)), scan_lines(1));
+    EXPECT_EQ(lines_of(read_text(target)), scan_lines(1));
     EXPECT_EQ(entries().size(), 1u);
 }
 
 TEST_F(JsonReportFile, PipeTargetGetsEachRecordAsItComesAndStaysAPipe) {
-    const std::string fifo = dir_ + "/report.pipe";
+    const std::string fifo = dir_.file("report.pipe");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
@@ -477,7 +460,7 @@ class ScopedStdout {
 };
 
 TEST_F(JsonReportFile, StandardOutputGetsEachRecordAsItComes) {
-    const std::string captured = dir_ + "/stdout";
+    const std::string captured = dir_.file("stdout");
     std::string after_add;
     bool began = false;
     bool finished = false;
@@ -486,14 +469,14 @@ TEST_F(JsonReportFile, StandardOutputGetsEachRecordAsItComes) {
         JsonReport report("-", false);
         began = report.begin_scan();
         report.add(first_finding);
-        after_add = read_file(captured);
+        after_add = read_text(captured);
         report.add(second_finding);
         finished = report.finish_scan(summary_of(1));
     }
     EXPECT_TRUE(began);
     EXPECT_TRUE(finished);
     EXPECT_EQ(after_add, finding_json(first_finding) + "\n");
-    EXPECT_EQ(lines_of(read_file(captured)), scan_lines(1));
+    EXPECT_EQ(lines_of(read_text(captured)), scan_lines(1));
     EXPECT_EQ(entries(), std::vector<std::string>{"stdout"});
 }
 

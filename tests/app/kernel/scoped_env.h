@@ -1,65 +1,13 @@
-// Helpers for tests of the platform layer: a temporary directory per test, environment variables
-// set for one test, and a test's own configuration, lock and drive directories, so that no test
-// sees the machine's mounts or the user's profile, and tests can run in parallel processes.
+// A test's own configuration, lock, state and drive directories for the platform layer, so that
+// no test sees the machine's mounts or the user's profile, and tests can run in parallel
+// processes.
 #pragma once
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <optional>
 #include <string>
 
 #include "app/platform/kernel/drive_map.h"
-
-// A fresh directory, removed with everything in it at the end of the test.
-class TempTree {
-  public:
-    TempTree() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "fileward-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempTree() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempTree(const TempTree&) = delete;
-    TempTree& operator=(const TempTree&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-  private:
-    std::string path_;
-};
-
-// Sets (or, with value null, unsets) one environment variable until the end of its scope.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        value != nullptr ? setenv(name, value, 1) : unsetenv(name);
-    }
-    ~ScopedEnv() { old_ ? setenv(name_.c_str(), old_->c_str(), 1) : unsetenv(name_.c_str()); }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-  private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
-
-inline void write_text(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
-inline std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+#include "tests/support/temp_tree.h"
 
 // The test's own configuration directory ($XDG_CONFIG_HOME/fileward), lock directory
 // ($XDG_RUNTIME_DIR), state directory ($XDG_STATE_HOME, where the window keeps its place) and a
