@@ -11,13 +11,17 @@
 //  - the header's root, first leaf, last leaf and height;
 //  - the free list: every page on it marked free, no page twice, no loop, and every page from 1
 //    to the last page either in the tree or on the free list.
+// It streams: each page is copied out of the pool into one of two page buffers while it is
+// checked, and what it keeps besides is one bit per page of the file (reached or not), the page
+// numbers of each level, and, for the separators, one root-to-leaf path with the inner slots that
+// wait for the first entry of the next leaf. So its memory is a small fraction of the index's
+// size, whatever the pool holds.
 #include "btree/checker.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <sstream>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "btree/library.h"
@@ -34,10 +38,23 @@ struct Entry {
     int32_t value;
 };
 
+// An inner slot on the separators' path, waiting for the first entry below its child.
+struct WaitingSlot {
+    uint32_t page;
+    int slot;
+    Entry entry;
+};
+
 class Checker {
   public:
     Checker(BTree* tree, bool exact, std::string* problem)
-        : tree_(tree), file_(tree->file), exact_(exact), problem_(problem) {}
+        : tree_(tree),
+          file_(tree->file),
+          exact_(exact),
+          problem_(problem),
+          reached_(size_t{file_->last_page} + 1, false),
+          page_(static_cast<size_t>(file_->page_size)),
+          upper_(static_cast<size_t>(file_->page_size)) {}
 
     int16_t run() {
         int16_t r = check_tree();
@@ -56,14 +73,14 @@ class Checker {
             if (r != 1) {
                 return r;
             }
-            const uint8_t* page = pages_[number].data();
+            const uint8_t* page = page_.data();
             if (bt_node_leftmost(page) != BT_FREE_MARK) {
                 return fail(number, "on the free list but not marked free");
             }
             number = bt_get_u32(page + BT_FREE_NEXT);
         }
-        if (visited_.size() != file_->last_page) {
-            return fail(0, std::to_string(file_->last_page - visited_.size()) +
+        if (reached_count_ != file_->last_page) {
+            return fail(0, std::to_string(file_->last_page - reached_count_) +
                                " pages are neither in the tree nor on the free list");
         }
         return 1;
@@ -79,37 +96,39 @@ class Checker {
         if (file_->height < 1) {
             return fail(0, "a tree with a root must have a height");
         }
-        std::vector<std::vector<uint32_t>> levels;
+        // Only the level above is needed for the children of a level.
+        std::vector<uint32_t> upper, level;
         uint32_t level_first = file_->root_page;
+        bool root_level_alone = true;
         for (int depth = 0; depth < file_->height; ++depth) {
             const bool leaf_level = depth == file_->height - 1;
-            std::vector<uint32_t> level;
-            int16_t r = read_level(level_first, leaf_level, &level);
+            uint32_t next_level_first = 0;
+            int16_t r = read_level(level_first, leaf_level, &level, &next_level_first);
             if (r != 1) {
                 return r;
             }
-            if (!levels.empty()) {
-                r = check_children(levels.back(), level);
+            if (depth == 0) {
+                root_level_alone = level.size() == 1;
+            } else {
+                r = check_children(upper, level);
                 if (r != 1) {
                     return r;
                 }
             }
-            levels.push_back(level);
-            if (!leaf_level) {
-                level_first = bt_node_leftmost(pages_[level.front()].data());
-            }
+            std::swap(upper, level);
+            level_first = next_level_first;
         }
-        const std::vector<uint32_t>& leaves = levels.back();
+        const std::vector<uint32_t>& leaves = upper;
         if (file_->first_leaf != leaves.front()) {
             return fail(0, "the header's first leaf is not the leftmost leaf");
         }
         if (file_->last_leaf != leaves.back()) {
             return fail(0, "the header's last leaf is not the rightmost leaf");
         }
-        if (levels.front().size() != 1) {
+        if (!root_level_alone) {
             return fail(0, "the root level has more than one page");
         }
-        return check_separators(levels);
+        return check_separators();
     }
 
   private:
@@ -135,14 +154,23 @@ class Checker {
                 bt_slot_value(slot)};
     }
 
-    // Copies a page out of the pool, so that the walk pins nothing while it checks.
+    // Copies a page reached for the first time into page_, marking it reached.
     int16_t load(uint32_t page_number) {
         if (page_number == 0 || page_number > file_->last_page) {
             return fail(page_number, "page number outside the file");
         }
-        if (!visited_.insert(page_number).second) {
+        if (reached_[page_number]) {
             return fail(page_number, "reached twice");
         }
+        reached_[page_number] = true;
+        ++reached_count_;
+        return copy(page_number, &page_);
+    }
+
+    // Copies a page out of the pool into buffer, so that the walk pins nothing while it checks
+    // (the pool may have as few buffers as the library allows). Pages read again (those of the
+    // level above, inner pages on the separators' path) come from the pool, or the file.
+    int16_t copy(uint32_t page_number, std::vector<uint8_t>* buffer) {
         uint8_t* page = bt_page_get(file_->page_file, page_number);
         if (page == nullptr && bt_pool_error == BT_POOL_DAMAGED) {
             return fail(page_number, "damaged: a number in it points outside the page or file");
@@ -150,13 +178,14 @@ class Checker {
         if (page == nullptr) {
             return bt_fail(BT_E_PAGE_GET, BT_AT_SEEK);
         }
-        pages_[page_number].assign(page, page + file_->page_size);
+        std::memcpy(buffer->data(), page, buffer->size());
         bt_page_release(file_->page_file, page);
         return 1;
     }
 
+    // Checks the page in page_.
     int16_t check_page(uint32_t number, bool leaf_level) {
-        const uint8_t* page = pages_[number].data();
+        const uint8_t* page = page_.data();
         const uint32_t kind = bt_node_leftmost(page);
         if (kind == BT_FREE_MARK) {
             return fail(number, "a free page in the tree");
@@ -197,8 +226,13 @@ class Checker {
         return 1;
     }
 
-    int16_t read_level(uint32_t first, bool leaf_level, std::vector<uint32_t>* level) {
+    // Reads and checks the chain of one level from its first page into *level; *below_first is
+    // the leftmost child of the level's first page (the first page of the level below).
+    int16_t read_level(uint32_t first, bool leaf_level, std::vector<uint32_t>* level,
+                       uint32_t* below_first) {
+        level->clear();
         uint32_t previous = 0;
+        std::optional<Entry> previous_last;  // the previous page's last entry, if it has one
         for (uint32_t number = first; number != 0;) {
             int16_t r = load(number);
             if (r != 1) {
@@ -208,16 +242,20 @@ class Checker {
             if (r != 1) {
                 return r;
             }
-            const uint8_t* page = pages_[number].data();
+            const uint8_t* page = page_.data();
             if (bt_node_prev(page) != previous) {
                 return fail(number, "previous-page link does not name the page before it");
             }
-            if (previous != 0 && bt_node_count(page) > 0) {
-                const uint8_t* before = pages_[previous].data();
-                const int last = bt_node_count(before) - 1;
-                if (last >= 0 && compare(entry_at(before, last), entry_at(page, 0)) >= 0) {
-                    return fail(number, "first entry not above the previous page's last entry");
-                }
+            const int count = bt_node_count(page);
+            if (previous_last && count > 0 && compare(*previous_last, entry_at(page, 0)) >= 0) {
+                return fail(number, "first entry not above the previous page's last entry");
+            }
+            if (level->empty()) {
+                *below_first = bt_node_leftmost(page);
+            }
+            previous_last.reset();
+            if (count > 0) {
+                previous_last = entry_at(page, count - 1);
             }
             level->push_back(number);
             previous = number;
@@ -230,7 +268,11 @@ class Checker {
     int16_t check_children(const std::vector<uint32_t>& upper, const std::vector<uint32_t>& lower) {
         size_t at = 0;
         for (uint32_t number : upper) {
-            const uint8_t* page = pages_[number].data();
+            const int16_t r = copy(number, &upper_);
+            if (r != 1) {
+                return r;
+            }
+            const uint8_t* page = upper_.data();
             const int count = bt_node_count(page);
             for (int i = -1; i < count; ++i) {
                 const uint32_t child =
@@ -251,38 +293,66 @@ class Checker {
 
     // Every inner slot separates its child's subtree from the one before it: above the last
     // entry below the previous child, and not above the first entry below its own child (equal
-    // to it when exact_separators is asked for; deletions leave lower bounds behind).
-    int16_t check_separators(const std::vector<std::vector<uint32_t>>& levels) {
-        std::unordered_map<uint32_t, Entry> first_below, last_below;
-        for (size_t depth = levels.size(); depth-- > 0;) {
-            for (uint32_t number : levels[depth]) {
-                const uint8_t* page = pages_[number].data();
-                const int count = bt_node_count(page);
-                if (depth + 1 == levels.size()) {
-                    first_below[number] = entry_at(page, 0);
-                    last_below[number] = entry_at(page, count - 1);
-                    continue;
+    // to it when exact_separators is asked for; deletions leave lower bounds behind). The tree is
+    // walked depth first along one path from the root, so the leaves come in chain order: the
+    // last entry below the previous child is the last entry of the last leaf reached, and the
+    // first entry below a child is the first entry of the next leaf. Runs after the levels have
+    // been checked, so the path is at most the tree's height long.
+    int16_t check_separators() {
+        struct Step {
+            uint32_t page;
+            int next;   // the child to descend to next: -1 for the leftmost, then slot by slot
+            int count;  // the page's entry count
+        };
+        std::vector<Step> path = {{file_->root_page, -1, 0}};
+        std::vector<WaitingSlot> waiting;   // slots whose child's first leaf is the next leaf
+        std::optional<Entry> last_reached;  // the last entry of the last leaf reached
+        while (!path.empty()) {
+            Step& step = path.back();
+            if (step.next >= 0 && step.next == step.count) {
+                path.pop_back();
+                continue;
+            }
+            const int16_t r = copy(step.page, &page_);
+            if (r != 1) {
+                return r;
+            }
+            const uint8_t* page = page_.data();
+            step.count = bt_node_count(page);
+            if (path.size() == static_cast<size_t>(file_->height)) {
+                const int16_t checked = check_waiting(waiting, entry_at(page, 0));
+                if (checked != 1) {
+                    return checked;
                 }
-                first_below[number] = first_below[bt_node_leftmost(page)];
-                last_below[number] = last_below[count > 0 ? bt_slot_child(bt_slot(page, count - 1))
-                                                          : bt_node_leftmost(page)];
-                uint32_t previous = bt_node_leftmost(page);
-                for (int i = 0; i < count; ++i) {
-                    const uint32_t child = bt_slot_child(bt_slot(page, i));
-                    const Entry slot = entry_at(page, i);
-                    const int to_first = compare(slot, first_below[child]);
-                    if (to_first > 0 || (exact_ && to_first != 0)) {
-                        return fail(number,
-                                    "slot " + std::to_string(i) +
-                                        (exact_ ? " is not the first entry below its child"
-                                                : " is above the first entry below its child"));
-                    }
-                    if (compare(slot, last_below[previous]) <= 0) {
-                        return fail(number, "slot " + std::to_string(i) +
-                                                " is not above the entries of the child before it");
-                    }
-                    previous = child;
+                waiting.clear();
+                last_reached = entry_at(page, step.count - 1);
+                path.pop_back();
+                continue;
+            }
+            const int i = step.next++;
+            uint32_t child = bt_node_leftmost(page);
+            if (i >= 0) {
+                Entry slot = entry_at(page, i);
+                if (last_reached && compare(slot, *last_reached) <= 0) {
+                    return fail(step.page, "slot " + std::to_string(i) +
+                                               " is not above the entries of the child before it");
                 }
+                child = bt_slot_child(bt_slot(page, i));
+                waiting.push_back({step.page, i, std::move(slot)});
+            }
+            path.push_back({child, -1, 0});
+        }
+        return 1;
+    }
+
+    // The slots that wait for the first entry below their child, against that entry.
+    int16_t check_waiting(const std::vector<WaitingSlot>& waiting, const Entry& first) {
+        for (const WaitingSlot& slot : waiting) {
+            const int to_first = compare(slot.entry, first);
+            if (to_first > 0 || (exact_ && to_first != 0)) {
+                return fail(slot.page, "slot " + std::to_string(slot.slot) +
+                                           (exact_ ? " is not the first entry below its child"
+                                                   : " is above the first entry below its child"));
             }
         }
         return 1;
@@ -292,8 +362,10 @@ class Checker {
     IndexFile* file_;
     bool exact_;
     std::string* problem_;
-    std::unordered_set<uint32_t> visited_;
-    std::unordered_map<uint32_t, std::vector<uint8_t>> pages_;
+    std::vector<bool> reached_;  // by page number: reached by the walk or on the free list
+    uint32_t reached_count_ = 0;
+    std::vector<uint8_t> page_;   // the page being checked
+    std::vector<uint8_t> upper_;  // a page of the level above, read again for its children
 };
 
 }  // namespace
