@@ -27,6 +27,7 @@
 #include "scan/scan_state.h"
 #include "scan/scan_threads.h"
 #include "scan_test_support.h"
+#include "tests/app/window/headless_services.h"
 
 namespace scan_test {
 
@@ -127,12 +128,7 @@ class ScanTest : public IndexTest {
     void SetUp() override {
         IndexTest::SetUp();
         dialog_record() = {};
-        view_.set_responder(&responder_);
-        winmodel::configure({&view_, true});
-        hab_ = WinInitialize(0);
-        ASSERT_NE(hab_, 0u);
-        hmq_ = WinCreateMsgQueue(hab_, 0);
-        ASSERT_NE(hmq_, 0u);
+        ASSERT_NO_FATAL_FAILURE(start_headless(view_, responder_, hab_, hmq_));
         dialog_ = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, SCANTESTDLGPROC, 0, 1, nullptr);
         ASSERT_NE(dialog_, 0u);
         request_.drives = "C";
@@ -145,9 +141,7 @@ class ScanTest : public IndexTest {
     void TearDown() override {
         scan_active = 0;
         wait_scan_threads();
-        WinDestroyMsgQueue(hmq_);
-        WinTerminate(hab_);
-        winmodel::configure({});
+        stop_headless(hab_, hmq_);
         IndexTest::TearDown();
     }
 

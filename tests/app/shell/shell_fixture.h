@@ -23,6 +23,7 @@
 #include "app/shell_ids.h"
 #include "app/shell_state.h"
 #include "tests/app/kernel/scoped_env.h"
+#include "tests/app/window/headless_services.h"
 
 namespace shell_test {
 
@@ -43,12 +44,7 @@ class ShellTest : public testing::Test {
         interval_minutes = 0;
         settings_changed = 0;
         help_instance = 0;
-        view.set_responder(&responder);
-        winmodel::configure({&view, true});
-        anchor_block = WinInitialize(0);
-        ASSERT_NE(anchor_block, 0u);
-        queue = WinCreateMsgQueue(anchor_block, 0);
-        ASSERT_NE(queue, 0u);
+        start_headless(view, responder, anchor_block, queue);
     }
 
     void TearDown() override {
@@ -59,9 +55,7 @@ class ShellTest : public testing::Test {
             WinDestroyHelpInstance(help_instance);
             help_instance = 0;
         }
-        WinDestroyMsgQueue(queue);
-        WinTerminate(anchor_block);
-        winmodel::configure({});
+        stop_headless(anchor_block, queue);
         std::filesystem::current_path(old_directory);
     }
 

@@ -14,6 +14,7 @@
 #include "app/platform/window/input.h"
 #include "app/platform/window/model.h"
 #include "app/platform/window/win.h"
+#include "tests/app/window/headless_services.h"
 
 namespace window_test {
 
@@ -82,19 +83,12 @@ class WindowTest : public ::testing::Test {
     void SetUp() override {
         recorded().clear();
         reaction() = nullptr;
-        view.set_responder(&responder);
-        winmodel::configure({&view, true});
-        hab = WinInitialize(0);
-        ASSERT_NE(hab, 0u);
-        hmq = WinCreateMsgQueue(hab, 0);
-        ASSERT_NE(hmq, 0u);
+        start_headless(view, responder, hab, hmq);
     }
 
     void TearDown() override {
         reaction() = nullptr;  // it may refer to the test body's locals, gone by now
-        WinDestroyMsgQueue(hmq);
-        WinTerminate(hab);
-        winmodel::configure({});
+        stop_headless(hab, hmq);
     }
 
     // Loads a dialog of the resources with the recording procedure, shown, and forgets its
