@@ -183,7 +183,17 @@ void QtView::show_help_panel(const winmodel::HelpPanelRequest& panel) {
     if (window == nullptr) {
         window = std::make_unique<HelpWindow>();
     }
-    window->show_panel(panel);
+    // Beside the newest of the instance's frames that is on the screen.
+    const auto* state = winmodel::state_of<winmodel::HelpInstanceState>(panel.help_instance);
+    const QWidget* beside = nullptr;
+    if (state != nullptr) {
+        for (auto it = state->frames.rbegin(); it != state->frames.rend() && beside == nullptr;
+             ++it) {
+            const FrameWidget* frame = frame_widget(*it);
+            beside = frame != nullptr && frame->isVisible() ? frame : nullptr;
+        }
+    }
+    window->show_panel(panel, state != nullptr ? &state->library : nullptr, beside);
 }
 
 void QtView::alarm(USHORT) {

@@ -1,5 +1,6 @@
 // Help: the extended help a dialog procedure asks for and the help of the control with the
-// focus (F1) show their panel in the help window, titled with the instance's title.
+// focus (F1) show their panel in the help window, titled with the instance's title; the window
+// opens beside the dialog, lists every panel, wraps its text as paragraphs and closes with Esc.
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,7 +20,8 @@ class HelpTest : public QtViewTest {
         library = directory.filePath("FILEWARD.HLP").toStdString();
         std::ofstream(library) << "Panels of the test\n"
                                   ".panel 501 Using Fileward\nThe main window.\n"
-                                  ".panel 103 Start\nStarts a scan.\n";
+                                  ".panel 103 Start\nStarts a scan.\nIt walks every drive.\n"
+                                  "- one thread per extension\n";
         HELPINIT init{sizeof(HELPINIT), 0, nullptr,        1, 0, 0, 0, 0,
                       "FILEWARD Help",  0, library.c_str()};
         help = WinCreateHelpInstance(hab, &init);
@@ -66,6 +68,45 @@ TEST_F(HelpTest, HelpButtonAndF1ShowTheirPanelsInTheHelpWindow) {
                  [&] { return view->help_window(help)->panel_title() == QStringLiteral("Start"); },
                  dismiss(dialog)});
     EXPECT_EQ(recorded(), (Lines{"WM_HELP 119 src 1", "WM_HELP 0 src 3"}));
+}
+
+TEST_F(HelpTest, HelpWindowOpensBesideListsThePanelsAndClosesWithEscape) {
+    const HWND dialog = load(1);
+    WinAssociateHelpInstance(help, dialog);
+    QStringList contents;
+    QString chosen;
+    bool beside = false;
+    bool closed = false;
+    run(dialog, {[&] {
+                     if (!view->frame_widget(dialog)->isVisible()) {
+                         return false;
+                     }
+                     view->frame_widget(dialog)->move(0, 0);
+                     return true;
+                 },
+                 in_model([&] { WinSendMsg(help, HM_EXT_HELP, MPVOID, MPVOID); }),
+                 [&] { return view->help_window(help) != nullptr; },
+                 [&] {
+                     qtview::HelpWindow* window = view->help_window(help);
+                     const QRect main = view->frame_widget(dialog)->frameGeometry();
+                     beside = !window->frameGeometry().intersects(main);
+                     for (int row = 0; row < window->contents()->count(); ++row) {
+                         contents << window->contents()->item(row)->text();
+                     }
+                     window->contents()->setCurrentRow(0);
+                     chosen = window->panel_text();
+                     EXPECT_EQ(window->text_view()->lineWrapMode(), QTextEdit::WidgetWidth);
+                     QTest::keyClick(window->text_view(), Qt::Key_Escape);
+                     closed = !window->isVisible();
+                     return true;
+                 },
+                 dismiss(dialog)});
+    EXPECT_TRUE(beside) << "the help window does not cover the window";
+    EXPECT_EQ(contents, (QStringList{"Start", "Using Fileward"}));
+    EXPECT_EQ(chosen.toStdString(),
+              "Starts a scan. It walks every drive.\n- one thread per extension")
+        << "lines joined into a paragraph, a list item on its own line";
+    EXPECT_TRUE(closed);
 }
 
 }  // namespace
