@@ -37,18 +37,6 @@ std::string account_home() {
     return found->pw_dir;
 }
 
-FileRead file_read_of(WholeRead read) {
-    switch (read) {
-        case WholeRead::read:
-            return FileRead::read;
-        case WholeRead::too_long:
-            return FileRead::too_long;
-        case WholeRead::failed:
-            break;
-    }
-    return FileRead::unreadable;
-}
-
 }  // namespace
 
 std::string config_directory() {
@@ -73,10 +61,14 @@ FileRead read_small_file(const std::string& path, size_t limit, std::string& tex
         return errno == ENOENT ? FileRead::missing : FileRead::unreadable;
     }
     struct stat status {};
-    FileRead result = FileRead::unreadable;
-    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-        result = file_read_of(read_whole_file(fd, limit, text));
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(fd);
+        return FileRead::unreadable;
     }
+    const WholeRead read = read_whole_file(fd, limit, text);
     close(fd);
-    return result;
+    if (read == WholeRead::failed) {
+        return FileRead::unreadable;
+    }
+    return read == WholeRead::too_long ? FileRead::too_long : FileRead::read;
 }
