@@ -420,6 +420,18 @@ RunResult FilewardTest::run(View view, const std::vector<std::string>& extra) {
     return start(view, extra)->finish();
 }
 
+RunResult FilewardTest::run_until_signal(View view, int signal_number) {
+    const auto program = start(view);
+    if (!wait_for_path(*program, lock_path())) {
+        RunResult result = program->finish();
+        ADD_FAILURE() << "the program ended before it was up: " << result;
+        return result;
+    }
+    settle();
+    program->send(signal_number);
+    return program->finish();
+}
+
 RunResult FilewardTest::run_with(const std::vector<std::string>& arguments, View view,
                                  const std::vector<std::string>& extra) {
     if (identity_ == Identity::unprivileged) {

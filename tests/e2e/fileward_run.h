@@ -13,6 +13,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -135,6 +136,9 @@ class FilewardTest : public testing::Test {
     // A run with a command line, in the working directory, as the test's identity.
     RunResult run_with(const std::vector<std::string>& arguments, View view = View::headless,
                        const std::vector<std::string>& extra = {});
+    // Starts the program and, once it is up (it has made the lock file) and settled, sends it
+    // signal_number; how it ended. One that ends before it is up fails the test.
+    RunResult run_until_signal(View view, int signal_number);
     // From here on, every start runs the program as Identity::unprivileged; as root, each start
     // first hands the test's whole tree (configuration, runtime directory, drives, working
     // directory) to that user. Skips the test when that user cannot reach the program or the tree.
@@ -161,5 +165,33 @@ class FilewardTest : public testing::Test {
             GTEST_SKIP() << "the Qt window's cases are not in this build"; \
         }                                                                  \
     } while (false)
+
+// The program in one view per case, for the views this build runs (the others are skipped).
+class ViewTest : public FilewardTest, public testing::WithParamInterface<View> {
+  protected:
+    void SetUp() override {
+        SKIP_WITHOUT_VIEW(GetParam());
+        FilewardTest::SetUp();
+    }
+};
+
+// The program in one view per case with a case of its own: the parameter is (view, case).
+template <typename Case>
+class ViewCaseTest : public FilewardTest,
+                     public testing::WithParamInterface<std::tuple<View, Case>> {
+  protected:
+    void SetUp() override {
+        SKIP_WITHOUT_VIEW(std::get<0>(this->GetParam()));
+        FilewardTest::SetUp();
+    }
+};
+
+// Every view, and the name of a view's case, for INSTANTIATE_TEST_SUITE_P.
+inline auto every_view() {
+    return testing::Values(View::headless, View::offscreen);
+}
+inline std::string view_case_name(const testing::TestParamInfo<View>& info) {
+    return view_name(info.param);
+}
 
 }  // namespace e2e

@@ -14,12 +14,8 @@
 namespace e2e {
 namespace {
 
-class ScanTest : public FilewardTest, public testing::WithParamInterface<View> {
+class ScanTest : public ViewTest {
   protected:
-    void SetUp() override {
-        SKIP_WITHOUT_VIEW(GetParam());
-        FilewardTest::SetUp();
-    }
     // A run that ends with status: headless, its standard error is then empty as well (a status
     // of 0 prints nothing, and a changed file only the status line).
     std::string scan_with_status(int status) {
@@ -74,10 +70,7 @@ TEST_P(ScanTest, FirstScanRecheckAndChangedFileWithReplaceOffAndOn) {
     EXPECT_FALSE(contains(lines, "Warning")) << lines;
 }
 
-INSTANTIATE_TEST_SUITE_P(Views, ScanTest, testing::Values(View::headless, View::offscreen),
-                         [](const testing::TestParamInfo<View>& info) {
-                             return view_name(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Views, ScanTest, every_view(), view_case_name);
 
 using HeadlessScanTest = FilewardTest;
 

@@ -34,24 +34,13 @@ std::string signal_name(int number) {
     }
 }
 
-class WaitingSignalTest : public FilewardTest,
-                          public testing::WithParamInterface<std::tuple<View, int>> {
-  protected:
-    void SetUp() override {
-        SKIP_WITHOUT_VIEW(std::get<0>(GetParam()));
-        FilewardTest::SetUp();
-    }
-};
+using WaitingSignalTest = ViewCaseTest<int>;
 
 TEST_P(WaitingSignalTest, SignalEndsCopyWaitingOnItsTimerAskingNothing) {
     const auto [view, signal_number] = GetParam();
     store("Timer", "1");  // the default interval: 1 hour 30 minutes
     const std::string profile = read_text(env.config_directory() + "/profile.ini");
-    const auto program = start(view);
-    ASSERT_TRUE(wait_for_path(*program, lock_path())) << program->finish();
-    settle();
-    program->send(signal_number);
-    const RunResult result = program->finish();
+    const RunResult result = run_until_signal(view, signal_number);
     EXPECT_EQ(result.status, 0) << result;
     expect_nothing_asked(result);
     if (view == View::headless) {
@@ -62,8 +51,7 @@ TEST_P(WaitingSignalTest, SignalEndsCopyWaitingOnItsTimerAskingNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ViewsAndSignals, WaitingSignalTest,
-                         testing::Combine(testing::Values(View::headless, View::offscreen),
-                                          testing::Values(SIGTERM, SIGINT, SIGHUP)),
+                         testing::Combine(every_view(), testing::Values(SIGTERM, SIGINT, SIGHUP)),
                          [](const testing::TestParamInfo<std::tuple<View, int>>& info) {
                              return view_name(std::get<0>(info.param)) +
                                     signal_name(std::get<1>(info.param));
@@ -126,10 +114,7 @@ TEST_P(ScanSignalTest, SecondSignalEndsAtOnceWithItsNumber) {
     EXPECT_EQ(result.status, 128 + SIGTERM) << result;
 }
 
-INSTANTIATE_TEST_SUITE_P(Views, ScanSignalTest, testing::Values(View::headless, View::offscreen),
-                         [](const testing::TestParamInfo<View>& info) {
-                             return view_name(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Views, ScanSignalTest, every_view(), view_case_name);
 
 // The index of a copy that scanned at its start and was then ended by SIGTERM, in its scan or
 // while waiting on its timer, is the baseline of the next run.
@@ -139,15 +124,9 @@ TEST_F(SignalAfterScanTest, SigtermAfterStartScanKeepsIndexForNextRun) {
     store("Start", "1");
     store("Timer", "1");
     store("Report", "1");
-    {
-        const auto program = start(View::headless);
-        ASSERT_TRUE(wait_for_path(*program, lock_path())) << program->finish();
-        settle();
-        program->send(SIGTERM);
-        const RunResult result = program->finish();
-        EXPECT_EQ(result.status, 0) << result;
-        expect_nothing_asked(result);
-    }
+    const RunResult result = run_until_signal(View::headless, SIGTERM);
+    EXPECT_EQ(result.status, 0) << result;
+    expect_nothing_asked(result);
     store("Timer", "0");
     unattended();
     const RunResult next = run(View::headless);

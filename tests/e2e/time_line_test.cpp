@@ -117,10 +117,7 @@ TEST_P(TimeLineTest, StartAndEndLinesSayAmOrPmInEveryLocale) {
     EXPECT_EQ(ended_lines, 1) << report();
 }
 
-INSTANTIATE_TEST_SUITE_P(Views, TimeLineTest, testing::Values(View::headless, View::offscreen),
-                         [](const testing::TestParamInfo<View>& info) {
-                             return view_name(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Views, TimeLineTest, every_view(), view_case_name);
 
 }  // namespace
 }  // namespace e2e

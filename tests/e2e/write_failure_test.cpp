@@ -26,14 +26,7 @@ void PrintTo(const ReportCase& report_case, std::ostream* out) {
     *out << report_case.name;
 }
 
-class ReportFailureTest : public FilewardTest,
-                          public testing::WithParamInterface<std::tuple<View, ReportCase>> {
-  protected:
-    void SetUp() override {
-        SKIP_WITHOUT_VIEW(std::get<0>(GetParam()));
-        FilewardTest::SetUp();
-    }
-};
+using ReportFailureTest = ViewCaseTest<ReportCase>;
 
 TEST_P(ReportFailureTest, ReportNotWrittenIsAFailure) {
     const auto& [view, report_case] = GetParam();
@@ -54,8 +47,7 @@ TEST_P(ReportFailureTest, ReportNotWrittenIsAFailure) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ViewsAndCases, ReportFailureTest,
-                         testing::Combine(testing::Values(View::headless, View::offscreen),
-                                          testing::ValuesIn(report_cases)),
+                         testing::Combine(every_view(), testing::ValuesIn(report_cases)),
                          [](const testing::TestParamInfo<std::tuple<View, ReportCase>>& info) {
                              return view_name(std::get<0>(info.param)) +
                                     std::get<1>(info.param).name;
