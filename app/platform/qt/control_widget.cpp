@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "app/platform/qt/client_area.h"
+#include "app/platform/qt/colour_contrast.h"
 #include "app/platform/qt/view_texts.h"
 #include "app/platform/window/win_styles.h"
 
@@ -21,6 +22,8 @@ std::unique_ptr<ControlWidget> make_list_control(const winmodel::Window& window,
                                                  ViewContext& context);
 
 namespace {
+
+constexpr double kReadable = 4.5;  // the least contrast of text to its background
 
 // A presentation colour: 4 bytes holding 0x00RRGGBB in the machine's order.
 bool colour_of(const winmodel::Window& window, ULONG id, QColor& colour) {
@@ -34,8 +37,38 @@ bool colour_of(const winmodel::Window& window, ULONG id, QColor& colour) {
     return true;
 }
 
+// The control's presentation colours. Under a dark palette a control keeps the palette's
+// background and gets its own text colour made readable there, so a red-on-white list becomes a
+// readable red on the dark background instead of a white patch.
+// White or black, whichever reads better on background.
+QColor text_on(const QColor& background) {
+    return contrast_ratio(Qt::white, background) >= contrast_ratio(Qt::black, background)
+               ? QColor(Qt::white)
+               : QColor(Qt::black);
+}
+
+void apply_colours_on_dark(const winmodel::Window& window, QPalette& palette) {
+    QColor colour;
+    if (colour_of(window, PP_FOREGROUNDCOLOR, colour)) {
+        const QColor readable = readable_on(colour, palette.color(QPalette::Base), kReadable);
+        for (QPalette::ColorRole role :
+             {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+            palette.setColor(role, readable);
+        }
+    }
+    if (colour_of(window, PP_HILITEBACKGROUNDCOLOR, colour)) {
+        palette.setColor(QPalette::Highlight, colour);
+        palette.setColor(QPalette::HighlightedText, text_on(colour));
+    }
+}
+
 void apply_colours(const winmodel::Window& window, QWidget& widget) {
     QPalette palette = widget.parentWidget() ? widget.parentWidget()->palette() : QPalette();
+    if (is_dark(palette)) {
+        apply_colours_on_dark(window, palette);
+        widget.setPalette(palette);
+        return;
+    }
     QColor colour;
     if (colour_of(window, PP_FOREGROUNDCOLOR, colour)) {
         for (QPalette::ColorRole role :
@@ -52,6 +85,8 @@ void apply_colours(const winmodel::Window& window, QWidget& widget) {
     }
     if (colour_of(window, PP_HILITEFOREGROUNDCOLOR, colour)) {
         palette.setColor(QPalette::HighlightedText, colour);
+    } else if (colour_of(window, PP_HILITEBACKGROUNDCOLOR, colour)) {
+        palette.setColor(QPalette::HighlightedText, text_on(colour));
     }
     widget.setPalette(palette);
 }

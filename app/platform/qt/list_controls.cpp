@@ -4,10 +4,12 @@
 //
 // Threads: main thread only.
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
 #include <algorithm>
+#include <cmath>
 
 #include "app/platform/qt/control_widget.h"
 #include "app/platform/qt/list_items_model.h"
@@ -28,9 +30,17 @@ int first_selected(const winmodel::ListItems& list) {
 // A list box whose focused item is always in sight: when the focus comes in, or the list scrolls
 // while it has the focus, an item out of sight gives the focus to the top row shown (the
 // selection stays as it is).
+//
+// At a fractional scale (QT_SCALE_FACTOR 1.25, 1.5) the items' area, one pixel inside the frame,
+// would be rounded over the frame's right and bottom lines; a pixel more inside keeps them whole.
 class ListBoxView : public QListView {
   public:
-    using QListView::QListView;
+    explicit ListBoxView(QWidget* parent) : QListView(parent) {
+        const qreal ratio = qGuiApp->devicePixelRatio();
+        if (ratio != std::floor(ratio)) {
+            setViewportMargins(1, 1, 1, 1);
+        }
+    }
 
     void keep_current_visible() {
         if (model() == nullptr || model()->rowCount() == 0) {
