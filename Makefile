@@ -67,7 +67,9 @@ fuzz: deps
 check-fuzz:
 	$(MAKE) fuzz FUZZ_SECONDS=60
 
+# The benchmarks also need the programs they compare with (tools/debian-packages-bench.txt).
 bench: deps
+	@tools/install-deps tools/debian-packages-bench.txt
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 	@for b in $$(find build-bench/bench -maxdepth 2 -type f -name "bench_*" -perm -u+x | sort); do \

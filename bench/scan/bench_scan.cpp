@@ -1,41 +1,47 @@
-// bench_scan: whole scans of a generated tree of 50,000 files (1 KiB to 1 MiB, about 2 GiB, three
-// extensions spread over nested directories), run as the Start command runs them: one thread per
-// extension through the headless window services. FirstScan starts from no index (every file gets
-// its entry), Rescan from the index the first scan left (nothing changed). Each reports files and
-// MB per second, and the shares of the index, the reading and the walk, measured one part at a
-// time over the same files: the walk alone (directory searches), the reading alone (file_crc16)
-// and the index alone (index_check_file with the CRCs already known).
+// bench_scan: whole scans as the Start command runs them (one thread per extension, through the
+// headless window services), on
+//   - a generated tree of 50,000 files of 1 KiB to 1 MiB (about 2 GiB, extensions EXE, DLL and
+//     SYS spread over 500 directories two levels deep), and
+//   - /usr with the one extension SO* (the shared libraries, every directory walked),
+// each as a first scan (no index: every file gets its entry) and a re-check (the index the first
+// scan left, nothing changed), in files/s and GB/s of the files checked. With Debian's aide
+// installed, AIDE's --init and --check on the same files (aide_runs.h), with the worker count
+// that gave its fastest --init (1, 2, 4, ... and the number of processors, where this AIDE takes
+// --workers), and the ratios Fileward time / AIDE time.
 //
-// The tree is generated once in a temporary directory and removed at the end. The files are read
-// from the page cache after the first pass, so the figures are those of the engine, not the disk.
+// Every figure is the median, with the range, of several runs (5 unless --runs=N says otherwise),
+// interleaved: each run does the first scan, AIDE's init, the re-check and AIDE's check of one
+// set of files, then of the next set, so a change of the machine's load falls on all of them. A
+// warm-up pass before the runs brings every file into the page cache, so the figures are those of
+// the programs, not the disk. The load average is printed before and after.
 //
-// Built with the Qt view, FirstScanWindowed runs the first scan again with the main window shown
-// by the Qt view (offscreen) and reports its time against the headless first scan: the window may
-// cost at most 10 %.
-#include <benchmark/benchmark.h>
+// Peak memory: a first scan and a re-check of 200,000 small files, each run in a child process
+// (this program again, with --peak-scan), whose ru_maxrss is reported.
+//
+// Built with the Qt view, the first scan of the generated tree also runs with the main window
+// shown by the Qt view (offscreen), interleaved with the headless one: the window may cost at
+// most 10 %.
+//
+// Options: --runs=N, --skip=tree,usr,aide,peak,window (any of them), --usr=DIR.
+// Everything is made in a temporary directory, removed at the end.
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <random>
+#include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
+#include "aide_runs.h"
 #include "app/platform/kernel/dos.h"
-#include "app/platform/window/headless_view.h"
-#include "app/platform/window/model.h"
-#include "app/platform/window/win.h"
-#include "app/shell_ids.h"
-#include "scan/file_crc16.h"
-#include "scan/index_adapter.h"
-#include "scan/scan_state.h"
-#include "scan/scan_threads.h"
+#include "bench_place.h"
+#include "scan/index_files.h"
+#include "scan_runs.h"
 
 #ifdef FILEWARD_WITH_QT
 #include <QApplication>
@@ -46,263 +52,373 @@
 namespace {
 
 namespace fs = std::filesystem;
+using bench::Aide;
+using bench::AideRun;
+using bench::ScanRun;
 
-constexpr int file_count = 50000;
-constexpr int directories = 500;  // 100 files each, two levels deep
-const char* const extensions[] = {"EXE", "DLL", "SYS"};
+struct Options {
+    int runs = 5;
+    std::string skip;  // comma-separated parts not to run
+    fs::path usr = "/usr";
 
-struct GeneratedFile {
-    std::string program_path;  // C:\dNN\dNNN\fNNNNN.EXT
-    std::string host_path;
+    bool runs_part(const std::string& part) const {
+        return ("," + skip + ",").find("," + part + ",") == std::string::npos;
+    }
 };
 
-// The tree, its drive map and current directory, made once for all benchmarks.
-struct Tree {
-    fs::path root;
-    std::vector<GeneratedFile> files;
-    uint64_t bytes = 0;
-
-    Tree() {
-        std::string pattern = (fs::temp_directory_path() / "fileward-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::perror("mkdtemp");
-            std::exit(1);
-        }
-        root = pattern;
-        fs::create_directories(root / "config" / "fileward");
-        fs::create_directories(root / "work");
-        std::ofstream(root / "config" / "fileward" / "drives.ini")
-            << "[Drives]\nC=" << (root / "c").string() << "\n";
-        setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-        drive_map_reload();
-        fs::current_path(root / "work");
-        generate();
+// Values of one figure over the runs.
+class Series {
+  public:
+    void add(double value) { values_.push_back(value); }
+    bool empty() const { return values_.empty(); }
+    double median() const {
+        std::vector<double> sorted = values_;
+        std::sort(sorted.begin(), sorted.end());
+        const size_t n = sorted.size();
+        return n == 0 ? 0 : n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    }
+    double low() const {
+        return values_.empty() ? 0 : *std::min_element(values_.begin(), values_.end());
+    }
+    double high() const {
+        return values_.empty() ? 0 : *std::max_element(values_.begin(), values_.end());
     }
 
-    ~Tree() {
-        fs::current_path(root.parent_path());
+  private:
+    std::vector<double> values_;
+};
+
+// "1.23 (1.20-1.31)" with the given number of decimals.
+std::string figure(const Series& series, int decimals) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%.*f (%.*f-%.*f)", decimals, series.median(), decimals,
+                  series.low(), decimals, series.high());
+    return text;
+}
+
+// A regular expression for one path component that matches the names one of the patterns
+// matches: '*' and '?' as in the walk's patterns, letters in either case.
+std::string name_regex_of(const std::vector<std::string>& patterns) {
+    std::string regex = "(";
+    for (const std::string& pattern : patterns) {
+        if (regex.size() > 1) {
+            regex += '|';
+        }
+        for (const char c : pattern) {
+            if (c == '*') {
+                regex += "[^/]*";
+            } else if (c == '?') {
+                regex += "[^/]";
+            } else if (std::isalpha(static_cast<unsigned char>(c))) {
+                regex += '[';
+                regex += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                regex += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                regex += ']';
+            } else {
+                if (std::string_view(".^$|()[]{}+\\").find(c) != std::string_view::npos) {
+                    regex += '\\';
+                }
+                regex += c;
+            }
+        }
+    }
+    return regex + ")";
+}
+
+// Removes the index, its work copy and its last good copy, so the next scan starts without one.
+void remove_index() {
+    const IndexFiles files = index_files();
+    for (const std::string* name : {&files.index, &files.work, &files.backup}) {
         std::error_code ignored;
-        fs::remove_all(root, ignored);
+        fs::remove(*name, ignored);
     }
+}
 
-    // Sizes run from 1 KiB to 1 MiB: 2^(10 + 10 u^4) bytes for u uniform in [0, 1), mostly small
-    // files and a few large ones, about 43 KiB on average, so 50,000 files make about 2 GiB.
-    void generate() {
-        std::mt19937_64 random(20240601);
-        std::uniform_real_distribution<double> unit(0.0, 1.0);
-        constexpr size_t largest = size_t{1} << 20;
-        constexpr size_t shift_room = 1024;  // files start at different offsets of one block
-        std::vector<char> block(largest + shift_room);
-        for (char& c : block) {
-            c = static_cast<char>(random());
-        }
-        for (int i = 0; i < file_count; ++i) {
-            const int dir = i % directories;
-            std::string top = "d";
-            top += std::to_string(dir / 20);
-            std::string sub = "s";
-            sub += std::to_string(dir);
-            std::string name = "f";
-            name += std::to_string(i);
-            name += '.';
-            name += extensions[i % 3];
-            const fs::path dir_path = root / "c" / top / sub;
-            fs::create_directories(dir_path);
-            const double u = unit(random);
-            const auto size =
-                std::min(largest, static_cast<size_t>(std::exp2(10.0 + 10.0 * u * u * u * u)));
-            std::ofstream out(dir_path / name, std::ios::binary);
-            out.write(block.data() + (i * 4099) % shift_room, static_cast<std::streamsize>(size));
-            bytes += size;
-            files.push_back({"C:\\" + top + "\\" + sub + "\\" + name, (dir_path / name).string()});
-        }
-    }
+// One set of files, scanned by both programs.
+struct Workload {
+    std::string name;
+    fs::path dir;  // drive C:
+    std::vector<std::string> patterns;
+    fs::path work;  // current directory of its scans (its index)
+    bench::WalkedFiles walked;
+    std::unique_ptr<Aide> aide;
+    int workers = 1;
+    double first_goal = 0;    // the most Fileward time / AIDE time may be, first scan
+    double recheck_goal = 0;  // and re-check
+    int64_t fileward_files = 0;
+    int64_t aide_entries = -1;
+    Series first, recheck, aide_init, aide_check, first_ratio, recheck_ratio;
 };
 
-Tree& tree() {
-    static Tree t;
-    return t;
+Workload workload(const std::string& name, const fs::path& dir,
+                  const std::vector<std::string>& patterns, const fs::path& work, double first_goal,
+                  double recheck_goal) {
+    Workload load;
+    load.name = name;
+    load.dir = dir;
+    load.patterns = patterns;
+    load.work = work;
+    load.first_goal = first_goal;
+    load.recheck_goal = recheck_goal;
+    return load;
 }
 
-int32_t ended = 0;
-int32_t launched = 0;
+void enter(const bench::BenchPlace& place, const Workload& load) {
+    place.map_drive_c(load.dir);
+    fs::current_path(load.work);
+}
 
-MRESULT BENCHDLGPROC(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    if (msg == UM_THREAD_ENDED && ++ended == launched) {
-        WinDismissDlg(hwnd, 1);
-        return nullptr;
+ScanRun first_scan(const std::vector<std::string>& patterns) {
+    remove_index();
+    return bench::timed_scan(patterns);
+}
+
+// Counts the files, warms the page cache, and finds AIDE's best worker count.
+void prepare(const bench::BenchPlace& place, Workload& load, const std::string& aide_program) {
+    enter(place, load);
+    for (const std::string& pattern : load.patterns) {
+        const bench::WalkedFiles walked = bench::walked_files(pattern);
+        load.walked.files += walked.files;
+        load.walked.bytes += walked.bytes;
     }
-    return WinDefDlgProc(hwnd, msg, mp1, mp2);
-}
-
-// One scan as the main window runs it, shown by a view of type View; returns its seconds.
-template <class View = winmodel::HeadlessView>
-double timed_scan() {
-    View view;
-    winmodel::configure({&view, std::is_same_v<View, winmodel::HeadlessView>});
-    const HAB hab = WinInitialize(0);
-    const HMQ hmq = WinCreateMsgQueue(hab, 0);
-    const HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, BENCHDLGPROC, 0, 1, nullptr);
-    ScanRequest request;
-    request.drives = "C";
-    for (const char* extension : extensions) {
-        request.patterns.push_back(std::string("*.") + extension);
-    }
-    request.status_list = WinWindowFromID(dialog, status_list_id);
-    request.error_list = WinWindowFromID(dialog, error_list_id);
-    request.dialog = dialog;
-    const auto start = std::chrono::steady_clock::now();
-    status_line_count = 0;
-    index_open(max_path_length);
-    scan_active = 1;
-    ended = 0;
-    launched = launch_scan_threads(request);
-    WinProcessDlg(dialog);
-    wait_scan_threads();
-    scan_active = 0;
-    index_close();
-    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-    WinDestroyMsgQueue(hmq);
-    WinTerminate(hab);
-    winmodel::configure({});
-    return seconds.count();
-}
-
-template <class F>
-double seconds_of(F&& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-    return seconds.count();
-}
-
-// The directory searches of the walk alone: every directory searched once per extension, as the
-// threads do.
-void walk_only(const std::string& dir, const std::string& pattern, int& found) {
-    FILEFINDBUF entry;
-    HDIR search = HDIR_CREATE;
-    USHORT count = 1;
-    if (DosFindFirst((dir + "\\" + pattern).c_str(), &search, 0, &entry, sizeof entry, &count) ==
-        NO_ERROR) {
-        do {
-            ++found;
-            count = 1;
-        } while (DosFindNext(search, &entry, sizeof entry, &count) == NO_ERROR);
-        DosFindClose(search);
-    }
-    count = 1;
-    if (DosFindFirst((dir + "\\*.*").c_str(), &search, FILE_DIRECTORY, &entry, sizeof entry,
-                     &count) != NO_ERROR) {
+    first_scan(load.patterns);
+    bench::timed_scan(load.patterns);
+    if (aide_program.empty()) {
         return;
     }
-    do {
-        if (entry.attributes == FILE_DIRECTORY) {
-            walk_only(dir + "\\" + entry.name, pattern, found);
+    load.aide =
+        std::make_unique<Aide>(aide_program, place.scratch("aide-" + load.work.filename().string()),
+                               load.dir, name_regex_of(load.patterns));
+    double best = 1e30;
+    std::vector<int> counts = {1};
+    if (load.aide->takes_workers()) {
+        const int processors = static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+        for (int workers = 2; workers < processors; workers *= 2) {
+            counts.push_back(workers);
         }
-        count = 1;
-    } while (DosFindNext(search, &entry, sizeof entry, &count) == NO_ERROR);
-    DosFindClose(search);
-}
-
-// The parts of one scan, timed one at a time in one thread. creating: the index starts empty.
-void report_parts(benchmark::State& state, bool creating, double scan_seconds) {
-    Tree& t = tree();
-    int found = 0;
-    const double walk = seconds_of([&] {
-        for (const char* extension : extensions) {
-            walk_only("C:", std::string("*.") + extension, found);
+        if (processors > 1) {
+            counts.push_back(processors);
         }
-    });
-    std::vector<uint16_t> crcs(t.files.size());
-    scan_active = 1;
-    const double read = seconds_of([&] {
-        for (size_t i = 0; i < t.files.size(); ++i) {
-            file_crc16(t.files[i].host_path.c_str(), crcs[i]);
-        }
-    });
-    scan_active = 0;
-    if (creating) {
-        fs::remove(index_file_name);
     }
-    index_open(max_path_length);
-    const double index = seconds_of([&] {
-        for (size_t i = 0; i < t.files.size(); ++i) {
-            index_check_file(crcs[i], t.files[i].program_path.c_str(), false);
+    for (const int workers : counts) {
+        const AideRun run = load.aide->init(workers);
+        std::printf("  %s: AIDE --init with %d worker(s): %.3f s%s\n", load.name.c_str(), workers,
+                    run.seconds, run.ok ? "" : " (failed)");
+        if (run.ok && run.seconds < best) {
+            best = run.seconds;
+            load.workers = workers;
         }
-    });
-    index_close();
-    const double parts = walk + read + index;
-    state.counters["files_per_s"] = static_cast<double>(t.files.size()) / scan_seconds;
-    state.counters["MB_per_s"] = static_cast<double>(t.bytes) / 1e6 / scan_seconds;
-    state.counters["index_share"] = index / parts;
-    state.counters["read_share"] = read / parts;
-    state.counters["walk_share"] = walk / parts;
-    state.counters["files_found"] = found;
-    state.counters["tree_GiB"] = static_cast<double>(t.bytes) / (1 << 30);
-}
-
-void BM_FirstScan(benchmark::State& state) {
-    tree();
-    double seconds = 0;
-    for (auto _ : state) {
-        fs::remove(index_file_name);
-        seconds = timed_scan();
-        state.SetIterationTime(seconds);
     }
-    report_parts(state, true, seconds);
 }
 
-void BM_Rescan(benchmark::State& state) {
-    tree();
-    fs::remove(index_file_name);
-    timed_scan();
-    double seconds = 0;
-    for (auto _ : state) {
-        seconds = timed_scan();
-        state.SetIterationTime(seconds);
+void run_once(const bench::BenchPlace& place, Workload& load) {
+    enter(place, load);
+    const ScanRun first = first_scan(load.patterns);
+    load.fileward_files = first.files;
+    load.first.add(first.seconds);
+    if (load.aide) {
+        const AideRun init = load.aide->init(load.workers);
+        load.aide_entries = init.entries;
+        load.aide_init.add(init.seconds);
+        load.first_ratio.add(first.seconds / init.seconds);
     }
-    report_parts(state, false, seconds);
+    const ScanRun recheck = bench::timed_scan(load.patterns);
+    load.recheck.add(recheck.seconds);
+    if (load.aide) {
+        const AideRun check = load.aide->check(load.workers);
+        load.aide_check.add(check.seconds);
+        load.recheck_ratio.add(recheck.seconds / check.seconds);
+    }
 }
 
-BENCHMARK(BM_FirstScan)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
-BENCHMARK(BM_Rescan)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+// files/s and GB/s for each run's time, as series.
+void print_rates(const char* scan, const Workload& load, const Series& seconds,
+                 const Series& aide_seconds, const Series& ratio, double goal) {
+    Series files_per_s, gb_per_s;
+    for (const double s : {seconds.median(), seconds.low(), seconds.high()}) {
+        files_per_s.add(static_cast<double>(load.walked.files) / s);
+        gb_per_s.add(static_cast<double>(load.walked.bytes) / 1e9 / s);
+    }
+    std::printf("| %s | %s | %s | %.0f (%.0f-%.0f) | %.2f (%.2f-%.2f) | %s | %s | <= %.2f |\n",
+                load.name.c_str(), scan, figure(seconds, 3).c_str(), files_per_s.median(),
+                files_per_s.low(), files_per_s.high(), gb_per_s.median(), gb_per_s.low(),
+                gb_per_s.high(), aide_seconds.empty() ? "-" : figure(aide_seconds, 3).c_str(),
+                ratio.empty() ? "-" : figure(ratio, 2).c_str(), goal);
+}
+
+void print_load(const char* when) {
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    std::printf("load average %s: %.2f, %.2f, %.2f\n", when, load[0], load[1], load[2]);
+}
+
+// Peak resident memory, in MB, of one scan run in a child process.
+double peak_of_child_scan(const std::vector<std::string>& patterns) {
+    std::vector<std::string> words = {"/proc/self/exe", "--peak-scan"};
+    words.insert(words.end(), patterns.begin(), patterns.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        return -1;
+    }
+    return static_cast<double>(usage.ru_maxrss) * 1024 / 1e6;
+}
+
+// The most a first scan may hold, and a re-check above the size of its index.
+constexpr double peak_goal_mb = 64;
+
+void run_peak(const bench::BenchPlace& place) {
+    const std::vector<std::string> patterns = {"*.EXE", "*.DLL", "*.SYS"};
+    const bench::GeneratedTree tree =
+        place.generate("peak-tree", 200000, 2000, bench::FileSizes::small);
+    place.map_drive_c(tree.root);
+    fs::current_path(place.scratch("work-peak"));
+    const double first = peak_of_child_scan(patterns);
+    const double recheck = peak_of_child_scan(patterns);
+    const IndexFiles files = index_files();
+    std::error_code ignored;
+    const auto index_bytes = fs::file_size(files.index, ignored);
+    std::printf(
+        "\nPeak memory (ru_maxrss of a child process), %lld files of 1 KiB, index %.1f MB:\n",
+        static_cast<long long>(tree.files), static_cast<double>(index_bytes) / 1e6);
+    const double index_mb = static_cast<double>(index_bytes) / 1e6;
+    std::printf(
+        "| scan | peak MB | goal MB |\n|---|---|---|\n| first scan | %.1f | <= %.1f |\n"
+        "| re-check | %.1f | <= %.1f (index + %.0f) |\n",
+        first, peak_goal_mb, recheck, index_mb + peak_goal_mb, peak_goal_mb);
+}
 
 #ifdef FILEWARD_WITH_QT
-// The first scan headless and with the window, three times each, the best of each kept.
-void BM_FirstScanWindowed(benchmark::State& state) {
-    tree();
-    double headless = 1e9, windowed = 1e9;
-    for (auto _ : state) {
-        for (int round = 0; round < 3; ++round) {
-            fs::remove(index_file_name);
-            headless = std::min(headless, timed_scan());
-            fs::remove(index_file_name);
-            windowed = std::min(windowed, timed_scan<qtview::QtView>());
-        }
-        state.SetIterationTime(windowed);
+void run_window(const bench::BenchPlace& place, Workload& tree, int runs) {
+    enter(place, tree);
+    Series headless, windowed, cost;
+    for (int run = 0; run < runs; ++run) {
+        remove_index();
+        const double plain = bench::timed_scan(tree.patterns).seconds;
+        remove_index();
+        const double shown = bench::timed_scan<qtview::QtView>(tree.patterns).seconds;
+        headless.add(plain);
+        windowed.add(shown);
+        cost.add(shown / plain - 1);
     }
-    state.counters["headless_s"] = headless;
-    state.counters["windowed_s"] = windowed;
-    state.counters["window_cost"] = windowed / headless - 1;  // goal: at most 0.10
+    std::printf(
+        "\nFirst scan of the generated tree with the Qt window (offscreen): headless %s s, "
+        "windowed %s s, window cost %s (goal: at most 0.10)\n",
+        figure(headless, 3).c_str(), figure(windowed, 3).c_str(), figure(cost, 3).c_str());
 }
-BENCHMARK(BM_FirstScanWindowed)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 #endif
+
+int peak_scan_child(int argc, char** argv) {
+    drive_map_reload();
+    const std::vector<std::string> patterns(argv + 2, argv + argc);
+    bench::timed_scan(patterns);
+    return 0;
+}
+
+Options options_of(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word.starts_with("--runs=")) {
+            options.runs = std::max(1, std::atoi(word.c_str() + 7));
+        } else if (word.starts_with("--skip=")) {
+            options.skip = word.substr(7);
+        } else if (word.starts_with("--usr=")) {
+            options.usr = word.substr(6);
+        } else {
+            std::fprintf(stderr,
+                         "usage: bench_scan [--runs=N] [--skip=tree,usr,aide,peak,window] "
+                         "[--usr=DIR]\n");
+            std::exit(2);
+        }
+    }
+    return options;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "--peak-scan") {
+        return peak_scan_child(argc, argv);
+    }
+    const Options options = options_of(argc, argv);
 #ifdef FILEWARD_WITH_QT
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);
 #endif
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
+    print_load("at the start");
+    const bench::BenchPlace place;
+    const std::string aide = options.runs_part("aide") ? Aide::program() : std::string();
+    std::vector<Workload> loads;
+    if (options.runs_part("tree")) {
+        const bench::GeneratedTree tree =
+            place.generate("tree", 50000, 500, bench::FileSizes::spread);
+        loads.push_back(workload("generated tree", tree.root, {"*.EXE", "*.DLL", "*.SYS"},
+                                 place.scratch("work-tree"), 0.5, 0.25));
     }
-    tree();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (options.runs_part("usr") && fs::is_directory(options.usr)) {
+        loads.push_back(workload(options.usr.string() + " SO*", options.usr, {"*.SO*"},
+                                 place.scratch("work-usr"), 0.8, 0.7));
+    }
+    for (Workload& load : loads) {
+        prepare(place, load, aide);
+    }
+    if (!loads.empty()) {
+        if (aide.empty()) {
+            std::printf("AIDE: not installed (Debian package aide), no comparison\n");
+        } else {
+            std::printf("AIDE: %s\n", loads.front().aide->version().c_str());
+        }
+        print_load("before the runs");
+        for (int run = 0; run < options.runs; ++run) {
+            for (Workload& load : loads) {
+                run_once(place, load);
+            }
+        }
+        print_load("after the runs");
+        std::printf("\nMedian (range) of %d interleaved runs; ratio = Fileward time / AIDE time.\n",
+                    options.runs);
+        std::printf("| files | scan | Fileward s | files/s | GB/s | AIDE s | ratio | goal |\n");
+        std::printf("|---|---|---|---|---|---|---|---|\n");
+        for (const Workload& load : loads) {
+            print_rates("first scan", load, load.first, load.aide_init, load.first_ratio,
+                        load.first_goal);
+            print_rates("re-check", load, load.recheck, load.aide_check, load.recheck_ratio,
+                        load.recheck_goal);
+        }
+        for (const Workload& load : loads) {
+            std::printf("%s: %lld files checked (%lld expected, %.2f GB)", load.name.c_str(),
+                        static_cast<long long>(load.fileward_files),
+                        static_cast<long long>(load.walked.files),
+                        static_cast<double>(load.walked.bytes) / 1e9);
+            if (load.aide) {
+                std::printf("; AIDE: %lld entries, %d worker(s)",
+                            static_cast<long long>(load.aide_entries), load.workers);
+            }
+            std::printf("\n");
+        }
+    }
+#ifdef FILEWARD_WITH_QT
+    if (options.runs_part("window") && !loads.empty() && options.runs_part("tree")) {
+        run_window(place, loads.front(), options.runs);
+    }
+#endif
+    if (options.runs_part("peak")) {
+        run_peak(place);
+    }
     return 0;
 }
