@@ -4,12 +4,14 @@
 // no types); mount points and unsearchable directories as the searches have them.
 #include <sys/stat.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/platform/kernel/dos.h"
 #include "scan_fixture.h"
+#include "tests/support/proc_mount.h"
 
 namespace scan_test {
 namespace {
@@ -103,10 +105,8 @@ TEST_F(DirectoryListingTest, GivesWhatBothSearchesGiveInTheirOrderForEveryAttrib
 // listed, whether its type came from the directory or from its status. Uses /proc when it is a
 // mount point of its own, as on every usual Linux system.
 TEST_F(DirectoryListingTest, MountPointIsNeverListed) {
-    struct stat root_status {
-    }, proc_status{};
-    if (stat("/", &root_status) != 0 || stat("/proc", &proc_status) != 0 ||
-        root_status.st_dev == proc_status.st_dev) {
+    const std::optional<dev_t> root_device = root_device_below_proc();
+    if (!root_device) {
         GTEST_SKIP() << "/proc is not a mount point here";
     }
     write_file(root_ / "config" / "fileward" / "drives.ini", "[Drives]\nC=/\n");
@@ -115,7 +115,7 @@ TEST_F(DirectoryListingTest, MountPointIsNeverListed) {
         DirectoryListing listing;
         ASSERT_EQ(list_directory_with("C:\\*", FILE_NORMAL, types_from_directory, &listing),
                   NO_ERROR);
-        EXPECT_EQ(listing.device, root_status.st_dev);
+        EXPECT_EQ(listing.device, *root_device);
         EXPECT_FALSE(listing.directories.empty());
         for (const ListedDirectory& entry : listing.directories) {
             EXPECT_NE(entry.name, "proc");

@@ -16,6 +16,7 @@
 
 #include "app/platform/kernel/host_path.h"
 #include "tests/app/kernel/scoped_env.h"
+#include "tests/support/proc_mount.h"
 
 namespace {
 
@@ -43,6 +44,16 @@ std::map<std::string, USHORT> search_all(const std::string& spec, USHORT attribu
     EXPECT_EQ(count, 0);
     EXPECT_EQ(DosFindClose(dir), NO_ERROR);
     return found;
+}
+
+// DosFindFirst and DosFindNext with room for one record.
+APIRET find_first_one(const char* spec, HDIR& dir, FILEFINDBUF& record) {
+    USHORT count = 1;
+    return DosFindFirst(spec, &dir, FILE_NORMAL, &record, sizeof record, &count);
+}
+APIRET find_next_one(HDIR dir, FILEFINDBUF& record) {
+    USHORT count = 1;
+    return DosFindNext(dir, &record, sizeof record, &count);
 }
 
 // A directory (drive D:) with one entry of every kind the walk must tell apart.
@@ -145,21 +156,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, FindFailure,
 TEST_F(FindTest, ClosingAFailedSearchLeavesOpenSearchesAlone) {
     HDIR open_dir = HDIR_CREATE;
     FILEFINDBUF record{};
-    USHORT count = 1;
-    ASSERT_EQ(DosFindFirst("D:\\*.EXE", &open_dir, FILE_NORMAL, &record, sizeof record, &count),
-              NO_ERROR);
+    ASSERT_EQ(find_first_one("D:\\*.EXE", open_dir, record), NO_ERROR);
     HDIR failed = 7;
-    count = 1;
-    EXPECT_EQ(DosFindFirst("D:\\*.COM", &failed, FILE_NORMAL, &record, sizeof record, &count),
-              ERROR_NO_MORE_FILES);
+    EXPECT_EQ(find_first_one("D:\\*.COM", failed, record), ERROR_NO_MORE_FILES);
     EXPECT_EQ(failed, HDIR_CREATE);
     EXPECT_EQ(DosFindClose(failed), ERROR_INVALID_HANDLE);
-    count = 1;
-    EXPECT_EQ(DosFindNext(open_dir, &record, sizeof record, &count), NO_ERROR);
+    EXPECT_EQ(find_next_one(open_dir, record), NO_ERROR);
     EXPECT_EQ(DosFindClose(open_dir), NO_ERROR);
     EXPECT_EQ(DosFindClose(open_dir), ERROR_INVALID_HANDLE);
-    count = 1;
-    EXPECT_EQ(DosFindNext(open_dir, &record, sizeof record, &count), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(find_next_one(open_dir, record), ERROR_INVALID_HANDLE);
 }
 
 TEST_F(FindTest, SeveralRecordsPerCallFillTheBufferAndNoMore) {
@@ -179,9 +184,7 @@ TEST_F(FindTest, SeveralRecordsPerCallFillTheBufferAndNoMore) {
 TEST_F(FindTest, SizesAndWriteTimeAreReported) {
     HDIR dir = HDIR_CREATE;
     FILEFINDBUF record{};
-    USHORT count = 1;
-    ASSERT_EQ(DosFindFirst("D:\\A.EXE", &dir, FILE_NORMAL, &record, sizeof record, &count),
-              NO_ERROR);
+    ASSERT_EQ(find_first_one("D:\\A.EXE", dir, record), NO_ERROR);
     DosFindClose(dir);
     EXPECT_EQ(record.file_size, std::string("content of A.EXE").size());
     int year = 1980 + (record.write_date >> 9);
@@ -203,10 +206,7 @@ TEST_F(FindTest, UnreadableDirectoryIsAccessDenied) {
 // A walk from a drive's root must stay on its file system: a mount point below it is not
 // reported. Uses /proc when it is a mount point of its own, as on every usual Linux system.
 TEST_F(FindTest, MountPointOnAnotherFileSystemIsNotReported) {
-    struct stat root_status {
-    }, proc_status{};
-    if (stat("/", &root_status) != 0 || stat("/proc", &proc_status) != 0 ||
-        root_status.st_dev == proc_status.st_dev) {
+    if (!root_device_below_proc()) {
         GTEST_SKIP() << "/proc is not a mount point here";
     }
     env.map_drives("C=/");

@@ -11,13 +11,8 @@ constexpr USHORT kDrives = 101;  // multiple selection
 constexpr USHORT kStatus = 102;  // single selection
 constexpr USHORT kExtensions = 120;
 
-class ListBoxTest : public WindowTest {
+class ListBoxTest : public MainDialogTest {
   protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        dialog = load_shown(1);
-    }
-
     SHORT send(USHORT id, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return SHORTFROMMR(WinSendDlgItemMsg(dialog, id, msg, mp1, mp2));
     }
@@ -61,8 +56,6 @@ class ListBoxTest : public WindowTest {
         }
         return found;
     }
-
-    HWND dialog = 0;
 };
 
 TEST_F(ListBoxTest, InsertAtEndKeepsOrderAndReturnsIndex) {

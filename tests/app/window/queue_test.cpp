@@ -13,12 +13,8 @@ namespace {
 constexpr ULONG UM_PING = WM_USER + 7;
 constexpr USHORT kStatus = 102;
 
-class QueueTest : public WindowTest {
+class QueueTest : public MainDialogTest {
   protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        dialog = load_shown(1);
-    }
     SHORT item_count() {
         return SHORTFROMMR(WinSendDlgItemMsg(dialog, kStatus, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
     }
@@ -28,8 +24,6 @@ class QueueTest : public WindowTest {
                           MPFROMP(text));
         return text;
     }
-
-    HWND dialog = 0;
 };
 
 // A modal loop takes posted messages first, in posting order (also one posted while another is

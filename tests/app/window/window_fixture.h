@@ -110,4 +110,15 @@ class WindowTest : public ::testing::Test {
 
 using Lines = std::vector<std::string>;
 
+// WindowTest with the main dialog (template 1) loaded and shown before each case.
+class MainDialogTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        dialog = load_shown(1);
+    }
+
+    HWND dialog = 0;
+};
+
 }  // namespace window_test
