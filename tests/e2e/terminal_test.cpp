@@ -249,5 +249,40 @@ TEST_F(TerminalTest, RunsInTmuxAsAUserWould) {
     EXPECT_EQ(read_text(status_file), "0\n");
 }
 
+// Ctrl+Z under a parent in the same process group (a make, a shell script): the parent stops at
+// once, so the shell may take the terminal back before the program has given it back. The
+// program must still stop exactly once and come back drawn after fg.
+TEST_F(TerminalTest, CtrlZUnderAParentStopsOnceAndFgDrawsTheWindowAgain) {
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0 ||
+        std::system("command -v bash >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "tmux or bash is not installed";
+    }
+    const TmuxSession session(env.tree().file("tmux.sock"));
+    const std::string status_file = env.tree().file("status");
+    const std::string shell = "cd '" + work() +
+                              "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "
+                              "LANG=C.UTF-8 PS1=prompt: bash --norc --noprofile -i";
+    ASSERT_EQ(session.tmux("new-session -d -s fw -x 80 -y 24 \"" + shell + "\""), 0);
+    ASSERT_TRUE(session.wait_for([&] { return contains(session.capture(), "prompt:"); }));
+    session.tmux("send-keys -t fw \"sh -c \\\"'" FILEWARD_PROGRAM "'; echo \\\\\\$? > '" +
+                 status_file + "'\\\"\" Enter");
+    ASSERT_TRUE(session.wait_for([&] { return contains(session.capture(), "[ Start ]"); }))
+        << session.capture();
+    session.tmux("send-keys -t fw C-z");
+    ASSERT_TRUE(session.wait_for([&] { return contains(session.capture(), "Stopped"); }))
+        << session.capture();
+    session.tmux("send-keys -t fw fg Enter");
+    ASSERT_TRUE(session.wait_for([&] { return contains(session.capture(), "[ Start ]"); }))
+        << session.capture();
+    session.tmux("send-keys -t fw M-e");
+    ASSERT_TRUE(session.wait_for([&] {
+        return contains(session.capture(), "Do you really want to exit?");
+    })) << session.capture();
+    session.tmux("send-keys -t fw Enter");
+    ASSERT_TRUE(session.wait_for([&] { return contains(read_text(status_file), "\n"); }))
+        << session.capture();
+    EXPECT_EQ(read_text(status_file), "0\n");
+}
+
 }  // namespace
 }  // namespace e2e

@@ -83,6 +83,8 @@ int take_terminal_events() {
     return events.exchange(0);
 }
 
+namespace {
+
 void stop_process_now() {
     struct sigaction ours {};
     struct sigaction stop {};
@@ -95,6 +97,21 @@ void stop_process_now() {
     pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
     ::raise(SIGTSTP);
     sigaction(SIGTSTP, &ours, nullptr);
+}
+
+}  // namespace
+
+void suspend_process(void (*give_back_terminal)()) {
+    if (::tcgetpgrp(STDOUT_FILENO) == ::getpgrp()) {
+        struct sigaction ignore {};
+        struct sigaction before {};
+        sigemptyset(&ignore.sa_mask);
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGTTOU, &ignore, &before);
+        give_back_terminal();
+        sigaction(SIGTTOU, &before, nullptr);
+    }
+    stop_process_now();
 }
 
 }  // namespace termview

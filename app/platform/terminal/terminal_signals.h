@@ -26,8 +26,11 @@ void install_terminal_signals(int wake_fd, const std::string& reset, const termi
 void remove_terminal_signals();
 // The events seen (terminal_* bits), cleared.
 int take_terminal_events();
-// Ctrl+Z on the main thread: SIGTSTP with its default action stops the process; returns when it
-// is continued, with the handler in place again.
-void stop_process_now();
+// Ctrl+Z on the main thread: gives the terminal back with give_back_terminal, then stops the
+// process with SIGTSTP's default action; returns when it is continued, with the handler in place
+// again. The process stops exactly once: when the shell has already taken the terminal (it saw
+// the rest of the process group stop, say the make that started the program), the terminal is
+// left to it; and giving it back never stops the process for terminal output (SIGTTOU).
+void suspend_process(void (*give_back_terminal)());
 
 }  // namespace termview

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -126,6 +127,11 @@ TerminalView::~TerminalView() {
 }
 
 void TerminalView::wake() {
+    // One byte in the pipe wakes the wait; the posts that come before the wait has drained it
+    // need none of their own, so a flood of posted lines costs a write now and then, not each.
+    if (wake_pending_.exchange(true)) {
+        return;
+    }
     const char byte = 'w';
     [[maybe_unused]] const ssize_t ignored = ::write(wake_pipe_[1], &byte, 1);
 }
@@ -133,8 +139,7 @@ void TerminalView::wake() {
 void TerminalView::act_on_terminal_events() {
     const int events = take_terminal_events();
     if (events & terminal_suspend) {
-        endwin();
-        stop_process_now();
+        suspend_process([] { endwin(); });
     }
     if (events & terminal_resized) {
         winsize size{};
@@ -177,6 +182,10 @@ void TerminalView::wait_for_events(std::optional<ULONG> timeout_ms) {
             char drain[64];
             while (::read(wake_pipe_[0], drain, sizeof drain) > 0) {
             }
+            // Cleared only after the drain: a wake() that finds it set comes after this point,
+            // and so does its byte, which the next wait sees; its post was queued before it, and
+            // the caller looks at the queue after this return.
+            wake_pending_.store(false);
             act_on_terminal_events();
             return;
         }

@@ -14,6 +14,7 @@
 
 #include <termios.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -114,6 +115,7 @@ class TerminalView : public winmodel::View {
     struct screen* screen_ = nullptr;
     termios start_modes_{};
     int wake_pipe_[2] = {-1, -1};
+    std::atomic<bool> wake_pending_{false};  // a wake byte is in the pipe or about to be
     bool dirty_ = true;
     bool typed_since_draw_ = false;  // input came after the last draw: draw without delay
     uint64_t last_draw_ms_ = 0;
