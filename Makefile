@@ -15,8 +15,12 @@ build: deps
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
 
+# On a desktop the window, on a terminal the terminal view (the program chooses them itself);
+# with neither, one scan that prints its summary. Status 4 (changes found) is a result, no error.
 run: build
-	build/app/fileward
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ] || { [ -t 0 ] && [ -t 1 ]; }; then \
+	  build/app/fileward; else build/app/fileward --scan; fi; status=$$?; \
+	  [ $$status -eq 0 ] || [ $$status -eq 4 ] || exit $$status
 
 test: build
 	ctest --preset default -j $(JOBS)
