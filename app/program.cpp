@@ -14,6 +14,7 @@
 #include "app/run_options.h"
 #include "app/run_outcome.h"
 #include "app/scan_outputs.h"
+#include "app/scan_progress.h"
 #include "app/settings.h"
 #include "app/shell_ids.h"
 #include "app/shell_state.h"
@@ -92,6 +93,7 @@ void run_main_dialog(HWND dialog) {
 
 int run_program(bool headless) {
     reset_run_outcome();
+    install_scan_progress();
     // Held until the program ends: one program per index file, whatever the runtime directory.
     IndexWriterLock index_lock;
     anchor_block = WinInitialize(0);

@@ -12,12 +12,14 @@
 #include "app/platform/qt/system_menu.h"
 #include "app/platform/qt/window_state.h"
 #include "app/platform/window/input.h"
+#include "app/platform/window/progress.h"
 #include "app/platform/window/win_styles.h"
 
 namespace qtview {
 namespace {
 
 constexpr const char* kStateName = "MainWindow";
+constexpr int kProgressPeriodMs = 250;  // four updates a second: reading a few counters
 
 bool in_task_list(const winmodel::Window& frame) {
     return (std::get<winmodel::FrameState>(frame.state).frame_flags & FCF_TASKLIST) != 0;
@@ -52,6 +54,17 @@ FrameWidget::FrameWidget(const winmodel::Window& frame, QWidget* owner, ViewCont
         auto* open_menu = new QShortcut(keys, this);
         QObject::connect(open_menu, &QShortcut::activated, this, &FrameWidget::popup_system_menu);
     }
+    if (resizable_) {
+        status_bar_ = new QStatusBar(this);
+        status_bar_->setSizeGripEnabled(true);
+        progress_label_ = new QLabel(status_bar_);
+        progress_label_->setTextFormat(Qt::PlainText);
+        progress_label_->setAccessibleName(QStringLiteral("Scan progress"));
+        status_bar_->addWidget(progress_label_, 1);
+        progress_timer_.setInterval(kProgressPeriodMs);
+        QObject::connect(&progress_timer_, &QTimer::timeout, this, &FrameWidget::show_progress);
+        progress_timer_.start();
+    }
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     QObject::connect(help, &QShortcut::activated, [this] {
         context_.queue_input([h = handle_] { winmodel::press_help_key(h); });
@@ -62,7 +75,8 @@ void FrameWidget::apply(const winmodel::Window& frame, const QRect& screen, LONG
                         bool modal) {
     const DialogUnits& units = context_.units();
     const auto& state = std::get<winmodel::FrameState>(frame.state);
-    setWindowTitle(QString::fromStdString(frame.text));
+    model_title_ = QString::fromStdString(frame.text);
+    setWindowTitle(model_title_);
     const QPixmap icon = pointer_pixmap(state.icon);
     setWindowIcon(icon.isNull() ? program_icon() : QIcon(icon));
     apply_geometry(units.rect(frame.x, frame.y, frame.cx, frame.cy, screen_cy), screen);
@@ -84,6 +98,29 @@ void FrameWidget::apply(const winmodel::Window& frame, const QRect& screen, LONG
     }
     shown_ = shown_ || shown;
     showing_model_ = false;
+    show_progress();
+}
+
+void FrameWidget::show_progress() {
+    winmodel::ScanProgress progress;
+    if (progress_label_ == nullptr || !winmodel::query_progress(progress)) {
+        return;
+    }
+    const QString line = QString::fromStdString(winmodel::progress_line(progress));
+    if (progress_label_->text() != line) {
+        progress_label_->setText(line);
+    }
+    const QString state = QString::fromStdString(winmodel::progress_title(progress));
+    const QString title = isMinimized() && !state.isEmpty()
+                              ? model_title_ + QStringLiteral(": ") + state
+                              : model_title_;
+    if (windowTitle() != title) {
+        setWindowTitle(title);
+    }
+}
+
+int FrameWidget::status_height() const {
+    return status_bar_ != nullptr ? status_bar_->sizeHint().height() : 0;
 }
 
 void FrameWidget::apply_geometry(const QRect& area, const QRect& screen) {
@@ -95,9 +132,10 @@ void FrameWidget::apply_geometry(const QRect& area, const QRect& screen) {
     client_->set_template(area.size(), resizable_);
     client_->setGeometry(0, 0, area.width(), area.height());
     if (resizable_) {
-        setMinimumSize(area.size());
+        const QSize whole = area.size() + QSize(0, status_height());
+        setMinimumSize(whole);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        resize(area.size());
+        resize(whole);
     } else {
         setFixedSize(area.size());
     }
@@ -109,7 +147,11 @@ void FrameWidget::apply_geometry(const QRect& area, const QRect& screen) {
 
 void FrameWidget::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    client_->setGeometry(rect());
+    const int bar = status_height();
+    client_->setGeometry(0, 0, width(), height() - bar);
+    if (status_bar_ != nullptr) {
+        status_bar_->setGeometry(0, height() - bar, width(), bar);
+    }
 }
 
 // The window leaves the screen when the program dismisses it, or goes with the model's window:
@@ -147,6 +189,9 @@ void FrameWidget::closeEvent(QCloseEvent* event) {
 
 void FrameWidget::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        show_progress();
+    }
     if (event->type() != QEvent::WindowStateChange || showing_model_) {
         return;
     }

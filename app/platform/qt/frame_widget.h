@@ -2,7 +2,9 @@
 // the template's size, holds the controls. The system menu opens with Shift+F10 and Alt+Space (the
 // window manager's title bar has the real window menu). The frame in the task list (the main
 // window) can be resized and maximised: its lists take the extra room (client_area.h), and its
-// size and place are kept in the view's state file (window_state.h); every other frame keeps its
+// size and place are kept in the view's state file (window_state.h), and a status bar below the
+// client shows the running scan's progress and the last scan's summary (progress.h), which the
+// title of the minimised window carries too, after the model's title; every other frame keeps its
 // template's size and offers neither a minimise nor a maximise button. Closing, minimising and
 // restoring by the window manager, Esc and F1 become the frame's input operations; the window
 // shows the model's state again afterwards, so a refused close or minimise leaves the window as it
@@ -12,7 +14,10 @@
 #pragma once
 
 #include <QDialog>
+#include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
+#include <QTimer>
 
 #include "app/platform/qt/client_area.h"
 #include "app/platform/qt/control_widget.h"
@@ -33,6 +38,8 @@ class FrameWidget : public QDialog {
     ClientArea* client() const { return client_; }
     QMenu* system_menu() const { return menu_; }
     bool resizable() const { return resizable_; }
+    // The progress line below the client; null in a frame without one.
+    QLabel* progress_label() const { return progress_label_; }
 
     // Shows the frame as the model has it. screen: the desktop's pixels, screen_cy its height in
     // dialog units; modal: whether it runs modally over its owner.
@@ -55,12 +62,19 @@ class FrameWidget : public QDialog {
     void apply_geometry(const QRect& area, const QRect& screen);
     // Keeps the place of a resizable frame that has been shown in the view's state file.
     void save_geometry() const;
+    // Shows the scan's progress in the status bar and, while minimised, in the title.
+    void show_progress();
+    int status_height() const;
 
     HWND handle_;
     ViewContext& context_;
     QMenu* menu_;
     ClientArea* client_;
     bool resizable_;
+    QStatusBar* status_bar_ = nullptr;  // the resizable frame's only
+    QLabel* progress_label_ = nullptr;
+    QTimer progress_timer_;
+    QString model_title_;         // the frame's text in the model
     QRect model_area_;            // the model's rectangle in pixels as last applied
     bool shown_ = false;          // the frame has been on the screen
     bool showing_model_ = false;  // window state changes now come from the model

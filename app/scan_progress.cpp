@@ -1,0 +1,67 @@
+// The scan's progress for the window (see scan_progress.h). It only reads: the tally is reset at
+// each Start and counted by the scan threads; the run's outcome gains one scan, with its
+// seconds, at each end of scan. A scan is running while scan_active is set and no new scan has
+// been counted since it was first seen.
+//
+// Threads: main thread only.
+#include "app/scan_progress.h"
+
+#include <chrono>
+
+#include "app/run_outcome.h"
+#include "scan/scan_state.h"
+#include "scan/scan_tally.h"
+#include "scan/shown_name.h"
+
+namespace {
+
+struct Seen {
+    int64_t scans = -1;         // run_outcome.scans when last seen
+    double seconds_before = 0;  // run_outcome.seconds before the last counted scan
+    bool running = false;       // a scan was seen running and has not been counted yet
+    std::chrono::steady_clock::time_point started;  // when it was first seen running
+    bool ended = false;                             // a scan has been counted
+    double last_seconds = 0;                        // how long the last counted scan took
+};
+
+Seen seen;
+
+}  // namespace
+
+winmodel::ScanProgress scan_progress() {
+    const auto now = std::chrono::steady_clock::now();
+    if (seen.scans < 0 || run_outcome.scans < seen.scans) {
+        seen = Seen{};  // a new run
+        seen.scans = run_outcome.scans;
+        seen.seconds_before = run_outcome.seconds;
+    }
+    if (run_outcome.scans != seen.scans) {
+        seen.last_seconds = run_outcome.seconds - seen.seconds_before;
+        seen.seconds_before = run_outcome.seconds;
+        seen.scans = run_outcome.scans;
+        seen.running = false;
+        seen.ended = true;
+    }
+    if (scan_active != 0 && !seen.running) {
+        seen.running = true;
+        seen.started = now;
+    }
+    winmodel::ScanProgress progress;
+    progress.running = seen.running;
+    progress.ended = !seen.running && seen.ended;
+    progress.checked = scan_tally.checked;
+    progress.created = scan_tally.created;
+    progress.changed = scan_tally.changed;
+    progress.failures = scan_tally.failures;
+    if (progress.running) {
+        progress.seconds = std::chrono::duration<double>(now - seen.started).count();
+        progress.directory = shown_name(last_walked_directory());
+    } else {
+        progress.seconds = seen.last_seconds;
+    }
+    return progress;
+}
+
+void install_scan_progress() {
+    winmodel::set_progress_query(scan_progress);
+}
