@@ -162,6 +162,7 @@ bool is_walked_directory(const ListedDirectory& entry) {
 // Reads dir once, checks its files and, unless the scan stopped, pushes dir as a level with the
 // names of its subdirectories; a directory without subdirectories pushes nothing.
 void enter(const WalkContext& walk, std::vector<Level>& levels, const std::string& dir) {
+    note_walked_directory(dir);
     DirectoryListing listing;
     if (const APIRET result =
             list_directory((dir + "\\" + walk.pattern).c_str(), walk.attribute, &listing);
