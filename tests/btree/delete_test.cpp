@@ -51,10 +51,7 @@ TEST_F(Deletion, LastEntryFreesTheRootLeafAndEmptiesTheTree) {
     ASSERT_EQ(insert_key(tree, "ONLY", 1), 1);
     ASSERT_EQ(delete_key(tree, "ONLY", 1), 1);
     const IndexFile* file = tree->file;
-    EXPECT_EQ(file->root_page, 0u);
-    EXPECT_EQ(file->first_leaf, 0u);
-    EXPECT_EQ(file->last_leaf, 0u);
-    EXPECT_EQ(file->height, 0);
+    EXPECT_EQ(ends_of(file), (TreeEnds{0, 0, 0, 0}));
     EXPECT_EQ(file->free_list, 1u);
     const std::vector<uint8_t> freed = page_copy(tree, 1);
     EXPECT_EQ(bt_get_u32(freed.data()), 0u);      // free-page marker
@@ -144,10 +141,7 @@ TEST_F(Deletion, DeletionsMergeTwoLeavesAndTheRootCollapses) {
     }
     ASSERT_EQ(delete_key(tree, key(12), 12), 1);
     const IndexFile* file = tree->file;
-    EXPECT_EQ(file->height, 1);
-    EXPECT_EQ(file->root_page, 1u);
-    EXPECT_EQ(file->first_leaf, 1u);
-    EXPECT_EQ(file->last_leaf, 1u);
+    EXPECT_EQ(ends_of(file), (TreeEnds{1, 1, 1, 1}));
     EXPECT_EQ(file->free_list, 3u);  // the old root, then the merged right leaf
     EXPECT_EQ(bt_get_u32(page_copy(tree, 3).data() + 4), 2u);
     EXPECT_EQ(bt_node_count(page_copy(tree, 1).data()), 12);
@@ -192,10 +186,7 @@ TEST_F(Deletion, RootThatLosesItsOnlyChildLeavesAnEmptyTree) {
     ASSERT_NE(tree, nullptr);
     ASSERT_EQ(delete_key(tree, "last", 7), 1);
     const IndexFile* file = tree->file;
-    EXPECT_EQ(file->root_page, 0u);
-    EXPECT_EQ(file->first_leaf, 0u);
-    EXPECT_EQ(file->last_leaf, 0u);
-    EXPECT_EQ(file->height, 0);
+    EXPECT_EQ(ends_of(file), (TreeEnds{0, 0, 0, 0}));
     expect_sound(tree);  // all three pages are on the free list
     ASSERT_EQ(insert_key(tree, "again", 1), 1);
     EXPECT_EQ(file->last_page, 3u);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,24 @@ inline std::vector<uint8_t> page_copy(BTree* tree, uint32_t n) {
     std::vector<uint8_t> copy(page, page + tree->file->page_size);
     bt_page_release(file, page);
     return copy;
+}
+
+// Where a tree starts and ends, as its header records it.
+struct TreeEnds {
+    uint32_t root_page;
+    uint32_t first_leaf;
+    uint32_t last_leaf;
+    int16_t height;
+    bool operator==(const TreeEnds&) const = default;
+};
+
+inline TreeEnds ends_of(const IndexFile* file) {
+    return {file->root_page, file->first_leaf, file->last_leaf, file->height};
+}
+
+inline void PrintTo(const TreeEnds& ends, std::ostream* out) {
+    *out << "root " << ends.root_page << ", leaves " << ends.first_leaf << " to " << ends.last_leaf
+         << ", height " << ends.height;
 }
 
 // Asserts that the checker finds nothing wrong with the index; a tree that only grew keeps every

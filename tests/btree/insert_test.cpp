@@ -29,10 +29,7 @@ TEST_F(Insertion, FirstEntryMakesPageOneTheRootLeafAndGrowsTheFileAtOnce) {
     EXPECT_EQ(bt_operation, BT_OP_INSERT);
     EXPECT_EQ(read_bytes(name).size(), 1024u);
     const IndexFile* file = tree->file;
-    EXPECT_EQ(file->root_page, 1u);
-    EXPECT_EQ(file->first_leaf, 1u);
-    EXPECT_EQ(file->last_leaf, 1u);
-    EXPECT_EQ(file->height, 1);
+    EXPECT_EQ(ends_of(file), (TreeEnds{1, 1, 1, 1}));
     EXPECT_EQ(file->last_page, 1u);
     const std::vector<uint8_t> leaf = page_copy(tree, 1);
     EXPECT_EQ(bt_node_count(leaf.data()), 1);
@@ -171,10 +168,7 @@ TEST_F(Insertion, FirstRootSplitGrowsANewRootAboveBothLeaves) {
         ASSERT_EQ(insert_key(tree, "ENTRY-" + std::string(14, 'a' + static_cast<char>(i)), i), 1);
     }
     const IndexFile* file = tree->file;
-    ASSERT_EQ(file->height, 2);
-    EXPECT_EQ(file->root_page, 3u);
-    EXPECT_EQ(file->first_leaf, 1u);
-    EXPECT_EQ(file->last_leaf, 2u);
+    ASSERT_EQ(ends_of(file), (TreeEnds{3, 1, 2, 2}));
     const std::vector<uint8_t> root = page_copy(tree, 3);
     EXPECT_EQ(bt_node_leftmost(root.data()), 1u);
     ASSERT_EQ(bt_node_count(root.data()), 1);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "btree/btree.h"
 #include "btree/format.h"
@@ -18,6 +19,17 @@
 #include "tests/support/temp_tree.h"
 
 namespace {
+
+// bt_create and bt_open of path both fail, each with its error word and its own place.
+void expect_create_and_open_refused(const std::string& path, int16_t create_error,
+                                    int16_t open_error) {
+    EXPECT_EQ(bt_create(path.c_str(), nullptr, 0), nullptr);
+    EXPECT_EQ(bt_error, create_error);
+    EXPECT_EQ(bt_error_where, BT_AT_CREATE);
+    EXPECT_EQ(bt_open(path.c_str(), nullptr), nullptr);
+    EXPECT_EQ(bt_error, open_error);
+    EXPECT_EQ(bt_error_where, BT_AT_OPEN);
+}
 
 class IndexFiles : public ::testing::Test {
   protected:
@@ -82,12 +94,7 @@ TEST_F(IndexFiles, CreateRefusesPagesLargerThanTheBuffers) {
 TEST_F(IndexFiles, CreateAndOpenNeedTheLibrary) {
     make_index();
     ASSERT_EQ(bt_exit(), 1);
-    EXPECT_EQ(bt_create(name.c_str(), nullptr, 0), nullptr);
-    EXPECT_EQ(bt_error, BT_E_NOT_INIT);
-    EXPECT_EQ(bt_error_where, BT_AT_CREATE);
-    EXPECT_EQ(bt_open(name.c_str(), nullptr), nullptr);
-    EXPECT_EQ(bt_error, BT_E_NOT_INIT);
-    EXPECT_EQ(bt_error_where, BT_AT_OPEN);
+    expect_create_and_open_refused(name, BT_E_NOT_INIT, BT_E_NOT_INIT);
     EXPECT_EQ(bt_page_size(name.c_str()), 512);  // needs no initialisation
 }
 
@@ -185,12 +192,7 @@ TEST_F(IndexFiles, NamesThatAreNotRegularFilesAreRefusedWithoutOpening) {
         struct stat before;
         ASSERT_EQ(lstat(path.c_str(), &before), 0);
         run_in_child_with_deadline([&] {
-            EXPECT_EQ(bt_create(path.c_str(), nullptr, 0), nullptr);
-            EXPECT_EQ(bt_error, BT_E_CREATE);
-            EXPECT_EQ(bt_error_where, BT_AT_CREATE);
-            EXPECT_EQ(bt_open(path.c_str(), nullptr), nullptr);
-            EXPECT_EQ(bt_error, BT_E_OPEN);
-            EXPECT_EQ(bt_error_where, BT_AT_OPEN);
+            expect_create_and_open_refused(path, BT_E_CREATE, BT_E_OPEN);
             EXPECT_EQ(bt_pool_error, BT_POOL_IO);
             EXPECT_EQ(bt_page_size(path.c_str()), -1);
             EXPECT_EQ(bt_error, BT_E_OPEN);
