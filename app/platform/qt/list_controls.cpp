@@ -14,6 +14,7 @@
 #include "app/platform/qt/control_widget.h"
 #include "app/platform/qt/list_items_model.h"
 #include "app/platform/qt/list_line_delegate.h"
+#include "app/platform/qt/view_texts.h"
 #include "app/platform/window/input.h"
 #include "app/platform/window/win_messages.h"
 #include "app/platform/window/win_styles.h"
@@ -89,6 +90,9 @@ class ListBoxControl : public ControlWidget {
         const bool sideways = (window.style & LS_HORZSCROLL) != 0;
         view->setHorizontalScrollBarPolicy(sideways ? Qt::ScrollBarAsNeeded
                                                     : Qt::ScrollBarAlwaysOff);
+        if (is_drive_list(window)) {
+            model_->describe_with(drive_item_description);
+        }
         if (sideways) {
             model_->measure_with(view->fontMetrics());
             view->setItemDelegate(new ListLineDelegate(*model_, view));

@@ -22,10 +22,19 @@ QVariant ListItemsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || row < 0 || static_cast<size_t>(row) >= items_.texts.size()) {
         return {};
     }
+    const std::string& text = items_.texts[static_cast<size_t>(row)];
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole || role == Qt::EditRole) {
-        return QString::fromStdString(items_.texts[static_cast<size_t>(row)]);
+        return QString::fromStdString(text);
+    }
+    if ((role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) && describe_) {
+        const QString description = describe_(text);
+        return description.isEmpty() ? QVariant() : QVariant(description);
     }
     return {};
+}
+
+void ListItemsModel::describe_with(std::function<QString(const std::string&)> describe) {
+    describe_ = std::move(describe);
 }
 
 void ListItemsModel::sync() {

@@ -8,6 +8,7 @@
 
 #include <QAbstractListModel>
 #include <QFontMetrics>
+#include <functional>
 #include <optional>
 
 #include "app/platform/window/list_items.h"
@@ -28,6 +29,10 @@ class ListItemsModel : public QAbstractListModel {
     // Appended items are inserted as one range; any other change of the items resets the model.
     void sync();
 
+    // Gives each row a tooltip and accessible description: describe(text of the row), none when
+    // it returns an empty text.
+    void describe_with(std::function<QString(const std::string&)> describe);
+
     // Keeps track of the widest row in this font from now on (the lists that scroll sideways).
     void measure_with(const QFontMetrics& metrics);
     // The widest row, or -1 when there is none or nothing is measured.
@@ -40,6 +45,7 @@ class ListItemsModel : public QAbstractListModel {
     const winmodel::ListItems& items_;
     int shown_ = 0;       // rows Qt knows of
     ULONG rewrites_ = 0;  // items_.rewrites at the last sync
+    std::function<QString(const std::string&)> describe_;
     std::optional<QFontMetrics> metrics_;
     int widest_row_ = -1;
     int widest_px_ = 0;

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "app/platform/kernel/drive_map.h"
 #include "app/platform/qt/control_widget.h"
 #include "app/platform/window/win_styles.h"
 
@@ -38,12 +39,28 @@ constexpr Mnemonic kMnemonics[] = {
     {"Help", "&Help"},
 };
 
+}  // namespace
+
 // The main window's drive list: a multiple-selection list without a label.
 bool is_drive_list(const winmodel::Window& control) {
     return control.kind() == winmodel::WindowKind::ListBox && (control.style & LS_MULTIPLESEL);
 }
 
-}  // namespace
+QString drive_item_description(const std::string& item) {
+    // The drive list's items are '[', '-', the letter, '-', ']'.
+    if (item.size() != 5 || item[0] != '[' || item[1] != '-' || item[3] != '-' || item[4] != ']') {
+        return {};
+    }
+    const char letter = item[2];
+    if (letter < 'A' || letter > 'Z') {
+        return {};
+    }
+    const std::string& root = current_drive_map()->roots[static_cast<size_t>(letter - 'A')];
+    if (root.empty()) {
+        return {};
+    }
+    return QStringLiteral("Drive %1: is %2").arg(QChar(letter), QString::fromStdString(root));
+}
 
 QString shown_text(const std::string& text) {
     if (text.find('~') == std::string::npos) {

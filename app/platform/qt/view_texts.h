@@ -23,4 +23,10 @@ QString unlabelled_name(const winmodel::Window& control);
 // The Alt key of such a control's name ('D' for the drive list), or 0.
 QChar unlabelled_mnemonic(const winmodel::Window& control);
 
+// Whether the list is the drive list, whose items are drives ("[-C-]").
+bool is_drive_list(const winmodel::Window& control);
+// The description of a drive list item: "Drive C: is /srv/apps" from the drive map; empty for
+// an item that is no drive or a drive the map does not have.
+QString drive_item_description(const std::string& item);
+
 }  // namespace qtview
