@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "scan/crc16.h"
 #include "scan/file_crc16_io.h"
@@ -54,13 +55,46 @@ FileCrc16Reader::FileCrc16Reader() : FileCrc16Reader(system_file_io()) {}
 
 FileCrc16Reader::FileCrc16Reader(const FileIo& io) : io_(std::make_unique<const FileIo>(io)) {}
 
-FileCrc16Reader::~FileCrc16Reader() = default;
+FileCrc16Reader::~FileCrc16Reader() {
+    for (const Hinted& hinted : hinted_) {
+        ::close(hinted.fd);
+    }
+}
+
+void FileCrc16Reader::hint(const char* path) {
+    if (path == nullptr || hinted_.size() >= max_hinted) {
+        return;
+    }
+    const int fd = open_for_scan(path, *io_);
+    if (fd < 0) {
+        return;
+    }
+    // Advice only: a kernel that ignores it reads the file when it is read.
+    posix_fadvise(fd, 0, hinted_bytes, POSIX_FADV_WILLNEED);
+    hinted_.push_back({path, fd});
+}
+
+int FileCrc16Reader::take_hinted(const char* path) {
+    const auto found = std::find_if(hinted_.begin(), hinted_.end(), [path](const Hinted& hinted) {
+        return std::strcmp(hinted.path.c_str(), path) == 0;
+    });
+    if (found == hinted_.end()) {
+        return -1;
+    }
+    const int fd = found->fd;
+    for (auto it = hinted_.begin(); it != found; ++it) {
+        ::close(it->fd);
+    }
+    hinted_.erase(hinted_.begin(), found + 1);
+    return fd;
+}
 
 uint16_t FileCrc16Reader::read(const char* path, uint16_t& crc, const unsigned long long* device) {
     if (path == nullptr) {
         return FILE_CRC16_OPEN_FAILED;
     }
-    const OpenFile file{open_for_scan(path, *io_)};
+    const int hinted = hinted_.empty() ? -1 : take_hinted(path);
+    const OpenFile file{hinted >= 0 ? hinted : open_for_scan(path, *io_)};
     struct stat status;
     if (file.fd < 0 || ::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         return FILE_CRC16_OPEN_FAILED;

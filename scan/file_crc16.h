@@ -8,7 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <string>
 
 // Results of file_crc16.
 constexpr uint16_t FILE_CRC16_DONE = 0;         // read to its end, or stopped: scan_active was 0
@@ -34,7 +36,9 @@ struct FileIo;  // file_crc16_io.h
 // the next: the buffer grows to the block size the longest file so far needed (at most 65,535
 // bytes) and is never given back before the reader ends. Each file is opened, checked with one
 // fstat and read to the length it had then; a file longer than one block is read with the
-// kernel's sequential read-ahead (posix_fadvise).
+// kernel's sequential read-ahead (posix_fadvise). Files to be read next can be hinted: opened
+// early, with the kernel asked to start reading them, so that the disk works on them while the
+// files before them are read and checked.
 class FileCrc16Reader {
   public:
     FileCrc16Reader();                           // through the system's operations
@@ -45,10 +49,30 @@ class FileCrc16Reader {
 
     // As file_crc16. With device given, a file that, once opened, is on another file system
     // (st_dev) is not read: FILE_CRC16_ELSEWHERE, crc unchanged.
+    // A file that was hinted is read through the descriptor its hint opened.
     uint16_t read(const char* path, uint16_t& crc, const unsigned long long* device = nullptr);
 
+    // Opens the file at path as read does and asks the kernel to read its first hinted_bytes
+    // (POSIX_FADV_WILLNEED) while the caller goes on. Hints are taken in order: the read of a
+    // hinted path closes the hints made before it that were never read. At most max_hinted are
+    // held open (a hint beyond them is dropped), and one that cannot be opened is dropped: the
+    // read then opens the file itself, and reports what that open finds.
+    void hint(const char* path);
+
+    static constexpr size_t max_hinted = 8;
+    static constexpr long long hinted_bytes = 1 << 20;
+
   private:
+    struct Hinted {
+        std::string path;
+        int fd;  // open, owned by the reader
+    };
+    // The descriptor hinted for path, taken from hinted_ with every hint before it closed, or
+    // -1 when path was not hinted (hinted_ unchanged).
+    int take_hinted(const char* path);
+
     std::unique_ptr<const FileIo> io_;   // a copy of the operations given
     std::unique_ptr<uint8_t[]> buffer_;  // size_ bytes, or null before the first file
     size_t size_ = 0;
+    std::deque<Hinted> hinted_;  // oldest first, at most max_hinted
 };

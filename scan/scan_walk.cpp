@@ -139,17 +139,35 @@ void check_file(const WalkContext& walk, const std::string& dir, const std::stri
     }
 }
 
-// Checks the listed files of dir in their order, until the scan is stopped.
+// Hints the file name in dir to the walk's reader, unless it is one of the program's own files.
+void hint_file(const WalkContext& walk, const std::string& dir, const std::string& name) {
+    std::string host_path;
+    if (host_path_of((dir + "\\" + name).c_str(), &host_path) != NO_ERROR ||
+        (!walk.skipped->empty() && is_skipped_file(*walk.skipped, name, host_path))) {
+        return;
+    }
+    walk.reader->hint(host_path.c_str());
+}
+
+// Checks the listed files of dir in their order, until the scan is stopped. The files after the
+// one being checked are hinted to the reader, as many as it holds, so that they are read from
+// the disk while it checks.
 void check_files(const WalkContext& walk, const std::string& dir, const DirectoryListing& listing) {
-    if (listing.files.empty()) {
+    const std::vector<std::string>& files = listing.files;
+    if (files.empty()) {
         return;
     }
     const std::string shown_dir = shown_name(dir);
-    for (const std::string& name : listing.files) {
+    size_t hinted = 1;  // files [1, hinted) have been hinted; the first is read at once
+    for (size_t i = 0; i < files.size(); ++i) {
         if (!running()) {
             return;
         }
-        check_file(walk, dir, shown_dir, name, listing.device);
+        for (hinted = std::max(hinted, i + 1);
+             hinted < files.size() && hinted < i + FileCrc16Reader::max_hinted; ++hinted) {
+            hint_file(walk, dir, files[hinted]);
+        }
+        check_file(walk, dir, shown_dir, files[i], listing.device);
     }
 }
 

@@ -1,6 +1,7 @@
 // file_crc16: the CRC of whole files, the size of its read buffer, and how it ends on a missing
 // file, a device, a cleared run flag, a failing read and a file that shrinks or grows meanwhile;
-// the walk's reader: one buffer for many files, and a file of another file system left unread.
+// the walk's reader: one buffer for many files, a file of another file system left unread, and
+// files hinted ahead of their reads.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -144,6 +145,56 @@ TEST_F(FileCrc16Test, ReaderLeavesAFileOfAnotherFileSystemUnread) {
     crc = 0;
     EXPECT_EQ(reader.read(path.c_str(), crc, &here), FILE_CRC16_DONE);
     EXPECT_EQ(crc, crc_of(0, content, content.size()));
+}
+
+// Hinted files are opened once, by their hint, and read through it; a read of a later hinted
+// file closes the hints before it, so their files are opened afresh when read after all; a hint
+// that cannot be opened leaves the read to report the file; no more hints are held than allowed.
+TEST_F(FileCrc16Test, HintedFilesAreOpenedOnceAndTakenInOrder) {
+    int opens = 0;
+    FileIo io = recording_io();
+    io.open = [&opens, open = io.open](const char* path, int flags) {
+        ++opens;
+        return open(path, flags);
+    };
+    FileCrc16Reader reader(io);
+    std::vector<std::string> paths;
+    std::vector<uint16_t> crcs;
+    for (int i = 0; i < 12; ++i) {
+        const std::vector<uint8_t> content = random_bytes(3000 + 100 * i, 20 + i);
+        paths.push_back(dir.write("f" + std::to_string(i), content));
+        crcs.push_back(crc_of(0, content, content.size()));
+    }
+    const auto read_crc = [&](int i) {
+        uint16_t crc = 0;
+        EXPECT_EQ(reader.read(paths[i].c_str(), crc), FILE_CRC16_DONE) << i;
+        return crc;
+    };
+    for (const int i : {0, 1, 2}) {
+        reader.hint(paths[i].c_str());
+    }
+    EXPECT_EQ(opens, 3);
+    EXPECT_EQ(read_crc(0), crcs[0]);
+    EXPECT_EQ(read_crc(2), crcs[2]);  // closes the hint of file 1
+    EXPECT_EQ(opens, 3);
+    EXPECT_EQ(read_crc(1), crcs[1]);
+    EXPECT_EQ(opens, 4);
+
+    const std::string missing = dir.path() + "/missing";
+    reader.hint(missing.c_str());
+    uint16_t crc = 0x77;
+    EXPECT_EQ(reader.read(missing.c_str(), crc), FILE_CRC16_OPEN_FAILED);
+    EXPECT_EQ(crc, 0x77);
+
+    opens = 0;
+    for (int i = 0; i < 12; ++i) {
+        reader.hint(paths[i].c_str());
+    }
+    EXPECT_EQ(opens, static_cast<int>(FileCrc16Reader::max_hinted));
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(read_crc(i), crcs[i]);
+    }
+    EXPECT_EQ(opens, 12);
 }
 
 TEST_F(FileCrc16Test, SmallerBufferThanWantedStillReadsTheWholeFile) {
