@@ -1,7 +1,9 @@
 // The benchmarks' temporary directory, drive map and generated trees (bench_place.h).
 #include "bench_place.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +47,22 @@ fs::path BenchPlace::scratch(const std::string& name) const {
     fs::remove_all(dir, ignored);
     fs::create_directories(dir);
     return dir;
+}
+
+void BenchPlace::evict(const fs::path& dir) {
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(dir, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        if (!it->is_regular_file(error)) {
+            continue;
+        }
+        const int fd = open(it->path().c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            fdatasync(fd);
+            posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+            close(fd);
+        }
+    }
 }
 
 GeneratedTree BenchPlace::generate(const std::string& name, int count, int directories,

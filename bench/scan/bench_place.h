@@ -46,6 +46,10 @@ class BenchPlace {
     // A directory of its own below the temporary directory, made empty.
     fs::path scratch(const std::string& name) const;
 
+    // Drops the files below dir from the page cache (written back first), so that the next
+    // reads come from the disk: a cold run. Other files of the machine keep their cached pages.
+    static void evict(const fs::path& dir);
+
     const fs::path& root() const { return root_; }
 
   private:

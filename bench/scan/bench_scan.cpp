@@ -22,7 +22,10 @@
 // shown by the Qt view (offscreen), interleaved with the headless one: the window may cost at
 // most 10 %.
 //
-// Options: --runs=N, --skip=tree,usr,aide,peak,window (any of them), --usr=DIR.
+// With --cold the generated tree's files are dropped from the page cache before each run of
+// either program (not /usr's, which the rest of the machine uses), so its runs read the disk.
+//
+// Options: --runs=N, --skip=tree,usr,aide,peak,window (any of them), --usr=DIR, --cold.
 // Everything is made in a temporary directory, removed at the end.
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -60,6 +63,7 @@ struct Options {
     int runs = 5;
     std::string skip;  // comma-separated parts not to run
     fs::path usr = "/usr";
+    bool cold = false;  // the generated tree's runs from the disk instead of the page cache
 
     bool runs_part(const std::string& part) const {
         return ("," + skip + ",").find("," + part + ",") == std::string::npos;
@@ -145,6 +149,7 @@ struct Workload {
     int workers = 1;
     double first_goal = 0;    // the most Fileward time / AIDE time may be, first scan
     double recheck_goal = 0;  // and re-check
+    bool cold = false;        // every run starts with the files dropped from the page cache
     int64_t fileward_files = 0;
     int64_t aide_entries = -1;
     Series first, recheck, aide_init, aide_check, first_ratio, recheck_ratio;
@@ -211,20 +216,31 @@ void prepare(const bench::BenchPlace& place, Workload& load, const std::string& 
     }
 }
 
+// Drops the workload's files from the page cache before a run, when its runs are cold.
+void ready(const Workload& load) {
+    if (load.cold) {
+        bench::BenchPlace::evict(load.dir);
+    }
+}
+
 void run_once(const bench::BenchPlace& place, Workload& load) {
     enter(place, load);
+    ready(load);
     const ScanRun first = first_scan(load.patterns);
     load.fileward_files = first.files;
     load.first.add(first.seconds);
     if (load.aide) {
+        ready(load);
         const AideRun init = load.aide->init(load.workers);
         load.aide_entries = init.entries;
         load.aide_init.add(init.seconds);
         load.first_ratio.add(first.seconds / init.seconds);
     }
+    ready(load);
     const ScanRun recheck = bench::timed_scan(load.patterns);
     load.recheck.add(recheck.seconds);
     if (load.aide) {
+        ready(load);
         const AideRun check = load.aide->check(load.workers);
         load.aide_check.add(check.seconds);
         load.recheck_ratio.add(recheck.seconds / check.seconds);
@@ -337,10 +353,12 @@ Options options_of(int argc, char** argv) {
             options.skip = word.substr(7);
         } else if (word.starts_with("--usr=")) {
             options.usr = word.substr(6);
+        } else if (word == "--cold") {
+            options.cold = true;
         } else {
             std::fprintf(stderr,
                          "usage: bench_scan [--runs=N] [--skip=tree,usr,aide,peak,window] "
-                         "[--usr=DIR]\n");
+                         "[--usr=DIR] [--cold]\n");
             std::exit(2);
         }
     }
@@ -367,8 +385,10 @@ int main(int argc, char** argv) {
     if (options.runs_part("tree")) {
         const bench::GeneratedTree tree =
             place.generate("tree", 50000, 500, bench::FileSizes::spread);
-        loads.push_back(workload("generated tree", tree.root, {"*.EXE", "*.DLL", "*.SYS"},
-                                 place.scratch("work-tree"), 0.5, 0.25));
+        loads.push_back(workload(options.cold ? "generated tree (cold)" : "generated tree",
+                                 tree.root, {"*.EXE", "*.DLL", "*.SYS"}, place.scratch("work-tree"),
+                                 0.5, 0.25));
+        loads.back().cold = options.cold;
     }
     if (options.runs_part("usr") && fs::is_directory(options.usr)) {
         loads.push_back(workload(options.usr.string() + " SO*", options.usr, {"*.SO*"},
