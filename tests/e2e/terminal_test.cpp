@@ -106,6 +106,42 @@ TEST_F(TerminalTest, ChangedFileLinesAreRedInTheErrorList) {
     EXPECT_EQ(run->colour_at(row, col), 1) << "red";
 }
 
+// A line longer than its list ends in an ellipsis; Right scrolls the list sideways to the end of
+// the line, with an ellipsis at the start, and Left back.
+TEST_F(TerminalTest, LongListLinesShowTheirCutAndRightScrollsToTheirEnd) {
+    const std::string deep = "a-directory-with-a-long-name/another-directory-with-a-long-name";
+    std::filesystem::create_directories(drive_c(deep));
+    write_text(drive_c(deep + "/LAST.EXE"), "x");
+    const auto run = open();
+    run->type(kAltS);
+    ASSERT_TRUE(run->wait_for_text("Scan ended at")) << run->screen_text();
+    const std::pair<int, int> line = place(*run, "CRC entry created for C:\\a-directory");
+    const int row = line.first;
+    const int col = line.second;
+    ASSERT_GE(row, 0) << run->screen_text();
+    EXPECT_NE(run->row(row).find("…│"), std::string::npos) << run->row(row);
+    EXPECT_EQ(place(*run, "LAST.EXE").first, -1);
+    // A click on the line (xterm's SGR report: button, column and row from 1) gives the status
+    // list the focus.
+    run->type("\033[<0;" + std::to_string(col + 1) + ";" + std::to_string(row + 1) + "M");
+    // More presses than the line needs: the list stops at the line's end.
+    std::string right;
+    std::string left;
+    for (int i = 0; i < 12; ++i) {
+        right += "\033OC";
+        left += "\033OD";
+    }
+    run->type(right);
+    ASSERT_TRUE(run->wait_until([&] { return place(*run, "LAST.EXE").first == row; }))
+        << run->screen_text();
+    // The line clicked, with the list's cursor mark, now begins with the ellipsis.
+    EXPECT_EQ(run->row(row).rfind("│ >…", 0), 0u) << run->screen_text();
+    run->type(left);
+    EXPECT_TRUE(run->wait_until([&] {
+        return place(*run, "CRC entry created for C:\\a-directory") == line;
+    })) << run->screen_text();
+}
+
 TEST_F(TerminalTest, AltEThenEnterAnswersYesAndEndsWithStatusZero) {
     const auto run = open();
     run->type(kAltE);

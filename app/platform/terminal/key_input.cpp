@@ -2,8 +2,8 @@
 // terminal_view.h): Tab and Shift+Tab move the focus in screen order, Alt+letter (or Esc and the
 // letter within 100 ms) presses the control of that mnemonic, Esc alone is the dialog's Esc,
 // Enter the focused or default push button, Space the focused button or check box or the list
-// item under the cursor, F1 help, Alt+Space the system menu; lists take the arrows, PgUp/PgDn,
-// Home and End; entry fields take what is typed.
+// item under the cursor, F1 help, Alt+Space the system menu; lists take the arrows (Left and
+// Right scroll them sideways), PgUp/PgDn, Home and End; entry fields take what is typed.
 //
 // Threads: main thread only.
 
@@ -235,10 +235,12 @@ bool TerminalView::on_list_key(const winmodel::Window& list, int key) {
         return false;
     }
     int rows = 1;
+    int text_cols = 1;
     for (const FrameLayout& layout : lay_out_screen()) {
         for (const PlacedControl& placed : layout.controls) {
             if (placed.handle == list.handle) {
                 rows = std::max(1, placed.cells.rows);
+                text_cols = std::max(1, placed.cells.cols - 2);
             }
         }
     }
@@ -246,6 +248,18 @@ bool TerminalView::on_list_key(const winmodel::Window& list, int key) {
     if (key == ' ') {
         const bool selected = items.selected[static_cast<size_t>(s.cursor)];
         return winmodel::select_list_item(list.handle, s.cursor, items.multiple ? !selected : true);
+    }
+    if (-key == KEY_LEFT || -key == KEY_RIGHT) {
+        // Sideways by a quarter of the list's width, as far as the end of the longest line shown
+        // (and one cell more, for the ellipsis on the left).
+        int longest = 0;
+        for (LONG i = s.first; i < std::min<LONG>(count, s.first + rows); ++i) {
+            longest = std::max(longest, cell_width(cell_text(items.texts[static_cast<size_t>(i)])));
+        }
+        const int step = std::max(1, text_cols / 4);
+        const int most = longest > text_cols ? longest - text_cols + 2 : 0;
+        s.shift = std::clamp(s.shift + (-key == KEY_RIGHT ? step : -step), 0, most);
+        return true;
     }
     LONG cursor = s.cursor;
     switch (-key) {

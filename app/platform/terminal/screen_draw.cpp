@@ -63,6 +63,37 @@ void draw_title(const CellRect& r, const std::wstring& title, unsigned attr) {
     put_text(r.row, r.col + (r.cols - width) / 2, width, shown, attr);
 }
 
+// One line of a list in cols cells, its first shift cells scrolled out on the left. A line cut
+// on either side shows an ellipsis in its first or last cell, so a cut path never passes for a
+// whole one.
+void draw_list_line(int row, int col, int cols, const std::wstring& text, int shift,
+                    unsigned attr) {
+    if (cols <= 0) {
+        return;
+    }
+    size_t from = 0;
+    for (int skipped = 0; from < text.size() && skipped < shift; ++from) {
+        skipped += cell_width(text.substr(from, 1));
+    }
+    std::wstring shown = text.substr(from);
+    const bool cut_left = from > 0;
+    if (cut_left) {
+        shown = L"\u2026" + shown.substr(std::min<size_t>(1, shown.size()));
+    }
+    if (cell_width(shown) > cols) {
+        size_t keep = 0;
+        for (int used = 0; keep < shown.size(); ++keep) {
+            const int width = cell_width(shown.substr(keep, 1));
+            if (used + width > cols - 1) {
+                break;
+            }
+            used += width;
+        }
+        shown = shown.substr(0, keep) + L"\u2026";
+    }
+    put_text(row, col, cols, shown, attr);
+}
+
 // The buttons of a message box style, in the order they are shown.
 std::vector<USHORT> box_buttons(ULONG style) {
     std::vector<USHORT> buttons;
@@ -140,6 +171,9 @@ ListScroll& TerminalView::scroll_of(const winmodel::Window& list, int rows) {
         if (s.cursor < s.first) {
             s.cursor = s.first;
         }
+    }
+    if (count == 0) {
+        s.shift = 0;  // emptied, as at the start of a scan: its new lines start at their left
     }
     s.cursor = std::clamp<LONG>(s.cursor, 0, std::max<LONG>(count - 1, 0));
     s.first = std::clamp<LONG>(s.first, 0, std::max<LONG>(count - std::max(rows, 1), 0));
@@ -311,8 +345,8 @@ void TerminalView::draw_list(const winmodel::Window& w, const CellRect& at, bool
             attr |= A_BOLD;
             mvaddch(at.row + i, at.col, '>' | A_BOLD);
         }
-        put_text(at.row + i, at.col + 1, text_cols,
-                 cell_text(list.texts[static_cast<size_t>(index)]), attr);
+        draw_list_line(at.row + i, at.col + 1, text_cols,
+                       cell_text(list.texts[static_cast<size_t>(index)]), s.shift, attr);
     }
     // The scroll bar: a track with a mark at the place of the rows shown.
     const int bar = at.col + at.cols - 1;

@@ -31,11 +31,12 @@ struct screen;
 
 namespace termview {
 
-// What the view keeps of a list box beyond the model: the item the keys move (the cursor) and
-// the first item shown.
+// What the view keeps of a list box beyond the model: the item the keys move (the cursor), the
+// first item shown and the cells of its lines scrolled out on the left (Left and Right).
 struct ListScroll {
     LONG cursor = 0;
     LONG first = 0;
+    int shift = 0;
     LONG seen_top = -1;  // the model's top index last followed
 };
 
