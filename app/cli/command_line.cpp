@@ -45,6 +45,29 @@ const option long_options[] = {
     {nullptr, 0, nullptr, 0},
 };
 
+// The options that only turn one setting on.
+struct SwitchOption {
+    int code;
+    bool CommandLine::*setting;
+};
+constexpr SwitchOption switch_options[] = {
+    {opt_scan, &CommandLine::scan},         {opt_quiet, &CommandLine::quiet},
+    {opt_replace, &CommandLine::replace},   {opt_user_data, &CommandLine::user_data},
+    {opt_journal, &CommandLine::journal},   {opt_no_start, &CommandLine::no_start},
+    {opt_terminal, &CommandLine::terminal}, {opt_help, &CommandLine::help},
+    {opt_version, &CommandLine::version},
+};
+
+// The setting the option code turns on, or null when it is not a switch.
+bool CommandLine::*switch_setting(int code) {
+    for (const SwitchOption& option : switch_options) {
+        if (option.code == code) {
+            return option.setting;
+        }
+    }
+    return nullptr;
+}
+
 std::string absolute(const std::string& start_dir, const std::string& path) {
     if (path.front() == '/') {
         return path;
@@ -144,26 +167,18 @@ bool parse_command_line(int argc, char* const* argv, const std::string& start_di
     optind = 0;  // a new scan of a new argv (glibc: also resets its internal state)
     int code = 0;
     while ((code = getopt_long(argc, argv, "+:C:", long_options, nullptr)) != -1) {
+        if (bool CommandLine::*setting = switch_setting(code)) {
+            line->*setting = true;
+            continue;
+        }
         const std::string value = optarg != nullptr ? optarg : "";
         switch (code) {
-            case opt_scan:
-                line->scan = true;
-                break;
-            case opt_quiet:
-                line->quiet = true;
-                break;
-            case opt_replace:
-                line->replace = true;
-                break;
             case 'C':
                 if (value.empty()) {
                     *error = "-C/--directory: the directory is empty";
                     return false;
                 }
                 line->directory = absolute(start_dir, value);
-                break;
-            case opt_user_data:
-                line->user_data = true;
                 break;
             case opt_json:
                 if (value.empty()) {
@@ -181,21 +196,6 @@ bool parse_command_line(int argc, char* const* argv, const std::string& start_di
                 if (!parse_extensions(value, line, error)) {
                     return false;
                 }
-                break;
-            case opt_journal:
-                line->journal = true;
-                break;
-            case opt_no_start:
-                line->no_start = true;
-                break;
-            case opt_terminal:
-                line->terminal = true;
-                break;
-            case opt_help:
-                line->help = true;
-                break;
-            case opt_version:
-                line->version = true;
                 break;
             case ':':
                 *error = option_name(optopt) + " needs a value";
