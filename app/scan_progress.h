@@ -7,8 +7,9 @@
 
 #include "app/platform/window/progress.h"
 
-// The progress now, from the scan's tally and the run's outcome.
-winmodel::ScanProgress scan_progress();
+// The progress now, from the scan's tally and the run's outcome; once a scan has ended, its first
+// findings from the error list of frame (the main window; 0: none).
+winmodel::ScanProgress scan_progress(HWND frame);
 
 // Installs scan_progress as the views' progress query.
 void install_scan_progress();

@@ -8,6 +8,7 @@
 #include <QShortcut>
 #include <algorithm>
 
+#include "app/platform/qt/desktop_notifier.h"
 #include "app/platform/qt/pointer_icons.h"
 #include "app/platform/qt/system_menu.h"
 #include "app/platform/qt/window_state.h"
@@ -103,8 +104,12 @@ void FrameWidget::apply(const winmodel::Window& frame, const QRect& screen, LONG
 
 void FrameWidget::show_progress() {
     winmodel::ScanProgress progress;
-    if (progress_label_ == nullptr || !winmodel::query_progress(progress)) {
+    if (progress_label_ == nullptr || !winmodel::query_progress(handle_, progress)) {
         return;
+    }
+    if (progress.ended && progress.scan != told_scan_) {
+        told_scan_ = progress.scan;
+        tell_about_scan(progress, *this);
     }
     const QString line = QString::fromStdString(winmodel::progress_line(progress));
     if (progress_label_->text() != line) {

@@ -4,7 +4,8 @@
 // window) can be resized and maximised: its lists take the extra room (client_area.h), and its
 // size and place are kept in the view's state file (window_state.h), and a status bar below the
 // client shows the running scan's progress and the last scan's summary (progress.h), which the
-// title of the minimised window carries too, after the model's title; every other frame keeps its
+// title of the minimised window carries too, after the model's title, and a scan that ends with
+// findings is told as a desktop notification (desktop_notifier.h); every other frame keeps its
 // template's size and offers neither a minimise nor a maximise button. Closing, minimising and
 // restoring by the window manager, Esc and F1 become the frame's input operations; the window
 // shows the model's state again afterwards, so a refused close or minimise leaves the window as it
@@ -75,6 +76,7 @@ class FrameWidget : public QDialog {
     QLabel* progress_label_ = nullptr;
     QTimer progress_timer_;
     QString model_title_;         // the frame's text in the model
+    int64_t told_scan_ = 0;       // the last ended scan the user was told about
     QRect model_area_;            // the model's rectangle in pixels as last applied
     bool shown_ = false;          // the frame has been on the screen
     bool showing_model_ = false;  // window state changes now come from the model

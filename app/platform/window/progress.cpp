@@ -16,11 +16,11 @@ void set_progress_query(ProgressQuery query) {
     installed = query;
 }
 
-bool query_progress(ScanProgress& progress) {
+bool query_progress(HWND frame, ScanProgress& progress) {
     if (installed == nullptr) {
         return false;
     }
-    progress = installed();
+    progress = installed(frame);
     return true;
 }
 

@@ -7,6 +7,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "app/platform/window/win_types.h"
 
 namespace winmodel {
 
@@ -20,14 +23,19 @@ struct ScanProgress {
     double seconds = 0;     // since the scan started, or how long the ended scan took
     std::string directory;  // while running: the directory a walk entered last, as the lists show
                             // names
+    int64_t scan = 0;       // which scan of the run: 1 for the first, counted at its end
+    std::vector<std::string> first_findings;  // once ended: the first few changed or failed
+                                              // files ("C:\bin\su changed"), as the lists name
+                                              // them
 };
 
-using ProgressQuery = ScanProgress (*)();
+// frame: the window that shows the progress (the main window).
+using ProgressQuery = ScanProgress (*)(HWND frame);
 
 // Installs the application's query (null: none).
 void set_progress_query(ProgressQuery query);
-// The progress now; false (progress untouched) when no query is installed.
-bool query_progress(ScanProgress& progress);
+// The progress now, for frame; false (progress untouched) when no query is installed.
+bool query_progress(HWND frame, ScanProgress& progress);
 
 // The line a view shows: "1208 files checked - C:\usr\bin" while a scan runs, "1208 files
 // checked, 1 new, 1 changed, 0 failures, 4.0 s" after it, empty before the first scan.

@@ -18,13 +18,13 @@ using ProgressTest = ProgramTest;
 TEST_F(ProgressTest, RunningScanShowsItsCountAndDirectoryThenItsSummary) {
     reset_run_outcome();
     reset_scan_tally();
-    scan_progress();  // the run as it starts: nothing yet
-    EXPECT_EQ(winmodel::progress_line(scan_progress()), "");
+    scan_progress(0);  // the run as it starts: nothing yet
+    EXPECT_EQ(winmodel::progress_line(scan_progress(0)), "");
 
     scan_active = 1;
     scan_tally.checked = 41;
     note_walked_directory("C:\\usr\\bin");
-    const winmodel::ScanProgress running = scan_progress();
+    const winmodel::ScanProgress running = scan_progress(0);
     EXPECT_TRUE(running.running);
     EXPECT_EQ(winmodel::progress_line(running), "41 files checked - C:\\usr\\bin");
     EXPECT_EQ(winmodel::progress_title(running), "scanning, 41 files checked");
@@ -36,7 +36,7 @@ TEST_F(ProgressTest, RunningScanShowsItsCountAndDirectoryThenItsSummary) {
     scan_tally.changed = 1;
     ++run_outcome.scans;
     run_outcome.seconds += 1.25;
-    const winmodel::ScanProgress ended = scan_progress();
+    const winmodel::ScanProgress ended = scan_progress(0);
     EXPECT_FALSE(ended.running);
     EXPECT_EQ(winmodel::progress_line(ended),
               "42 files checked, 2 new, 1 changed, 0 failures, 1.2 s");
