@@ -1,14 +1,15 @@
-// Screenshots of the program's three dialogs (the main window after a scan of a small drive, Set
-// Options, About) as PNG files, taken from the real widgets on the offscreen platform. They go to
-// the build directory, or to the directory FILEWARD_SCREENSHOT_DIR names (the README's pictures
-// in docs/ are made so). The offscreen platform has no window manager, so the title bar a
-// desktop would draw is painted above each grab, with the window's own title. The test
-// fails when a dialog cannot be drawn or written.
+// Screenshots of the program's three dialogs (the main window after a scan of a small drive that
+// found a changed file, Set Options, About) as PNG files, taken from the real widgets on the
+// offscreen platform. They go to the build directory, or to the directory FILEWARD_SCREENSHOT_DIR
+// names (the README's pictures in docs/ are made so). The offscreen platform has no window manager,
+// so the title bar a desktop would draw is painted above each grab, with the window's own title.
+// The test fails when a dialog cannot be drawn or written.
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 
+#include "app/run_outcome.h"
 #include "program_fixture.h"
 
 namespace qt_test {
@@ -67,12 +68,35 @@ TEST_F(ScreenshotTest, WritesThePngOfEachOfTheProgramsDialogs) {
         ADD_FAILURE() << "no About item in the system menu";
         return true;
     };
-    const int code = run_program_with(
-        {shown(0), click(0, start_button_id), scan_ended(), shoot(0, "main-window.png"),
-         click(0, options_button_id), shown(1), shoot(1, "options.png"), click(1, DID_CANCEL),
-         shown(0), open_about, shown(1), shoot(1, "about.png"), click(1, about_ok_id), shown(0),
-         click(0, exit_button_id), answer_box("Exiting Fileward", by_click(QMessageBox::Yes))});
-    EXPECT_EQ(code, 0);
+    const auto change_a_file = [this] {
+        write_file("c/sub/B.EXE", "changed");
+        return true;
+    };
+    // The status bar has the second scan's summary.
+    const auto summary_shown = [this] {
+        return frame(main_window())->progress_label()->text().contains(QStringLiteral("1 changed"));
+    };
+    const int code = run_program_with({shown(0),
+                                       click(0, start_button_id),
+                                       scan_ended(),
+                                       change_a_file,
+                                       click(0, start_button_id),
+                                       scan_ended(),
+                                       summary_shown,
+                                       shoot(0, "main-window.png"),
+                                       click(0, options_button_id),
+                                       shown(1),
+                                       shoot(1, "options.png"),
+                                       click(1, DID_CANCEL),
+                                       shown(0),
+                                       open_about,
+                                       shown(1),
+                                       shoot(1, "about.png"),
+                                       click(1, about_ok_id),
+                                       shown(0),
+                                       click(0, exit_button_id),
+                                       answer_box("Exiting Fileward", by_click(QMessageBox::Yes))});
+    EXPECT_EQ(code, exit_changed);
     ASSERT_EQ(shots.size(), 3u);
     for (const Shot& shot : shots) {
         const QImage written(shot.path);
