@@ -110,10 +110,7 @@ TEST_F(Deletion, MergeSharesAnEqualKeyAcrossTheSeam) {
 
 TEST_F(Deletion, MergeRelinksTheLevelAndMovesCursors) {
     // Three leaves of two entries; the middle one merges into the first.
-    std::vector<ImageEntry> entries;
-    for (int i = 0; i < 6; ++i) {
-        entries.push_back({std::string(1, static_cast<char>('a' + i)), i});
-    }
+    const std::vector<ImageEntry> entries = letter_entries(6, 'a');
     BTree* tree = open_image(make_tree(entries, 2, 4, 512));
     BTree* watcher = bt_open(name.c_str(), nullptr);
     int32_t value = 0;
@@ -193,10 +190,7 @@ TEST_F(Deletion, RootThatLosesItsOnlyChildLeavesAnEmptyTree) {
 }
 
 TEST_F(Deletion, EmptiedLeftmostLeafHandsItsPlaceToTheNextChild) {
-    std::vector<ImageEntry> entries;
-    for (int i = 0; i < 9; ++i) {
-        entries.push_back({std::string(30, static_cast<char>('a' + i)), i});
-    }
+    const std::vector<ImageEntry> entries = letter_entries(9, 'a', 30);
     // Leaves of one entry hold 46 bytes, far below the threshold, but a neighbour of 2 entries
     // plus this one would merge; one entry per leaf and three per root slot keep it simple.
     BTree* tree = open_image(make_tree(entries, 1, 8, 512));

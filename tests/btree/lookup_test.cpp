@@ -153,10 +153,7 @@ TEST_F(Lookup, NegativeValueAloneAtTheEndIsNotReported) {
 }
 
 TEST_F(Lookup, ReadFailureDuringTheDescentIsReported) {
-    std::vector<ImageEntry> entries;
-    for (int i = 0; i < 40; ++i) {
-        entries.push_back({std::string(1, static_cast<char>('A' + i)), i});
-    }
+    const std::vector<ImageEntry> entries = letter_entries(40, 'A');
     BTree* tree = open_image(make_tree(entries, 4, 4, 128));
     ASSERT_NE(tree, nullptr);
     const BTreeCursor before = tree->cursor;

@@ -25,6 +25,14 @@ void link_level(std::vector<ImageNode>& nodes, size_t first) {
 
 }  // namespace
 
+std::vector<ImageEntry> letter_entries(int count, char first, size_t width) {
+    std::vector<ImageEntry> entries;
+    for (int i = 0; i < count; ++i) {
+        entries.push_back({std::string(width, static_cast<char>(first + i)), i});
+    }
+    return entries;
+}
+
 TreeImage make_tree(const std::vector<ImageEntry>& sorted, int per_leaf, int per_inner,
                     int16_t page_size) {
     TreeImage image;

@@ -28,6 +28,10 @@ struct TreeImage {
     uint32_t last_page() const;
 };
 
+// count entries in ascending order: entry i has the key of `width` copies of the letter
+// first + i, and the value i.
+std::vector<ImageEntry> letter_entries(int count, char first, size_t width = 1);
+
 // A tree over entries given in ascending order: leaves of per_leaf entries, inner nodes of up to
 // per_inner + 1 children, each inner slot holding the first entry below its child.
 TreeImage make_tree(const std::vector<ImageEntry>& sorted, int per_leaf, int per_inner,
