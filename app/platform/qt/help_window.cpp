@@ -8,7 +8,9 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+#include <set>
 
 #include "app/platform/qt/pointer_icons.h"
 
@@ -33,7 +35,7 @@ QString help_paragraphs(const std::string& text) {
     return out;
 }
 
-HelpWindow::HelpWindow() : contents_(new QListWidget), title_(new QLabel), text_(new QTextBrowser) {
+HelpWindow::HelpWindow() : contents_(new QTreeWidget), title_(new QLabel), text_(new QTextBrowser) {
     setWindowFlag(Qt::Window);
     setWindowIcon(program_icon());
     QFont heading = title_->font();
@@ -45,12 +47,15 @@ HelpWindow::HelpWindow() : contents_(new QListWidget), title_(new QLabel), text_
     text_->setOpenLinks(false);
     text_->setLineWrapMode(QTextEdit::WidgetWidth);
     contents_->setAccessibleName(QStringLiteral("Contents"));
-    QObject::connect(contents_, &QListWidget::currentItemChanged,
-                     [this](QListWidgetItem* item, QListWidgetItem*) {
-                         if (item != nullptr && !showing_) {
-                             show_library_panel(static_cast<USHORT>(item->data(kIdRole).toUInt()));
-                         }
-                     });
+    contents_->setHeaderHidden(true);
+    contents_->setRootIsDecorated(false);
+    QObject::connect(
+        contents_, &QTreeWidget::currentItemChanged,
+        [this](QTreeWidgetItem* item, QTreeWidgetItem*) {
+            if (item != nullptr && !showing_) {
+                show_library_panel(static_cast<USHORT>(item->data(0, kIdRole).toUInt()));
+            }
+        });
 
     auto* panel = new QWidget;
     auto* panel_layout = new QVBoxLayout(panel);
@@ -71,10 +76,10 @@ HelpWindow::HelpWindow() : contents_(new QListWidget), title_(new QLabel), text_
 }
 
 void HelpWindow::show_panel(const winmodel::HelpPanelRequest& panel,
-                            const winmodel::HelpLibrary* library, const QWidget* beside) {
+                            const winmodel::HelpInstanceState* instance, const QWidget* beside) {
     setWindowTitle(QString::fromStdString(panel.window_title));
-    if (library != nullptr && library != shown_library_) {
-        fill_contents(*library);
+    if (instance != nullptr && instance != shown_instance_) {
+        fill_contents(*instance);
     }
     title_->setText(QString::fromStdString(panel.panel_title));
     text_->setPlainText(help_paragraphs(panel.panel_text));
@@ -82,9 +87,10 @@ void HelpWindow::show_panel(const winmodel::HelpPanelRequest& panel,
     text_->setAccessibleName(title_->text());
     showing_ = true;
     contents_->setCurrentItem(nullptr);
-    for (int row = 0; row < contents_->count(); ++row) {
-        if (contents_->item(row)->data(kIdRole).toUInt() == panel.panel_id) {
-            contents_->setCurrentRow(row);
+    for (QTreeWidgetItemIterator it(contents_); *it != nullptr; ++it) {
+        if ((*it)->data(0, kIdRole).toUInt() == panel.panel_id) {
+            contents_->setCurrentItem(*it);
+            break;
         }
     }
     showing_ = false;
@@ -96,15 +102,37 @@ void HelpWindow::show_panel(const winmodel::HelpPanelRequest& panel,
     activateWindow();
 }
 
-void HelpWindow::fill_contents(const winmodel::HelpLibrary& library) {
-    shown_library_ = &library;
-    panels_ = library.panels;
+void HelpWindow::fill_contents(const winmodel::HelpInstanceState& instance) {
+    shown_instance_ = &instance;
+    panels_ = instance.library.panels;
     showing_ = true;
     contents_->clear();
-    for (const auto& [id, panel] : panels_) {
-        auto* item = new QListWidgetItem(QString::fromStdString(panel.title), contents_);
-        item->setData(kIdRole, id);
+    std::set<USHORT> listed;
+    const auto add = [&](QTreeWidgetItem* parent, USHORT id) -> QTreeWidgetItem* {
+        const auto panel = panels_.find(id);
+        if (panel == panels_.end() || !listed.insert(id).second) {
+            return nullptr;
+        }
+        auto* item =
+            parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(contents_);
+        item->setText(0, QString::fromStdString(panel->second.title));
+        item->setData(0, kIdRole, id);
+        return item;
+    };
+    for (const auto& [window, entry] : instance.tables.windows) {
+        QTreeWidgetItem* top = add(nullptr, entry.ext_panel);
+        const auto subtable = instance.tables.subtables.find(entry.subtable);
+        if (subtable == instance.tables.subtables.end()) {
+            continue;
+        }
+        for (const auto& [control, panel] : subtable->second) {
+            add(top, panel);
+        }
     }
+    for (const auto& [id, panel] : panels_) {
+        add(nullptr, id);
+    }
+    contents_->expandAll();
     showing_ = false;
 }
 

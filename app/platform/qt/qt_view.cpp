@@ -193,7 +193,7 @@ void QtView::show_help_panel(const winmodel::HelpPanelRequest& panel) {
             beside = frame != nullptr && frame->isVisible() ? frame : nullptr;
         }
     }
-    window->show_panel(panel, state != nullptr ? &state->library : nullptr, beside);
+    window->show_panel(panel, state, beside);
 }
 
 void QtView::alarm(USHORT) {

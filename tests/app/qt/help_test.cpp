@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 #include <fstream>
 
 #include "app/platform/window/help_api.h"
@@ -21,7 +22,8 @@ class HelpTest : public QtViewTest {
         std::ofstream(library) << "Panels of the test\n"
                                   ".panel 501 Using Fileward\nThe main window.\n"
                                   ".panel 103 Start\nStarts a scan.\nIt walks every drive.\n"
-                                  "- one thread per extension\n";
+                                  "- one thread per extension\n"
+                                  ".panel 900 Not in a table\nAnything else.\n";
         HELPINIT init{sizeof(HELPINIT), 0, nullptr,        1, 0, 0, 0, 0,
                       "FILEWARD Help",  0, library.c_str()};
         help = WinCreateHelpInstance(hab, &init);
@@ -77,32 +79,34 @@ TEST_F(HelpTest, HelpWindowOpensBesideListsThePanelsAndClosesWithEscape) {
     QString chosen;
     bool beside = false;
     bool closed = false;
-    run(dialog, {[&] {
-                     if (!view->frame_widget(dialog)->isVisible()) {
-                         return false;
-                     }
-                     view->frame_widget(dialog)->move(0, 0);
-                     return true;
-                 },
-                 in_model([&] { WinSendMsg(help, HM_EXT_HELP, MPVOID, MPVOID); }),
-                 [&] { return view->help_window(help) != nullptr; },
-                 [&] {
-                     qtview::HelpWindow* window = view->help_window(help);
-                     const QRect main = view->frame_widget(dialog)->frameGeometry();
-                     beside = !window->frameGeometry().intersects(main);
-                     for (int row = 0; row < window->contents()->count(); ++row) {
-                         contents << window->contents()->item(row)->text();
-                     }
-                     window->contents()->setCurrentRow(0);
-                     chosen = window->panel_text();
-                     EXPECT_EQ(window->text_view()->lineWrapMode(), QTextEdit::WidgetWidth);
-                     QTest::keyClick(window->text_view(), Qt::Key_Escape);
-                     closed = !window->isVisible();
-                     return true;
-                 },
-                 dismiss(dialog)});
+    run(dialog,
+        {[&] {
+             if (!view->frame_widget(dialog)->isVisible()) {
+                 return false;
+             }
+             view->frame_widget(dialog)->move(0, 0);
+             return true;
+         },
+         in_model([&] { WinSendMsg(help, HM_EXT_HELP, MPVOID, MPVOID); }),
+         [&] { return view->help_window(help) != nullptr; },
+         [&] {
+             qtview::HelpWindow* window = view->help_window(help);
+             const QRect main = view->frame_widget(dialog)->frameGeometry();
+             beside = !window->frameGeometry().intersects(main);
+             for (QTreeWidgetItemIterator it(window->contents()); *it != nullptr; ++it) {
+                 contents << QString((*it)->parent() != nullptr ? "  " : "") + (*it)->text(0);
+             }
+             window->contents()->setCurrentItem(window->contents()->topLevelItem(0)->child(0));
+             chosen = window->panel_text();
+             EXPECT_EQ(window->text_view()->lineWrapMode(), QTextEdit::WidgetWidth);
+             QTest::keyClick(window->text_view(), Qt::Key_Escape);
+             closed = !window->isVisible();
+             return true;
+         },
+         dismiss(dialog)});
     EXPECT_TRUE(beside) << "the help window does not cover the window";
-    EXPECT_EQ(contents, (QStringList{"Start", "Using Fileward"}));
+    EXPECT_EQ(contents, (QStringList{"Using Fileward", "  Start", "Not in a table"}))
+        << "the window's help with its controls' below it, then the rest";
     EXPECT_EQ(chosen.toStdString(),
               "Starts a scan. It walks every drive.\n- one thread per extension")
         << "lines joined into a paragraph, a list item on its own line";
