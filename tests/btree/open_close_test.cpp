@@ -16,6 +16,7 @@
 #include "btree/records.h"
 #include "btree/tree.h"
 #include "child_deadline.h"
+#include "tests/support/not_regular_files.h"
 #include "tests/support/temp_tree.h"
 
 namespace {
@@ -176,18 +177,10 @@ TEST_F(IndexFiles, CreateOfAnOpenFileIsRefusedUnderAnySpelling) {
 // by every call without being opened: the open of the FIFO would block for ever, and bt_create
 // would truncate the device. The thing itself is left as it was.
 TEST_F(IndexFiles, NamesThatAreNotRegularFilesAreRefusedWithoutOpening) {
-    struct Case {
-        const char* file;
-        int (*make)(const char* path);
-    };
-    const Case cases[] = {
-        {"fifo.idx", [](const char* path) { return mkfifo(path, 0666); }},
-        {"directory.idx", [](const char* path) { return mkdir(path, 0777); }},
-        {"dev-null-link.idx", [](const char* path) { return symlink("/dev/null", path); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        const std::string path = dir.file(c.file);
+    int number = 0;
+    for (const NotARegularFile& c : not_regular_files) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.file("special" + std::to_string(++number) + ".idx");
         ASSERT_EQ(c.make(path.c_str()), 0);
         struct stat before;
         ASSERT_EQ(lstat(path.c_str(), &before), 0);

@@ -13,6 +13,7 @@
 #include "scan/index_backup.h"
 #include "scan/index_files.h"
 #include "scan_fixture.h"
+#include "tests/support/not_regular_files.h"
 
 namespace scan_test {
 namespace {
@@ -103,15 +104,6 @@ TEST_F(IndexAdapter, UnwritableDirectoryFailsCreateAndNextOpenWorksOnceFixed) {
 // index nor damage: the open fails at once (opening the FIFO would block for ever), nothing is
 // kept aside and nothing is created over it.
 TEST_F(IndexAdapter, IndexNameThatIsNotARegularFileIsLeftAloneAndFailsTheOpen) {
-    struct Case {
-        const char* what;
-        int (*make)(const char* path);
-    };
-    const Case cases[] = {
-        {"a FIFO", [](const char* path) { return mkfifo(path, 0666); }},
-        {"a directory", [](const char* path) { return mkdir(path, 0777); }},
-        {"a link to /dev/null", [](const char* path) { return symlink("/dev/null", path); }},
-    };
     const auto kept_as_damaged = [] {
         for (const fs::directory_entry& entry : fs::directory_iterator(".")) {
             if (entry.path().filename().string().starts_with(std::string(index_file_name) +
@@ -121,7 +113,7 @@ TEST_F(IndexAdapter, IndexNameThatIsNotARegularFileIsLeftAloneAndFailsTheOpen) {
         }
         return false;
     };
-    for (const Case& c : cases) {
+    for (const NotARegularFile& c : not_regular_files) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(c.make(index_file_name), 0);
         struct stat before;
