@@ -3,9 +3,11 @@
 // selections become select_list_item input; the selection shown is always the model's.
 //
 // Threads: main thread only.
+#include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <algorithm>
@@ -62,6 +64,24 @@ class ListBoxView : public QListView {
     void focusInEvent(QFocusEvent* event) override {
         QListView::focusInEvent(event);
         keep_current_visible();
+    }
+
+    // Ctrl+C copies the selected lines (the focused one may be another), one a line.
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!event->matches(QKeySequence::Copy)) {
+            QListView::keyPressEvent(event);
+            return;
+        }
+        QModelIndexList selected = selectionModel()->selectedRows();
+        std::sort(selected.begin(), selected.end());
+        QStringList lines;
+        for (const QModelIndex& index : selected) {
+            lines << index.data(Qt::DisplayRole).toString();
+        }
+        if (!lines.isEmpty()) {
+            QGuiApplication::clipboard()->setText(lines.join(u'\n'));
+        }
+        event->accept();
     }
 };
 

@@ -65,7 +65,7 @@ TEST_F(ListLinesTest, BothListsScrollToTheEndOfTheLongestLineAndExplainCutLines)
          dismiss(dialog)});
 }
 
-TEST_F(ListLinesTest, CtrlCCopiesTheSelectedLine) {
+TEST_F(ListLinesTest, CtrlCCopiesTheSelectedLineWhereverTheFocusIs) {
     const HWND dialog = load(1);
     fill(dialog, 150);
     WinSendDlgItemMsg(dialog, 150, LM_SELECTITEM, MPFROMSHORT(1), MPFROMSHORT(TRUE));
@@ -75,7 +75,9 @@ TEST_F(ListLinesTest, CtrlCCopiesTheSelectedLine) {
                  [&] {
                      QListView* list = widget<QListView>(dialog, 150);
                      list->setFocus();
-                     list->setCurrentIndex(list->model()->index(1, 0));
+                     // The focus on another line than the selected one.
+                     list->selectionModel()->setCurrentIndex(list->model()->index(0, 0),
+                                                             QItemSelectionModel::NoUpdate);
                      QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
                      copied = QApplication::clipboard()->text();
                      return true;
