@@ -79,8 +79,9 @@ GeneratedTree BenchPlace::generate(const std::string& name, int count, int direc
     }
     for (int i = 0; i < count; ++i) {
         const int dir = i % directories;
-        const fs::path dir_path =
-            tree.root / ("d" + std::to_string(dir / 20)) / ("s" + std::to_string(dir));
+        char dir_name[32];
+        std::snprintf(dir_name, sizeof dir_name, "d%d/s%d", dir / 20, dir);
+        const fs::path dir_path = tree.root / dir_name;
         if (i < directories) {
             fs::create_directories(dir_path);
         }
@@ -89,7 +90,8 @@ GeneratedTree BenchPlace::generate(const std::string& name, int count, int direc
             const double u = unit(random);
             size = std::min(largest, static_cast<size_t>(std::exp2(10.0 + 10.0 * u * u * u * u)));
         }
-        const std::string file = "f" + std::to_string(i) + "." + extensions[i % 3];
+        char file[32];
+        std::snprintf(file, sizeof file, "f%d.%s", i, extensions[i % 3]);
         std::ofstream out(dir_path / file, std::ios::binary);
         out.write(block.data() + (i * 4099) % shift_room, static_cast<std::streamsize>(size));
         if (!out.good()) {
