@@ -53,14 +53,9 @@ std::string method_name(const ::testing::TestParamInfo<Method>& info) {
 }
 
 TEST_P(Crc16MethodTest, GivesPublishedCheckValues) {
-    const struct {
-        const char* text;
-        uint16_t expected;
-    } cases[] = {{"", 0x0000}, {"123456789", 0xBB3D}, {"abc", 0x9738}};
-    for (const auto& c : cases) {
+    for (const Crc16CheckValue& c : crc16_check_values) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(crc(0, reinterpret_cast<const uint8_t*>(c.text), std::strlen(c.text)),
-                  c.expected);
+        EXPECT_EQ(crc(0, reinterpret_cast<const uint8_t*>(c.text), std::strlen(c.text)), c.crc);
     }
 }
 

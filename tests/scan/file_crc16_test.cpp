@@ -60,17 +60,13 @@ class FileCrc16Test : public ::testing::Test {
 };
 
 TEST_F(FileCrc16Test, GivesPublishedCheckValues) {
-    const struct {
-        const char* content;
-        uint16_t expected;
-    } cases[] = {{"", 0x0000}, {"123456789", 0xBB3D}, {"abc", 0x9738}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.content);
-        const auto* bytes = reinterpret_cast<const uint8_t*>(c.content);
-        const std::string path = dir.write("check", {bytes, bytes + std::strlen(c.content)});
+    for (const Crc16CheckValue& c : crc16_check_values) {
+        SCOPED_TRACE(c.text);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(c.text);
+        const std::string path = dir.write("check", {bytes, bytes + std::strlen(c.text)});
         uint16_t crc = 0;
         EXPECT_EQ(file_crc16(path.c_str(), crc), FILE_CRC16_DONE);
-        EXPECT_EQ(crc, c.expected);
+        EXPECT_EQ(crc, c.crc);
     }
 }
 
