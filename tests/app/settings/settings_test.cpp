@@ -14,6 +14,7 @@
 #include "app/platform/window/model.h"
 #include "app/platform/window/win.h"
 #include "tests/app/kernel/scoped_env.h"
+#include "tests/app/profile/stored_keys.h"
 
 namespace {
 
@@ -39,15 +40,6 @@ class SettingsTest : public testing::Test {
         WinDestroyMsgQueue(hmq);
         WinTerminate(hab);
         winmodel::configure({});
-    }
-
-    void store(const char* key, const char* value) {
-        ASSERT_EQ(PrfWriteProfileString(HINI_USERPROFILE, "FILEWARD", key, value), TRUE);
-    }
-    std::string stored(const char* key) {
-        char value[300];
-        PrfQueryProfileString(HINI_USERPROFILE, "FILEWARD", key, "(missing)", value, sizeof value);
-        return value;
     }
 
     void fill(USHORT id, const std::vector<std::string>& texts) {

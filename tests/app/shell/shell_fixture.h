@@ -23,6 +23,7 @@
 #include "app/shell_ids.h"
 #include "app/shell_state.h"
 #include "tests/app/kernel/scoped_env.h"
+#include "tests/app/profile/stored_keys.h"
 #include "tests/app/window/headless_services.h"
 
 namespace shell_test {
@@ -59,14 +60,6 @@ class ShellTest : public testing::Test {
         std::filesystem::current_path(old_directory);
     }
 
-    void store(const char* key, const std::string& value) {
-        ASSERT_EQ(PrfWriteProfileString(HINI_USERPROFILE, "FILEWARD", key, value.c_str()), TRUE);
-    }
-    std::string stored(const char* key) {
-        char value[300];
-        PrfQueryProfileString(HINI_USERPROFILE, "FILEWARD", key, "(missing)", value, sizeof value);
-        return value;
-    }
     // One extension only, so the lines of a scan come in a fixed order.
     void store_extensions(const Lines& extensions) {
         store("NumOfExt", std::to_string(extensions.size()));
