@@ -197,6 +197,15 @@ void FrameWidget::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange) {
         show_progress();
     }
+    if (event->type() == QEvent::PaletteChange) {
+        // A new theme: the controls' own colours are made for it again at the next refresh.
+        if (const winmodel::Window* frame = winmodel::find_window(handle_)) {
+            for (HWND child : frame->children) {
+                context_.mark_dirty(child);
+            }
+            context_.queue_input([] {});
+        }
+    }
     if (event->type() != QEvent::WindowStateChange || showing_model_) {
         return;
     }

@@ -72,6 +72,27 @@ TEST_F(LooksTest, ErrorListIsRedOnWhiteInALightPaletteAndReadableRedInADarkOne) 
     QApplication::setPalette(light);
 }
 
+TEST_F(LooksTest, ErrorListFollowsAThemeChangedWhileTheWindowIsOpen) {
+    const QPalette light = QApplication::palette();
+    const QPalette dark = dark_palette();
+    const HWND dialog = load(1);
+    paint_error_list_red(dialog);
+    QPalette shown;
+    run(dialog, {[&] {
+                     QApplication::setPalette(dark);
+                     return true;
+                 },
+                 [&] {
+                     shown = widget<QListView>(dialog, 150)->palette();
+                     return shown.color(QPalette::Base) == dark.color(QPalette::Base);
+                 },
+                 dismiss(dialog)});
+    QApplication::setPalette(light);
+    EXPECT_EQ(shown.color(QPalette::Base), dark.color(QPalette::Base));
+    EXPECT_GE(qtview::contrast_ratio(shown.color(QPalette::Text), shown.color(QPalette::Base)),
+              4.5);
+}
+
 // A side of a grabbed frame is whole when one of its two outermost lines of device pixels is
 // nearly all drawn in something darker than the list's white.
 bool side_is_whole(const QImage& image, bool vertical, bool far_side) {
