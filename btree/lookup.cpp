@@ -10,7 +10,7 @@
 
 int bt_compare_entry(const BTree* tree, const void* key, int16_t key_length, int32_t value,
                      const void* entry_key, int16_t entry_key_length, int32_t entry_value) {
-    const int by_key = tree->compare(key, key_length, entry_key, entry_key_length);
+    const int by_key = bt_tree_compare(tree, key, key_length, entry_key, entry_key_length);
     if (by_key != 0) {
         return by_key;
     }
@@ -133,8 +133,8 @@ int16_t bt_cursor_key_equals(BTree* tree, const void* key, int16_t key_length) {
         return bt_fail(BT_E_CURSOR, BT_AT_CURSOR_KEY);
     }
     const uint8_t* slot = bt_slot(page, tree->cursor.index);
-    const int16_t equal =
-        tree->compare(key, key_length, bt_slot_key(page, slot), bt_slot_key_length(slot)) == 0;
+    const int16_t equal = bt_tree_compare(tree, key, key_length, bt_slot_key(page, slot),
+                                          bt_slot_key_length(slot)) == 0;
     bt_page_release(page_file, page);
     return equal;
 }

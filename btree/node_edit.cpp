@@ -19,7 +19,7 @@ void set_slot_key_offset(uint8_t* slot, uint16_t offset) {
 
 bool keys_equal(const BTree* tree, const uint8_t* key_a, int16_t length_a, const uint8_t* key_b,
                 int16_t length_b) {
-    return tree->compare(key_a, length_a, key_b, length_b) == 0;
+    return bt_tree_compare(tree, key_a, length_a, key_b, length_b) == 0;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "btree/btree.h"
+#include "btree/compare.h"
 #include "btree/library.h"
 
 struct PageFile;
@@ -48,6 +49,15 @@ struct BTree {
     bt_compare_fn compare;  // as given, or bt_compare_keys
     BTreeCursor cursor;     // position of the last lookup, kept on its entry when entries move
 };
+
+// Orders two keys by the tree's comparison function; the default one is called inline.
+inline int bt_tree_compare(const BTree* tree, const void* key_a, int16_t length_a,
+                           const void* key_b, int16_t length_b) {
+    if (tree->compare == bt_compare_keys) {
+        return bt_compare_keys_inline(key_a, length_a, key_b, length_b);
+    }
+    return tree->compare(key_a, length_a, key_b, length_b);
+}
 
 // Hands the cursor of every handle on the tree's file that stands in page page_number to
 // move(BTreeCursor&), which keeps it on the entry it designated after entries of the page moved.
