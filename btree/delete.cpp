@@ -52,15 +52,16 @@ int16_t bt_delete(BTree* tree, const void* key, int16_t key_length, int32_t valu
 
 int16_t bt_delete_from_root(BTree* tree, const NodeEntry& entry) {
     const uint32_t root = tree->file->root_page;
-    bool leaf = false;
-    if (bt_descend_kind(tree, root, tree->file->height == 1, BT_AT_DELETE_ROOT, &leaf) != 1) {
+    DescentStep step{};
+    if (bt_descend_step(tree, entry, root, tree->file->height == 1, BT_AT_DELETE_ROOT, &step) !=
+        1) {
         return -1;
     }
     int16_t r;
-    if (leaf) {
+    if (step.leaf) {
         r = bt_delete_in_leaf(tree, entry, root, 0, 0);
     } else {
-        r = bt_delete_below(tree, entry, root, 0, 0);
+        r = bt_delete_below(tree, entry, root, step.child, step.position, 0, 0);
     }
     if (r == BT_DELETE_FREED) {
         r = bt_collapse_root(tree);
@@ -71,24 +72,19 @@ int16_t bt_delete_from_root(BTree* tree, const NodeEntry& entry) {
 namespace {
 
 // bt_delete_below for a page at `level` (0 = the root).
-int16_t delete_below(BTree* tree, const NodeEntry& entry, uint32_t page, uint32_t parent,
-                     int16_t parent_position, int level) {
-    int16_t p = 0;
-    const uint32_t child = bt_child_for(tree, entry, page, &p);
-    if (child == BT_NO_PAGE) {
-        return -1;
-    }
+int16_t delete_below(BTree* tree, const NodeEntry& entry, uint32_t page, uint32_t child, int16_t p,
+                     uint32_t parent, int16_t parent_position, int level) {
     // Leaves stand exactly at the bottom level.
-    bool leaf = false;
-    if (bt_descend_kind(tree, child, level + 2 == tree->file->height, BT_AT_DELETE_LEAF, &leaf) !=
-        1) {
+    DescentStep step{};
+    if (bt_descend_step(tree, entry, child, level + 2 == tree->file->height, BT_AT_DELETE_LEAF,
+                        &step) != 1) {
         return -1;
     }
     int16_t r;
-    if (leaf) {
+    if (step.leaf) {
         r = bt_delete_in_leaf(tree, entry, child, page, p);
     } else {
-        r = delete_below(tree, entry, child, page, p, level + 1);
+        r = delete_below(tree, entry, child, step.child, step.position, page, p, level + 1);
     }
     if (r == BT_DELETE_FREED) {
         r = bt_drop_freed_children(tree, page, p, parent, parent_position);
@@ -98,9 +94,9 @@ int16_t delete_below(BTree* tree, const NodeEntry& entry, uint32_t page, uint32_
 
 }  // namespace
 
-int16_t bt_delete_below(BTree* tree, const NodeEntry& entry, uint32_t page, uint32_t parent,
-                        int16_t parent_position) {
-    return delete_below(tree, entry, page, parent, parent_position, 0);
+int16_t bt_delete_below(BTree* tree, const NodeEntry& entry, uint32_t page, uint32_t child,
+                        int16_t position, uint32_t parent, int16_t parent_position) {
+    return delete_below(tree, entry, page, child, position, parent, parent_position, 0);
 }
 
 int16_t bt_delete_in_leaf(BTree* tree, const NodeEntry& entry, uint32_t leaf, uint32_t parent,

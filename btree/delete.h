@@ -15,8 +15,10 @@
 constexpr int16_t BT_DELETE_FREED = 3;
 
 int16_t bt_delete_from_root(BTree* tree, const NodeEntry& entry);
-int16_t bt_delete_below(BTree* tree, const NodeEntry& entry, uint32_t page, uint32_t parent,
-                        int16_t parent_position);
+// Deletes below the inner page `page`, through its child `child` at `position` (the step down
+// already chosen), and repairs `page` afterwards.
+int16_t bt_delete_below(BTree* tree, const NodeEntry& entry, uint32_t page, uint32_t child,
+                        int16_t position, uint32_t parent, int16_t parent_position);
 int16_t bt_delete_in_leaf(BTree* tree, const NodeEntry& entry, uint32_t leaf, uint32_t parent,
                           int16_t parent_position);
 int16_t bt_drop_freed_children(BTree* tree, uint32_t page, int16_t position, uint32_t parent,

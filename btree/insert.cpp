@@ -36,22 +36,19 @@ namespace {
 int16_t insert_below(BTree* tree, const NodeEntry& entry, uint32_t page, uint32_t parent,
                      int16_t parent_position, int level) {
     // Leaves stand exactly at the bottom level.
-    bool leaf = false;
-    if (bt_descend_kind(tree, page, level + 1 == tree->file->height, BT_AT_PAGE_INSERT, &leaf) !=
-        1) {
+    DescentStep step{};
+    if (bt_descend_step(tree, entry, page, level + 1 == tree->file->height, BT_AT_PAGE_INSERT,
+                        &step) != 1) {
         return -1;
     }
-    if (leaf) {
+    if (step.leaf) {
         return bt_page_insert(tree, entry, page, parent, parent_position);
     }
-    int16_t i = 0;
-    const uint32_t child = bt_child_for(tree, entry, page, &i);
-    if (child == BT_NO_PAGE) {
-        return -1;
-    }
+    const int16_t i = step.position;
+    const uint32_t child = step.child;
     int16_t r = insert_below(tree, entry, child, page, i, level + 1);
     if (bt_insert_changed_level(r)) {
-        r = bt_fix_separators(tree, page, i, parent, parent_position);
+        r = bt_fix_separators(tree, page, i, parent);
     }
     return r;
 }

@@ -63,36 +63,60 @@ int16_t bt_write_prev(BTree* tree, uint32_t page_number, uint32_t prev) {
     return write_u32_field(tree, page_number, BT_NODE_PREV, prev, BT_AT_WRITE_PREV);
 }
 
-uint32_t bt_child_for(BTree* tree, const NodeEntry& entry, uint32_t page_number,
-                      int16_t* position) {
-    uint32_t child = BT_NO_PAGE;
-    const int16_t r =
-        read_field(tree, page_number, PageKind::inner, BT_AT_CHILD_FOR, [&](const uint8_t* page) {
-            int16_t p = 0;
-            if (bt_node_find_entry(tree, entry, page, &p) == 0) {
-                *position = p;
-                child = bt_slot_child(bt_slot(page, p));
-            } else {
-                *position = static_cast<int16_t>(p - 1);
-                child = p == 0 ? bt_node_leftmost(page) : bt_slot_child(bt_slot(page, p - 1));
-            }
-        });
-    return r == 1 ? child : BT_NO_PAGE;
-}
-
-int16_t bt_descend_kind(BTree* tree, uint32_t page_number, bool bottom, int16_t where, bool* leaf) {
-    uint32_t leftmost = 0;
-    if (bt_read_leftmost(tree, page_number, &leftmost) != 1) {
+int16_t bt_descend_step(BTree* tree, const NodeEntry& entry, uint32_t page_number, bool bottom,
+                        int16_t where, DescentStep* step) {
+    PinnedPage pin = bt_node_pin(tree, page_number, PageKind::any, BT_AT_READ_LEFTMOST);
+    const uint8_t* page = pin.data();
+    if (page == nullptr) {
         return -1;
     }
+    const uint32_t leftmost = bt_node_leftmost(page);
     if (leftmost == BT_FREE_MARK) {
+        pin.give_back();
         return bt_fail(BT_E_FREE_PAGE, where);
     }
-    *leaf = leftmost == BT_LEAF_MARK;
-    if (*leaf != bottom) {
+    step->leaf = leftmost == BT_LEAF_MARK;
+    if (step->leaf != bottom) {
+        pin.give_back();
         return bt_fail(BT_E_DAMAGED, where);
     }
-    return 1;
+    if (!step->leaf && page_number == 0) {
+        pin.give_back();  // the header page, which no sound link names
+        return bt_fail(BT_E_DAMAGED, BT_AT_CHILD_FOR);
+    }
+    if (!step->leaf) {
+        // The slot equal to the entry, else the last slot before it, else the leftmost child.
+        int16_t p = 0;
+        if (bt_node_find_entry(tree, entry, page, &p) != 0) {
+            --p;
+        }
+        step->position = p;
+        step->child = p < 0 ? leftmost : bt_slot_child(bt_slot(page, p));
+    }
+    return pin.give_back();
+}
+
+int16_t bt_position_in_parent(BTree* tree, uint32_t parent, uint32_t child, int16_t* position) {
+    PinnedPage pin = bt_node_pin(tree, parent, PageKind::inner, BT_AT_FIX_SEPARATORS);
+    const uint8_t* page = pin.data();
+    if (page == nullptr) {
+        return -1;
+    }
+    int16_t found = 0;
+    const int16_t count = bt_node_count(page);
+    if (*position >= 0 && *position < count && bt_slot_child(bt_slot(page, *position)) == child) {
+        found = 1;
+    } else if (count >= 0 && bt_node_leftmost(page) == child) {
+        *position = -1;
+        found = 1;
+    }
+    for (int16_t i = 0; !found && i < count; ++i) {
+        if (bt_slot_child(bt_slot(page, i)) == child) {
+            *position = i;
+            found = 1;
+        }
+    }
+    return pin.give_back() == 1 ? found : -1;
 }
 
 int16_t bt_leftmost_leaf(BTree* tree, uint32_t page_number, uint32_t* leaf) {

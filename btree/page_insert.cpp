@@ -134,6 +134,15 @@ int16_t bt_page_insert(BTree* tree, const NodeEntry& entry, uint32_t page_number
 
 int16_t bt_overflow(BTree* tree, const NodeEntry& entry, uint32_t page_number, uint8_t* page,
                     int16_t p, uint32_t parent, int16_t parent_position) {
+    if (parent != 0 && parent_position == BT_POSITION_UNKNOWN) {
+        const int16_t found = bt_position_in_parent(tree, parent, page_number, &parent_position);
+        if (found == -1) {
+            return -1;
+        }
+        if (found == 0) {
+            parent = 0;
+        }
+    }
     const int16_t right = bt_shift_right(tree, entry, page, p, parent, parent_position);
     if (right == -1 || right == BT_INSERT_SHIFT_PLACED) {
         return right;

@@ -28,8 +28,13 @@ inline bool bt_insert_changed_level(int16_t outcome) {
            outcome == BT_INSERT_SHIFT_PLACED;
 }
 
+// A parent position that is looked up in the parent only when the page overflows, the one case
+// that needs it: a page without a place there is then treated as having no parent.
+constexpr int16_t BT_POSITION_UNKNOWN = INT16_MIN;
+
 // parent = 0 means the page is the root, or that its place in the parent is not known; then no
-// entry moves to a sibling. parent_position is the slot the page hangs from (-1 = leftmost).
+// entry moves to a sibling. parent_position is the slot the page hangs from (-1 = leftmost), or
+// BT_POSITION_UNKNOWN.
 int16_t bt_page_insert(BTree* tree, const NodeEntry& entry, uint32_t page_number, uint32_t parent,
                        int16_t parent_position);
 

@@ -26,31 +26,6 @@ bool holds_separator(const BTree* tree, const uint8_t* page, const NodeEntry& se
            bt_slot_child(bt_slot(page, q)) == separator.child;
 }
 
-// The position child hangs from in parent (-1 = leftmost child), trying *position first. 1 = found,
-// 0 = child has no place in parent, -1 = error.
-int16_t position_in_parent(BTree* tree, uint32_t parent, uint32_t child, int16_t* position) {
-    PinnedPage pin = bt_node_pin(tree, parent, PageKind::inner, BT_AT_FIX_SEPARATORS);
-    const uint8_t* page = pin.data();
-    if (page == nullptr) {
-        return -1;
-    }
-    int16_t found = 0;
-    const int16_t count = bt_node_count(page);
-    if (*position >= 0 && *position < count && bt_slot_child(bt_slot(page, *position)) == child) {
-        found = 1;
-    } else if (count >= 0 && bt_node_leftmost(page) == child) {
-        *position = -1;
-        found = 1;
-    }
-    for (int16_t i = 0; !found && i < count; ++i) {
-        if (bt_slot_child(bt_slot(page, i)) == child) {
-            *position = i;
-            found = 1;
-        }
-    }
-    return pin.give_back() == 1 ? found : -1;
-}
-
 // Inserts child K's separator (the first entry of the first leaf below K, duplicates flag 1)
 // into page P, and tells where it went. Returns the insertion's outcome.
 int16_t add_separator(BTree* tree, uint32_t page_number, const uint8_t* page, uint32_t child,
@@ -113,8 +88,7 @@ uint32_t child_at(const uint8_t* page, int j) {
 
 }  // namespace
 
-int16_t bt_fix_separators(BTree* tree, uint32_t page, int16_t i, uint32_t parent,
-                          int16_t parent_position) {
+int16_t bt_fix_separators(BTree* tree, uint32_t page, int16_t i, uint32_t parent) {
     constexpr int16_t where = BT_AT_FIX_SEPARATORS;
     int16_t result = 1;
     PinnedPage p;
@@ -157,23 +131,12 @@ int16_t bt_fix_separators(BTree* tree, uint32_t page, int16_t i, uint32_t parent
         if (walked > level_pages) {
             return bt_fail(BT_E_DAMAGED, where);
         }
-        // P's place in its parent is found afresh for every separator: an earlier insertion may
-        // have moved P's own separator, and a page made by a split has none yet. Without a place
-        // the insertion moves nothing to siblings: it fits or splits.
-        uint32_t insert_parent = parent;
-        int16_t insert_position = parent_position;
-        if (parent != 0) {
-            const int16_t found = position_in_parent(tree, parent, p_number, &insert_position);
-            if (found == -1) {
-                return -1;
-            }
-            if (found == 0) {
-                insert_parent = 0;
-            }
-        }
+        // P's place in its parent is found afresh for every separator that overflows P: an
+        // earlier insertion may have moved P's own separator, and a page made by a split has none
+        // yet. Without a place the insertion moves nothing to siblings: it fits or splits.
         Landed landed = Landed::here;
-        const int16_t r = add_separator(tree, p_number, p.data(), k, insert_parent, insert_position,
-                                        &landed, where);
+        const int16_t r =
+            add_separator(tree, p_number, p.data(), k, parent, BT_POSITION_UNKNOWN, &landed, where);
         if (r == -1) {
             return -1;
         }

@@ -11,9 +11,9 @@
 
 // Gives every child of inner page P (and every page after them at that level up to P's right
 // neighbour's first child) that lacks a slot one. i is the child descended into. The result is
-// the outcome for P's level: 1, a BT_INSERT_* outcome or -1.
-int16_t bt_fix_separators(BTree* tree, uint32_t page, int16_t i, uint32_t parent,
-                          int16_t parent_position);
+// the outcome for P's level: 1, a BT_INSERT_* outcome or -1. parent is P's parent (0 for the
+// root); P's place in it is looked up when a separator overflows P.
+int16_t bt_fix_separators(BTree* tree, uint32_t page, int16_t i, uint32_t parent);
 
 // Puts new roots above the root level until one root stands above the whole top level.
 int16_t bt_grow_root(BTree* tree);
