@@ -20,6 +20,7 @@
 #include "app/shell_state.h"
 #include "app/shell_texts.h"
 #include "app/signal_watch.h"
+#include "app/user_data_move.h"
 #include "scan/index_files.h"
 #include "scan/scan_threads.h"
 #include "scan/shown_name.h"
@@ -106,21 +107,23 @@ int run_program(bool headless) {
         WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, one_copy_text, one_copy_caption, 0,
                       MB_OK | MB_ERROR);
         run_outcome.second_copy = true;
-    } else if (!index_lock.acquire()) {
-        // Another copy uses this index, started with another runtime directory.
+    } else if (!index_lock.acquire() || !lock_home_index()) {
+        // Another copy uses this index, or the home directory's index that was to move here,
+        // started with another runtime directory.
         WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, one_copy_text, one_copy_caption, 0,
                       MB_OK | MB_ERROR);
         run_outcome.second_copy = true;
         DosSemClear(single_instance);
     } else {
         DosSemSet(single_instance);
-        if (drive_map_usable(headless)) {
+        if (drive_map_usable(headless) && move_home_files(headless)) {
             check_profile(headless);
             // Without a display, nothing could happen after a scan unless the timer is on: the
             // end of scan then ends the program instead of waiting for ever.
             end_after_scan = headless ? 1 : 0;
             const HWND dialog =
                 WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, CHKSUMDLGPROC, 0, main_dialog_id, nullptr);
+            show_home_files_move(dialog);
             const HPOINTER icon = WinLoadPointer(HWND_DESKTOP, 0, icon_pointer_id);
             WinSendMsg(dialog, WM_SETICON, MPFROMLONG(icon), MPVOID);
             help_instance = create_help();

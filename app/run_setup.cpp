@@ -12,6 +12,7 @@
 #include "app/platform/kernel/drive_map.h"
 #include "app/run_options.h"
 #include "app/scan_outputs.h"
+#include "app/user_data_move.h"
 #include "scan/shown_name.h"
 
 namespace {
@@ -43,6 +44,19 @@ bool enter_directory(const std::string& directory, bool create, std::string* why
     return true;
 }
 
+// $HOME without its trailing slashes; empty when it is unset or not absolute.
+std::string home_directory() {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/') {
+        return {};
+    }
+    std::string directory = home;
+    while (directory.size() > 1 && directory.back() == '/') {
+        directory.pop_back();
+    }
+    return directory;
+}
+
 DriveMap drive_map_of(const CommandLine& line) {
     DriveMap map;
     for (const auto& [letter, directory] : line.drives) {
@@ -58,11 +72,8 @@ std::string user_data_directory() {
     if (data_home != nullptr && data_home[0] == '/') {
         return std::string(data_home) + "/fileward";
     }
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') {
-        return std::string(home) + "/.local/share/fileward";
-    }
-    return {};
+    const std::string home = home_directory();
+    return home.empty() ? home : home + "/.local/share/fileward";
 }
 
 bool set_up_run(const CommandLine& line, std::string* why) {
@@ -72,6 +83,8 @@ bool set_up_run(const CommandLine& line, std::string* why) {
     if (!line.directory.empty() && !enter_directory(line.directory, false, why)) {
         return false;
     }
+    // Only a run that works in the user data directory takes the home directory's files there.
+    plan_home_files_move(line.user_data && line.directory.empty() ? home_directory() : "");
     if (line.drives_given) {
         drive_map_replace(drive_map_of(line));
     }

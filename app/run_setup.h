@@ -13,5 +13,6 @@
 std::string user_data_directory();
 
 // Applies line to the run. False, with why (a sentence naming the directory), when the working
-// directory it asks for cannot be made or entered; nothing is changed then.
+// directory it asks for cannot be made or entered; nothing is changed then. A run in the user
+// data directory plans the move of the files the home directory holds (user_data_move.h).
 bool set_up_run(const CommandLine& line, std::string* why);
