@@ -15,6 +15,7 @@
 #include "app/platform/terminal/terminal_view.h"
 #include "app/platform/window/input.h"
 #include "app/platform/window/message_box.h"
+#include "app/platform/window/tab_order.h"
 #include "app/platform/window/win_api.h"
 
 // curses comes after the project's headers: it defines TRUE and FALSE as macros.
@@ -158,39 +159,11 @@ bool TerminalView::on_key(int key, bool is_char, bool alt) {
     }
 }
 
+// The model's reading order, the one every view moves the focus in.
 bool TerminalView::move_focus(bool forward) {
     const HWND dialog = active_dialog();
-    const std::vector<FrameLayout> layouts = lay_out_screen();
-    const FrameLayout* layout = layout_of(layouts, dialog);
-    if (layout == nullptr) {
-        return false;
-    }
-    std::vector<PlacedControl> stops;
-    for (const PlacedControl& placed : layout->controls) {
-        const winmodel::Window* w = winmodel::find_window(placed.handle);
-        if (w != nullptr && (w->style & WS_TABSTOP) && winmodel::accepts_input(placed.handle)) {
-            stops.push_back(placed);
-        }
-    }
-    if (stops.empty()) {
-        return false;
-    }
-    std::stable_sort(stops.begin(), stops.end(),
-                     [](const PlacedControl& a, const PlacedControl& b) {
-                         return a.cells.row != b.cells.row ? a.cells.row < b.cells.row
-                                                           : a.cells.col < b.cells.col;
-                     });
-    const HWND focus = WinQueryFocus(HWND_DESKTOP);
-    const auto at = std::find_if(stops.begin(), stops.end(),
-                                 [focus](const PlacedControl& p) { return p.handle == focus; });
-    size_t next = 0;
-    if (at != stops.end()) {
-        const size_t here = static_cast<size_t>(at - stops.begin());
-        next = forward ? (here + 1) % stops.size() : (here + stops.size() - 1) % stops.size();
-    } else if (!forward) {
-        next = stops.size() - 1;
-    }
-    return WinSetFocus(HWND_DESKTOP, stops[next].handle) != 0;
+    const HWND next = winmodel::next_tab_stop(dialog, WinQueryFocus(HWND_DESKTOP), forward);
+    return next != 0 && WinSetFocus(HWND_DESKTOP, next) != 0;
 }
 
 bool TerminalView::press_mnemonic(wchar_t letter) {
