@@ -13,9 +13,9 @@
 //    to the last page either in the tree or on the free list.
 // It streams: each page is copied out of the pool into one of two page buffers while it is
 // checked, and what it keeps besides is one bit per page of the file (reached or not), the page
-// numbers of each level, and, for the separators, one root-to-leaf path with the inner slots that
-// wait for the first entry of the next leaf. So its memory is a small fraction of the index's
-// size, whatever the pool holds.
+// numbers of the level being read and of the level above it, and, for the separators, one
+// root-to-leaf path with the inner slots that wait for the first entry of the next leaf. So its
+// memory is a small fraction of the index's size, whatever the pool holds.
 #include "btree/checker.h"
 
 #include <algorithm>
