@@ -50,6 +50,28 @@ class UserDataMoveTest : public FilewardTest {
         return run_with({"--scan", "--user-data"}, View::headless, user_environment());
     }
 
+    // Makes the user data directory's parent a link to a new directory on another file system
+    // than the tree's, removed at the end of the test. False when there is none.
+    bool data_on_another_file_system() {
+        char pattern[] = "/dev/shm/fileward-e2e-XXXXXX";
+        struct stat tree {};
+        struct stat shm {};
+        if (stat(env.tree().path().c_str(), &tree) != 0 || stat("/dev/shm", &shm) != 0 ||
+            tree.st_dev == shm.st_dev || mkdtemp(pattern) == nullptr) {
+            return false;
+        }
+        other_ = pattern;
+        fs::create_symlink(other_, data_home());
+        return true;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::permissions(work(), fs::perms::owner_all, ignored);
+        if (!other_.empty()) {
+            fs::remove_all(other_, ignored);
+        }
+    }
+
     // The bytes of every file in directory, by name.
     static std::map<std::string, std::string> files_of(const std::string& directory) {
         std::map<std::string, std::string> files;
@@ -61,6 +83,9 @@ class UserDataMoveTest : public FilewardTest {
         }
         return files;
     }
+
+  private:
+    std::string other_;  // the directory on another file system, or empty
 };
 
 TEST_F(UserDataMoveTest, HomeFilesMoveOnceAndTheMovedIndexIsTheBaseline) {
@@ -164,58 +189,75 @@ TEST_F(UserDataMoveTest, HomeIndexLockedByAnotherCopyRefusesTheRun) {
 // The user data directory on another file system: the files are copied there, and the originals
 // removed once the copies are whole.
 TEST_F(UserDataMoveTest, HomeFilesMoveAcrossFileSystems) {
-    char pattern[] = "/dev/shm/fileward-e2e-XXXXXX";
-    struct stat tree {};
-    struct stat shm {};
-    if (stat(env.tree().path().c_str(), &tree) != 0 || stat("/dev/shm", &shm) != 0 ||
-        tree.st_dev == shm.st_dev || mkdtemp(pattern) == nullptr) {
+    if (!data_on_another_file_system()) {
         GTEST_SKIP() << "no other file system to move to";
     }
-    const std::string other = pattern;
-    fs::create_symlink(other, data_home());
     scan_in_home();
     const std::map<std::string, std::string> before = files_of(work());
 
     const RunResult moved = scan_in_user_data();
-    std::map<std::string, std::string> after = files_of(data());
-    fs::remove_all(other);
     ASSERT_EQ(moved.status, 0) << moved;
     EXPECT_TRUE(contains(moved.standard_output, " 0 new,")) << moved;
     EXPECT_TRUE(fs::is_empty(work()));
+    const std::map<std::string, std::string> after = files_of(data());
     EXPECT_EQ(after.at("fileward.idx.bak"), before.at("fileward.idx"));
     EXPECT_EQ(after.at("FILEWARD.RPT").substr(0, before.at("FILEWARD.RPT").size()),
               before.at("FILEWARD.RPT"));
 }
 
+// The program runs as a user for whom file modes hold, so a file or directory can refuse it.
 class FailedUserDataMoveTest : public UserDataMoveTest {
   protected:
-    void TearDown() override {
-        std::error_code ignored;
-        fs::permissions(work(), fs::perms::owner_all, ignored);
+    void SetUp() override {
+        UserDataMoveTest::SetUp();
+        run_as_unprivileged();
+    }
+
+    void expect_every_file_where_it_was(const RunResult& failed,
+                                        const std::map<std::string, std::string>& home) {
+        EXPECT_EQ(failed.status, 3) << failed;
+        EXPECT_TRUE(contains(failed.standard_error, "fileward: could not scan: ")) << failed;
+        EXPECT_EQ(files_of(work()), home);
+        for (const std::string& name : home_files) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(data() + "/" + name))) << name;
+        }
     }
 };
 
 // A home directory the program cannot change: nothing moves, nothing is scanned into an empty
 // index, and the run ends with status 3 saying why.
 TEST_F(FailedUserDataMoveTest, EveryFileStaysWhereItWasAndTheRunCannotScan) {
-    run_as_unprivileged();
-    if (IsSkipped()) {
-        return;
-    }
     scan_in_home();
     const std::map<std::string, std::string> home = files_of(work());
     fs::permissions(work(), fs::perms::owner_read | fs::perms::owner_exec);
 
     const RunResult failed = scan_in_user_data();
-    EXPECT_EQ(failed.status, 3) << failed;
-    EXPECT_TRUE(contains(failed.standard_error, "fileward: could not scan: the index " +
-                                                    index_path() + " could not be moved to " +
-                                                    data() + ": Permission denied"))
+    expect_every_file_where_it_was(failed, home);
+    EXPECT_TRUE(contains(
+        failed.standard_error,
+        "the index " + index_path() + " could not be moved to " + data() + ": Permission denied"))
         << failed;
-    EXPECT_EQ(files_of(work()), home);
-    for (const std::string& name : home_files) {
-        EXPECT_FALSE(fs::exists(fs::symlink_status(data() + "/" + name))) << name;
+}
+
+// Across file systems the index is copied first; a last good copy that cannot be read then fails
+// the move part way, and the index's copy is removed again.
+TEST_F(FailedUserDataMoveTest, CopyThatFailsPartWayIsTakenBack) {
+    if (!data_on_another_file_system()) {
+        GTEST_SKIP() << "no other file system to move to";
     }
+    scan_in_home();
+    const std::map<std::string, std::string> home = files_of(work());
+    fs::permissions(work() + "/fileward.idx.bak", fs::perms::none);
+    struct stat tree {};
+    ASSERT_EQ(stat(env.tree().path().c_str(), &tree), 0);
+    ASSERT_EQ(chown(fs::read_symlink(data_home()).c_str(), tree.st_uid, tree.st_gid), 0);
+
+    const RunResult failed = scan_in_user_data();
+    fs::permissions(work() + "/fileward.idx.bak", fs::perms::owner_read | fs::perms::owner_write);
+    expect_every_file_where_it_was(failed, home);
+    EXPECT_TRUE(contains(failed.standard_error, "the last good copy " + index_path() + ".bak"))
+        << failed;
+    EXPECT_TRUE(fs::is_directory(data())) << "the move was tried";
 }
 
 }  // namespace
