@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,6 +41,16 @@ int open_for_scan(const char* path, const FileIo& io) {
     return io.open(path, kFlags);
 }
 
+// True when the file's first byte can be read without waiting for the disk (RWF_NOWAIT), or the
+// file is empty. A file whose start is cached is taken to be cached whole, as after an earlier
+// scan: asking for it again would only cost the kernel a walk over its cached pages. A kernel or
+// file system without RWF_NOWAIT gives an error, so the file is asked for.
+bool starts_in_page_cache(int fd) {
+    char byte = 0;
+    iovec first{&byte, 1};
+    return preadv2(fd, &first, 1, 0, RWF_NOWAIT) >= 0;
+}
+
 struct OpenFile {
     int fd;
     ~OpenFile() {
@@ -69,8 +80,10 @@ void FileCrc16Reader::hint(const char* path) {
     if (fd < 0) {
         return;
     }
-    // Advice only: a kernel that ignores it reads the file when it is read.
-    posix_fadvise(fd, 0, hinted_bytes, POSIX_FADV_WILLNEED);
+    if (!starts_in_page_cache(fd)) {
+        // Advice only: a kernel that ignores it reads the file when it is read.
+        posix_fadvise(fd, 0, hinted_bytes, POSIX_FADV_WILLNEED);
+    }
     hinted_.push_back({path, fd});
 }
 

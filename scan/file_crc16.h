@@ -52,8 +52,9 @@ class FileCrc16Reader {
     // A file that was hinted is read through the descriptor its hint opened.
     uint16_t read(const char* path, uint16_t& crc, const unsigned long long* device = nullptr);
 
-    // Opens the file at path as read does and asks the kernel to read its first hinted_bytes
-    // (POSIX_FADV_WILLNEED) while the caller goes on. Hints are taken in order: the read of a
+    // Opens the file at path as read does and, unless its start is in the page cache already,
+    // asks the kernel to read its first hinted_bytes (POSIX_FADV_WILLNEED) while the caller goes
+    // on. Hints are taken in order: the read of a
     // hinted path closes the hints made before it that were never read. At most max_hinted are
     // held open (a hint beyond them is dropped), and one that cannot be opened is dropped: the
     // read then opens the file itself, and reports what that open finds.
