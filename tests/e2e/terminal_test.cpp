@@ -288,6 +288,28 @@ TEST_F(TerminalTest, RunsInTmuxAsAUserWould) {
 // Ctrl+Z under a parent in the same process group (a make, a shell script): the parent stops at
 // once, so the shell may take the terminal back before the program has given it back. The
 // program must still stop exactly once and come back drawn after fg.
+// The state letter of the process running FILEWARD_PROGRAM in directory ('S' sleeping, 'T'
+// stopped, ...), from /proc; 0 when there is none.
+char program_state_in(const std::string& directory) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path program = fs::canonical(FILEWARD_PROGRAM, error);
+    const fs::path place = fs::canonical(directory, error);
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
+        const fs::path proc = entry.path();
+        if (fs::read_symlink(proc / "exe", error) != program || error ||
+            fs::read_symlink(proc / "cwd", error) != place || error) {
+            continue;
+        }
+        const std::string stat = read_text((proc / "stat").string());
+        const size_t end_of_name = stat.rfind(')');
+        if (end_of_name != std::string::npos && end_of_name + 2 < stat.size()) {
+            return stat[end_of_name + 2];
+        }
+    }
+    return 0;
+}
+
 TEST_F(TerminalTest, CtrlZUnderAParentStopsOnceAndFgDrawsTheWindowAgain) {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0 ||
         std::system("command -v bash >/dev/null 2>&1") != 0) {
@@ -305,11 +327,17 @@ TEST_F(TerminalTest, CtrlZUnderAParentStopsOnceAndFgDrawsTheWindowAgain) {
     ASSERT_TRUE(session.wait_for([&] { return contains(session.capture(), "[ Start ]"); }))
         << session.capture();
     session.tmux("send-keys -t fw C-z");
-    ASSERT_TRUE(session.wait_for([&] { return contains(session.capture(), "Stopped"); }))
+    // The shell may print its "Stopped" line before the program has left its screen, and the
+    // line then goes with that screen; the process's own state says it has stopped.
+    ASSERT_TRUE(session.wait_for([&] { return program_state_in(work()) == 'T'; }))
         << session.capture();
     session.tmux("send-keys -t fw fg Enter");
-    ASSERT_TRUE(session.wait_for([&] { return contains(session.capture(), "[ Start ]"); }))
-        << session.capture();
+    // Drawn again: the window whole, the shell's lines ("prompt:fg") gone from the screen. Keys
+    // typed before that would meet the shell's modes, echoed and held for a whole line.
+    ASSERT_TRUE(session.wait_for([&] {
+        const std::string screen = session.capture();
+        return contains(screen, "[ Start ]") && !contains(screen, "prompt:");
+    })) << session.capture();
     session.tmux("send-keys -t fw M-e");
     ASSERT_TRUE(session.wait_for([&] {
         return contains(session.capture(), "Do you really want to exit?");

@@ -137,9 +137,17 @@ void TerminalView::wake() {
 }
 
 void TerminalView::act_on_terminal_events() {
-    const int events = take_terminal_events();
-    if (events & terminal_suspend) {
+    int events = take_terminal_events();
+    while (events & terminal_suspend) {
         suspend_process([] { endwin(); });
+        // The SIGCONT that woke the process, and a Ctrl+Z that may have come since.
+        events = (events & ~terminal_suspend) | take_terminal_events();
+    }
+    if ((events & terminal_continued) && !isendwin()) {
+        // Stopped while the shell already had the terminal back (or by SIGSTOP), the view could
+        // not give it its modes; the shell's are in force now. After endwin the next refresh puts
+        // back every mode of the view (no echo, keys one at a time, keypad, mouse) and the screen.
+        endwin();
     }
     if (events & terminal_resized) {
         winsize size{};
