@@ -1,6 +1,8 @@
 // The drive list of the main dialog (see drive_list.h).
 #include "app/drive_list.h"
 
+#include <string>
+
 #include "app/platform/kernel/dos.h"
 #include "app/platform/window/win.h"
 #include "app/settings.h"
@@ -11,6 +13,10 @@ namespace {
 
 constexpr int first_offered_drive = 2;  // bit 2 is C:
 constexpr int last_offered_drive = 25;  // bit 25 is Z:
+
+void select_drive(HWND dialog, SHORT index) {
+    WinSendDlgItemMsg(dialog, drive_list_id, LM_SELECTITEM, MPFROMSSHORT(index), MPFROMSHORT(TRUE));
+}
 
 }  // namespace
 
@@ -29,13 +35,41 @@ void fill_drive_list(HWND dialog) {
     }
 }
 
+void refill_drive_list(HWND dialog) {
+    const std::string selected = selected_drive_letters(dialog);
+    const USHORT ready = drive_list_ready;
+    drive_list_ready = 0;  // the selections below are not the user's
+    WinSendDlgItemMsg(dialog, drive_list_id, LM_DELETEALL, MPVOID, MPVOID);
+    fill_drive_list(dialog);
+    const SHORT count =
+        SHORTFROMMR(WinSendDlgItemMsg(dialog, drive_list_id, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
+    SHORT first = -1;
+    for (SHORT index = 0; index < count; ++index) {
+        char item[8] = {};
+        WinSendDlgItemMsg(dialog, drive_list_id, LM_QUERYITEMTEXT,
+                          MPFROM2SHORT(static_cast<USHORT>(index), sizeof item), MPFROMP(item));
+        if (item[2] != '\0' && selected.find(item[2]) != std::string::npos) {
+            select_drive(dialog, index);
+            first = first < 0 ? index : first;
+        }
+    }
+    if (first < 0 && count > 0) {
+        select_drive(dialog, 0);
+        first = 0;
+    }
+    last_drive_index = static_cast<USHORT>(first < 0 ? 0 : first);
+    drive_list_ready = ready;
+    if (selected_drive_letters(dialog) != selected) {
+        settings_changed = 1;
+    }
+}
+
 void on_drive_selection(HWND dialog) {
     const SHORT first = SHORTFROMMR(WinSendDlgItemMsg(dialog, drive_list_id, LM_QUERYSELECTION,
                                                       MPFROMSSHORT(LIT_FIRST), MPVOID));
     if (first < 0) {
         WinMessageBox(HWND_DESKTOP, dialog, no_drive_text, no_drive_caption, 0, MB_OK | MB_ERROR);
-        WinSendDlgItemMsg(dialog, drive_list_id, LM_SELECTITEM,
-                          MPFROMSSHORT(static_cast<SHORT>(last_drive_index)), MPFROMSHORT(TRUE));
+        select_drive(dialog, static_cast<SHORT>(last_drive_index));
     } else {
         last_drive_index = static_cast<USHORT>(first);
     }

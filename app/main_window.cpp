@@ -85,6 +85,9 @@ void on_command(HWND dialog, USHORT command) {
         case add_del_button_id:
             on_add_delete(dialog);
             break;
+        case drives_changed_command:
+            refill_drive_list(dialog);
+            break;
         default:
             break;
     }

@@ -27,6 +27,8 @@ constexpr USHORT help_button_id = 119;
 constexpr USHORT start_command = 1;    // what the countdown timer sends; also DID_OK
 constexpr USHORT cancel_command = 2;   // DID_CANCEL: the Cancel button's command, and Esc
 constexpr USHORT about_command = 101;  // the system menu's About item
+// The window's Drives... item has changed the drive map: the drive list is filled again.
+constexpr USHORT drives_changed_command = 160;
 
 // Options dialog controls.
 constexpr USHORT replace_check_id = 301;

@@ -11,6 +11,7 @@
 #include "app/platform/qt/desktop_notifier.h"
 #include "app/platform/qt/pointer_icons.h"
 #include "app/platform/qt/system_menu.h"
+#include "app/platform/qt/tray_icon.h"
 #include "app/platform/qt/window_state.h"
 #include "app/platform/window/input.h"
 #include "app/platform/window/progress.h"
@@ -65,6 +66,7 @@ FrameWidget::FrameWidget(const winmodel::Window& frame, QWidget* owner, ViewCont
         progress_timer_.setInterval(kProgressPeriodMs);
         QObject::connect(&progress_timer_, &QTimer::timeout, this, &FrameWidget::show_progress);
         progress_timer_.start();
+        tray_ = new TrayIcon(handle_, *this, context_);
     }
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     QObject::connect(help, &QShortcut::activated, [this] {
@@ -104,7 +106,12 @@ void FrameWidget::apply(const winmodel::Window& frame, const QRect& screen, LONG
 
 void FrameWidget::show_progress() {
     winmodel::ScanProgress progress;
-    if (progress_label_ == nullptr || !winmodel::query_progress(handle_, progress)) {
+    if (progress_label_ == nullptr) {
+        return;
+    }
+    const bool known = winmodel::query_progress(handle_, progress);
+    tray_->update(progress);
+    if (!known) {
         return;
     }
     if (progress.ended && progress.scan != told_scan_) {

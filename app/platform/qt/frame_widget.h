@@ -5,7 +5,8 @@
 // size and place are kept in the view's state file (window_state.h), and a status bar below the
 // client shows the running scan's progress and the last scan's summary (progress.h), which the
 // title of the minimised window carries too, after the model's title, and a scan that ends with
-// findings is told as a desktop notification (desktop_notifier.h); every other frame keeps its
+// findings is told as a desktop notification (desktop_notifier.h), and while it is minimised with
+// the countdown on, a tray icon tells the countdown (tray_icon.h); every other frame keeps its
 // template's size and offers neither a minimise nor a maximise button. Closing, minimising and
 // restoring by the window manager, Esc and F1 become the frame's input operations; the window
 // shows the model's state again afterwards, so a refused close or minimise leaves the window as it
@@ -22,6 +23,7 @@
 
 #include "app/platform/qt/client_area.h"
 #include "app/platform/qt/control_widget.h"
+#include "app/platform/qt/tray_icon.h"
 
 namespace qtview {
 
@@ -41,6 +43,8 @@ class FrameWidget : public QDialog {
     bool resizable() const { return resizable_; }
     // The progress line below the client; null in a frame without one.
     QLabel* progress_label() const { return progress_label_; }
+    // The tray icon of the resizable frame; null in other frames.
+    TrayIcon* tray() const { return tray_; }
 
     // Shows the frame as the model has it. screen: the desktop's pixels, screen_cy its height in
     // dialog units; modal: whether it runs modally over its owner.
@@ -74,6 +78,7 @@ class FrameWidget : public QDialog {
     bool resizable_;
     QStatusBar* status_bar_ = nullptr;  // the resizable frame's only
     QLabel* progress_label_ = nullptr;
+    TrayIcon* tray_ = nullptr;  // the resizable frame's only; a child of the frame
     QTimer progress_timer_;
     QString model_title_;         // the frame's text in the model
     int64_t told_scan_ = 0;       // the last ended scan the user was told about

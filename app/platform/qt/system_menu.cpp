@@ -3,6 +3,7 @@
 // Threads: main thread only.
 #include "app/platform/qt/system_menu.h"
 
+#include "app/platform/qt/drives_menu_item.h"
 #include "app/platform/window/input.h"
 #include "app/platform/window/win_api.h"
 
@@ -56,6 +57,7 @@ void fill_system_menu(QMenu& menu, const winmodel::Window& frame, ViewContext& c
             add_items(menu, system_menu, *pull_down, minimized, context);
         }
     }
+    add_drives_item(menu, frame);
 }
 
 }  // namespace qtview

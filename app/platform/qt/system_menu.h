@@ -12,7 +12,8 @@ namespace qtview {
 
 // Fills menu from the frame's system menu (clearing it first). Restore is offered only while the
 // frame is minimised and Move never: on this desktop the window manager moves windows by their
-// title bar, and a window that is not minimised has nothing to restore.
+// title bar, and a window that is not minimised has nothing to restore. The view's own Drives...
+// item follows in the main window (drives_menu_item.h).
 void fill_system_menu(QMenu& menu, const winmodel::Window& frame, ViewContext& context);
 
 }  // namespace qtview
