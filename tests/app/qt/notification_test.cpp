@@ -10,34 +10,10 @@
 
 #include "app/platform/qt/desktop_notifier.h"
 #include "app/run_outcome.h"
+#include "notification_test.h"
 #include "program_fixture.h"
 
 namespace qt_test {
-
-// The notification service, as far as the test needs it: it keeps what it was sent.
-class FakeNotifications : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-
-  public:
-    QStringList summaries;
-    QStringList bodies;
-
-  public slots:
-    uint Notify(const QString& app_name, uint replaces_id, const QString& app_icon,
-                const QString& summary, const QString& body, const QStringList& actions,
-                const QVariantMap& hints, int expire_timeout) {
-        static_cast<void>(app_name);
-        static_cast<void>(replaces_id);
-        static_cast<void>(app_icon);
-        static_cast<void>(actions);
-        static_cast<void>(hints);
-        static_cast<void>(expire_timeout);
-        summaries << summary;
-        bodies << body;
-        return static_cast<uint>(summaries.size());
-    }
-};
 
 namespace {
 
@@ -137,5 +113,3 @@ TEST(NotificationTextTest, CountsTheFindingsAndNamesTheFirstFiles) {
 
 }  // namespace
 }  // namespace qt_test
-
-#include "notification_test.moc"
