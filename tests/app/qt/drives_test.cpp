@@ -245,6 +245,45 @@ TEST_F(DrivesMenuTest, SavedMapIsWrittenReadBackAndListed) {
     EXPECT_EQ(changed, 0);
 }
 
+TEST_F(DrivesMenuTest, SelectedDriveMappedNoMoreGivesWayToTheFirst) {
+    const std::string d = env.tree().file("d");
+    std::filesystem::create_directories(d);
+    env.map_drives("C=" + env.tree().file("c") + "\nD=" + d);
+    store("Drives", "D");
+    QStringList after;
+    std::string selected;
+    USHORT changed = 0;
+    const int code = run_program_with({shown(0), open_drives(), drives_shown(),
+                                       [&] {
+                                           drives_dialog()->table()->removeRow(1);  // D:
+                                           return true;
+                                       },
+                                       press_ok(),
+                                       [&] {
+                                           after = rows(main_window(), drive_list_id);
+                                           selected = selected_drive_letters(main_window());
+                                           changed = settings_changed;
+                                           return after.size() == 1;
+                                       },
+                                       click(0, exit_button_id),
+                                       answer_box("Save Changes", by_click(QMessageBox::No)),
+                                       answer_box("Exiting Fileward", by_click(QMessageBox::Yes))});
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(after, (QStringList{"[-C-]"}));
+    EXPECT_EQ(selected, "C");
+    EXPECT_EQ(changed, 1) << "the selection to save is another now";
+}
+
+// A scan that began while the dialog was open: the map it reads is left alone.
+TEST_F(DrivesMenuTest, SaveIsRefusedWhileAScanRuns) {
+    const std::string path = env.config_directory() + "/drives.ini";
+    const std::string before_text = read_text(path);
+    winmodel::set_progress_query(scanning);
+    EXPECT_NE(qtview::save_drives(0, {{'C', "/"}}), "");
+    winmodel::set_progress_query(nullptr);
+    EXPECT_EQ(read_text(path), before_text);
+}
+
 TEST_F(DrivesMenuTest, FailedWriteShowsWhyAndChangesNothing) {
     const std::string path = env.config_directory() + "/drives.ini";
     const std::string before_text = read_text(path);
