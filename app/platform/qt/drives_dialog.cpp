@@ -40,6 +40,9 @@ DrivesDialog::DrivesDialog(const DriveMap& map, Save save, QWidget* parent)
       add_(new QPushButton(QStringLiteral("&Add"), this)),
       remove_(new QPushButton(QStringLiteral("&Remove"), this)) {
     setWindowTitle(QStringLiteral("Drives"));
+    // Like the program's other dialogs: a title and a close button, no minimise or maximise.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     table_->setHorizontalHeaderLabels(
         {QStringLiteral("Drive"), QStringLiteral("Directory"), QString()});
     table_->horizontalHeader()->setSectionResizeMode(kDirectoryColumn, QHeaderView::Stretch);
