@@ -151,8 +151,12 @@ int run_program(bool headless) {
     close_scan_outputs();
     const int status = exit_status(run_outcome);
     if (run_options.scan && !(run_options.quiet && status == exit_all_clear)) {
-        std::fputs(summary_line(run_outcome).c_str(), stdout);
-        std::fflush(stdout);
+        // Standard output that carries the JSON report stays JSON Lines from end to end: the
+        // summary line then goes to standard error.
+        FILE* const summary_out =
+            json_report_configured() && json_report_target() == "-" ? stderr : stdout;
+        std::fputs(summary_line(run_outcome).c_str(), summary_out);
+        std::fflush(summary_out);
     }
     // Headless, the refusal's message box is already on standard error.
     if (status != exit_all_clear && !(headless && status == exit_second_copy)) {

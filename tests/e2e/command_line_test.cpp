@@ -57,8 +57,9 @@ TEST_F(CommandLineTest, ScanPrintsItsSummaryAndWritesWholeJsonRecords) {
 
     RunResult result = run_with({"--scan", "--json", "-"});
     ASSERT_EQ(result.status, 0) << result;
-    std::vector<json> records = records_of(result.standard_output.substr(
-        0, result.standard_output.rfind('\n', result.standard_output.size() - 2) + 1));
+    // Standard output is the JSON report alone, every line a record; the summary line goes to
+    // standard error.
+    std::vector<json> records = records_of(result.standard_output);
     const std::vector<json> created = of_type(records, "new");
     ASSERT_EQ(created.size(), 3u) << result.standard_output;
     bool deep_seen = false;
@@ -76,7 +77,7 @@ TEST_F(CommandLineTest, ScanPrintsItsSummaryAndWritesWholeJsonRecords) {
     EXPECT_EQ(summaries[0]["index"], index_path());
     const std::regex summary_line(
         "fileward: 3 files checked, 3 new, 0 changed, 0 failures, [0-9]+\\.[0-9] s\n$");
-    EXPECT_TRUE(std::regex_search(result.standard_output, summary_line)) << result;
+    EXPECT_TRUE(std::regex_search(result.standard_error, summary_line)) << result;
 
     write_text(drive_c("A.EXE"), "changed");
     result = run_with({"--scan", "--json", "report.json"});
@@ -156,9 +157,7 @@ TEST_F(CommandLineTest, DrivesAndExtensionsOfOneRunChangeNothingOnDisk) {
     const RunResult result =
         run_with({"--scan", "--drives", "E=" + other, "--extensions", "SH,SO*", "--json", "-"});
     ASSERT_EQ(result.status, 0) << result;
-    const std::vector<json> created = of_type(
-        records_of(result.standard_output.substr(0, result.standard_output.rfind("fileward:"))),
-        "new");
+    const std::vector<json> created = of_type(records_of(result.standard_output), "new");
     ASSERT_EQ(created.size(), 2u) << result.standard_output;
     for (const json& record : created) {
         EXPECT_EQ(record["drive_path"].get<std::string>().substr(0, 3), "E:\\") << record;
