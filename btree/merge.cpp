@@ -2,8 +2,6 @@
 // of all of a page's entries into its left neighbour.
 #include "btree/merge.h"
 
-#include <cstring>
-
 #include "btree/delete.h"
 #include "btree/library.h"
 #include "btree/node.h"
@@ -199,7 +197,6 @@ int16_t bt_move_entries_left(BTree* tree, uint32_t right, int16_t n) {
         return -1;
     }
     uint8_t* a = a_pin.data();
-    const int page_size = bt_tree_page_size(tree);
     const bool leaf = bt_node_is_leaf(b);
     const int m = leaf ? n : n - 1;  // B's slots that move
     const int16_t a_count_before = bt_node_count(a);
@@ -227,43 +224,7 @@ int16_t bt_move_entries_left(BTree* tree, uint32_t right, int16_t n) {
             return -1;
         }
     }
-    const int c = bt_node_count(a);
-    const int slot_bytes = bt_node_slot_bytes(a);
-    if (m > 0) {
-        std::memcpy(bt_slot(a, c), bt_slot(b, 0), static_cast<size_t>(m * slot_bytes));
-        const uint8_t* b_first = bt_slot(b, 0);
-        const uint8_t* b_last = bt_slot(b, m - 1);
-        const int b_start = bt_slot_key_offset(b_first);
-        const bool seam_shared =
-            c > 0 && bt_node_keys_equal(tree, a, static_cast<int16_t>(c - 1), b, 0);
-        const int skip = seam_shared ? bt_slot_key_length(b_first) : 0;
-        const int d = bt_slot_key_offset(b_last) + bt_slot_key_length(b_last) - b_start - skip;
-        if (c > 0) {
-            const int a_start = bt_node_key_start(a);
-            std::memmove(a + a_start - d, a + a_start, static_cast<size_t>(page_size - a_start));
-            for (int i = 0; i < c; ++i) {
-                uint8_t* slot = bt_slot(a, i);
-                bt_put_u16(slot + BT_SLOT_KEY_OFFSET,
-                           static_cast<uint16_t>(bt_slot_key_offset(slot) - d));
-            }
-        }
-        std::memcpy(a + page_size - d, b + b_start + skip, static_cast<size_t>(d));
-        // New offsets: across the seam the copy is shared when the keys are equal; inside B's
-        // entries sharing is kept as it was.
-        int offset = seam_shared ? bt_slot_key_offset(bt_slot(a, c - 1)) : page_size - d;
-        for (int j = 0; j < m; ++j) {
-            if (j > 0) {
-                const bool shared_in_b =
-                    bt_slot_key_offset(bt_slot(b, j)) == bt_slot_key_offset(bt_slot(b, j - 1));
-                if (!shared_in_b) {
-                    offset += bt_slot_key_length(bt_slot(b, j - 1));
-                }
-            }
-            bt_put_u16(bt_slot(a, c + j) + BT_SLOT_KEY_OFFSET, static_cast<uint16_t>(offset));
-        }
-        bt_node_set_count(a, static_cast<int16_t>(c + m));
-        bt_node_set_key_start(a, bt_slot_key_offset(bt_slot(a, 0)));
-    }
+    bt_node_append_run(tree, a, b, 0, static_cast<int16_t>(m));
     bt_node_remove_first(tree, b, n);
     if (leaf) {
         bt_move_cursors(tree, right, [&](BTreeCursor& cursor) {
@@ -280,24 +241,4 @@ int16_t bt_move_entries_left(BTree* tree, uint32_t right, int16_t n) {
     const int16_t a_back = a_pin.give_back();
     const int16_t b_back = b_pin.give_back();
     return a_back == 1 && b_back == 1 ? 1 : -1;
-}
-
-void bt_node_remove_first(const BTree* tree, uint8_t* page, int16_t n) {
-    const int page_size = bt_tree_page_size(tree);
-    const int count = bt_node_count(page);
-    const int first_kept = bt_node_is_leaf(page) ? n : n - 1;
-    const int kept = count - first_kept > 0 ? count - first_kept : 0;
-    const int slot_bytes = bt_node_slot_bytes(page);
-    const int start = bt_node_key_start(page);
-    const int end = kept > 0 ? bt_slot_key_offset(bt_slot(page, first_kept)) : page_size;
-    std::memset(page + start, 0, static_cast<size_t>(end - start));
-    bt_node_set_key_start(page, static_cast<uint16_t>(end));
-    if (kept > 0) {
-        std::memmove(bt_slot(page, 0), bt_slot(page, first_kept),
-                     static_cast<size_t>(kept * slot_bytes));
-    }
-    if (count > kept) {
-        std::memset(bt_slot(page, kept), 0, static_cast<size_t>((count - kept) * slot_bytes));
-    }
-    bt_node_set_count(page, static_cast<int16_t>(kept));
 }

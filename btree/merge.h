@@ -24,5 +24,3 @@ int16_t bt_merge_key_adjust(BTree* tree, uint32_t left, uint32_t right, int16_t*
 int16_t bt_merge_into_left(BTree* tree, uint32_t right);
 // Moves B's first n entries (for an inner page, the leftmost child counts as one) to A's end.
 int16_t bt_move_entries_left(BTree* tree, uint32_t right, int16_t n);
-// Drops B's first n entries after they moved, clearing their slot and key bytes.
-void bt_node_remove_first(const BTree* tree, uint8_t* page, int16_t n);

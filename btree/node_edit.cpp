@@ -1,5 +1,6 @@
-// Page-image operations: inserting and removing one entry of a pinned node page with the slot
-// array and the key area kept packed (invariants in node_edit.h), key sharing, and sizes.
+// Page-image operations: inserting and removing one entry of a pinned node page, or a run of
+// entries moved between siblings, with the slot array and the key area kept packed (invariants in
+// node_edit.h), key sharing, and sizes.
 #include "btree/node_edit.h"
 
 #include <cstring>
@@ -165,6 +166,88 @@ void bt_node_remove_key(uint8_t* page, int16_t position, uint16_t key_offset, in
         uint8_t* slot = bt_slot(page, i);
         set_slot_key_offset(slot, static_cast<uint16_t>(bt_slot_key_offset(slot) + key_length));
     }
+}
+
+void bt_node_append_run(const BTree* tree, uint8_t* page, const uint8_t* source, int16_t first,
+                        int16_t count) {
+    if (count <= 0) {
+        return;
+    }
+    const int page_size = bt_tree_page_size(tree);
+    const int slot_bytes = bt_node_slot_bytes(page);
+    const int c = bt_node_count(page) > 0 ? bt_node_count(page) : 0;
+    const uint8_t* run_first = bt_slot(source, first);
+    const uint8_t* run_last = bt_slot(source, first + count - 1);
+    const int run_start = bt_slot_key_offset(run_first);
+    const bool seam_shared = c > 0 && bt_node_keys_equal(tree, page, static_cast<int16_t>(c - 1),
+                                                         source, static_cast<int16_t>(first)) != 0;
+    const int skip = seam_shared ? bt_slot_key_length(run_first) : 0;
+    const int d = bt_slot_key_offset(run_last) + bt_slot_key_length(run_last) - run_start - skip;
+    // The page's keys move down by the run's key bytes; the run's keys take the page end.
+    const int start = bt_node_key_start(page);
+    std::memmove(page + start - d, page + start, static_cast<size_t>(page_size - start));
+    uint8_t* const to = bt_slot(page, c);
+    for (uint8_t* slot = bt_slot(page, 0); slot < to; slot += slot_bytes) {
+        set_slot_key_offset(slot, static_cast<uint16_t>(bt_slot_key_offset(slot) - d));
+    }
+    std::memcpy(page + page_size - d, source + run_start + skip, static_cast<size_t>(d));
+    std::memcpy(to, run_first, static_cast<size_t>(count) * slot_bytes);
+    // New offsets from the source's: a slot whose source offset equals the one before it keeps
+    // sharing that copy; otherwise it starts where the one before it ends.
+    int offset = seam_shared ? bt_slot_key_offset(bt_slot(page, c - 1)) : page_size - d;
+    set_slot_key_offset(to, static_cast<uint16_t>(offset));
+    for (int j = 1; j < count; ++j) {
+        const uint8_t* before = run_first + (j - 1) * slot_bytes;
+        if (bt_slot_key_offset(before + slot_bytes) != bt_slot_key_offset(before)) {
+            offset += bt_slot_key_length(before);
+        }
+        set_slot_key_offset(to + j * slot_bytes, static_cast<uint16_t>(offset));
+    }
+    bt_node_set_count(page, static_cast<int16_t>(c + count));
+    bt_node_set_key_start(page, static_cast<uint16_t>(start - d));
+}
+
+void bt_node_truncate(const BTree* tree, uint8_t* page, int16_t kept) {
+    const int page_size = bt_tree_page_size(tree);
+    const int count = bt_node_count(page);
+    const int start = bt_node_key_start(page);
+    const int last = kept - 1;
+    const int kept_end = last >= 0 ? bt_slot_key_offset(bt_slot(page, last)) +
+                                         bt_slot_key_length(bt_slot(page, last))
+                                   : start;
+    const int distance = page_size - kept_end;
+    std::memmove(page + start + distance, page + start, static_cast<size_t>(kept_end - start));
+    std::memset(page + start, 0, static_cast<size_t>(distance));
+    bt_node_set_key_start(page, static_cast<uint16_t>(start + distance));
+    uint8_t* const end = bt_slot(page, kept);
+    const int slot_bytes = bt_node_slot_bytes(page);
+    for (uint8_t* slot = bt_slot(page, 0); slot < end; slot += slot_bytes) {
+        set_slot_key_offset(slot, static_cast<uint16_t>(bt_slot_key_offset(slot) + distance));
+    }
+    if (count > kept) {
+        std::memset(end, 0, static_cast<size_t>(count - kept) * slot_bytes);
+    }
+    bt_node_set_count(page, kept);
+}
+
+void bt_node_remove_first(const BTree* tree, uint8_t* page, int16_t n) {
+    const int page_size = bt_tree_page_size(tree);
+    const int count = bt_node_count(page);
+    const int first_kept = bt_node_is_leaf(page) ? n : n - 1;
+    const int kept = count - first_kept > 0 ? count - first_kept : 0;
+    const int slot_bytes = bt_node_slot_bytes(page);
+    const int start = bt_node_key_start(page);
+    const int end = kept > 0 ? bt_slot_key_offset(bt_slot(page, first_kept)) : page_size;
+    std::memset(page + start, 0, static_cast<size_t>(end - start));
+    bt_node_set_key_start(page, static_cast<uint16_t>(end));
+    if (kept > 0) {
+        std::memmove(bt_slot(page, 0), bt_slot(page, first_kept),
+                     static_cast<size_t>(kept * slot_bytes));
+    }
+    if (count > kept) {
+        std::memset(bt_slot(page, kept), 0, static_cast<size_t>((count - kept) * slot_bytes));
+    }
+    bt_node_set_count(page, static_cast<int16_t>(kept));
 }
 
 int16_t bt_node_key_shared(const uint8_t* page, int16_t position) {

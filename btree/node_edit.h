@@ -39,6 +39,18 @@ void bt_node_insert_key(const BTree* tree, const NodeEntry& entry, uint8_t* page
 void bt_node_remove_slot(uint8_t* page, int16_t position, uint16_t* key_offset,
                          int16_t* key_length);
 void bt_node_remove_key(uint8_t* page, int16_t position, uint16_t key_offset, int16_t key_length);
+// Appends source's slots first ... first + count - 1 after the last slot of page (a page of the
+// same kind with the room), their keys packed after page's keys: sharing inside the run is kept,
+// and the run's first key shares page's last copy when the two compare equal. An inner page's
+// count of -1 counts as no slot.
+void bt_node_append_run(const BTree* tree, uint8_t* page, const uint8_t* source, int16_t first,
+                        int16_t count);
+// Removes every slot from `kept` on, with their key copies (a copy still used by slot kept - 1
+// stays); the keys left move up to end at the page end.
+void bt_node_truncate(const BTree* tree, uint8_t* page, int16_t kept);
+// Drops a page's first n entries after they moved (for an inner page the leftmost child counts
+// as one), clearing their slot and key bytes.
+void bt_node_remove_first(const BTree* tree, uint8_t* page, int16_t n);
 int16_t bt_node_key_shared(const uint8_t* page, int16_t position);
 int16_t bt_node_sharable_key(const BTree* tree, const NodeEntry& entry, const uint8_t* page,
                              int16_t position, uint16_t* key_offset);

@@ -13,7 +13,6 @@
 #include "btree/split.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "btree/insert_prims.h"
 #include "btree/library.h"
@@ -218,52 +217,17 @@ int16_t bt_move_to_right(BTree* tree, uint32_t page_number, int16_t m) {
     // Nothing below can fail before both pages are handed back: both count as changed.
     a_pin.mark_changed();
     b_pin.mark_changed();
-    const int page_size = bt_tree_page_size(tree);
     const bool leaf = bt_node_is_leaf(a);
-    const int slot_bytes = bt_node_slot_bytes(a);
     const int n = bt_node_count(a);
-    const int first = leaf ? n - m : n - m + 1;  // first slot copied into B's slots
-    const int copied = n - first;
+    // An inner page gives slot n - m's child as B's leftmost child; its (key, value) goes nowhere.
     if (!leaf) {
         bt_put_u32(b + BT_NODE_LEFTMOST, bt_slot_child(bt_slot(a, n - m)));
     }
-    if (copied > 0) {
-        std::memcpy(bt_slot(b, 0), bt_slot(a, first), static_cast<size_t>(copied * slot_bytes));
-        // The copied slots' keys lie together at the top of A's key area.
-        const int key_bytes = page_size - bt_slot_key_offset(bt_slot(a, first));
-        std::memcpy(b + page_size - key_bytes, a + page_size - key_bytes,
-                    static_cast<size_t>(key_bytes));
-        bt_node_set_key_start(b, static_cast<uint16_t>(page_size - key_bytes));
-        int running = page_size - key_bytes;
-        for (int j = 0; j < copied; ++j) {
-            uint8_t* slot = bt_slot(b, j);
-            const bool shares_next =
-                j + 1 < copied && bt_slot_key_offset(bt_slot(a, first + j)) ==
-                                      bt_slot_key_offset(bt_slot(a, first + j + 1));
-            const int length = bt_slot_key_length(slot);
-            bt_put_u16(slot + BT_SLOT_KEY_OFFSET, static_cast<uint16_t>(running));
-            if (!shares_next) {
-                running += length;
-            }
-        }
-    }
-    bt_node_set_count(b, static_cast<int16_t>(leaf ? m : m - 1));
-    // Shrink A: the keys it keeps move up to end at the page end.
-    const int k = n - m - 1;
-    const int start = bt_node_key_start(a);
-    const int kept_end = k >= 0 ? bt_slot_key_offset(bt_slot(a, k)) + key_length(a, k) : start;
-    const int distance = page_size - kept_end;
-    std::memmove(a + start + distance, a + start, static_cast<size_t>(kept_end - start));
-    std::memset(a + start, 0, static_cast<size_t>(distance));
-    bt_node_set_key_start(a, static_cast<uint16_t>(start + distance));
-    for (int i = 0; i <= k; ++i) {
-        uint8_t* slot = bt_slot(a, i);
-        bt_put_u16(slot + BT_SLOT_KEY_OFFSET,
-                   static_cast<uint16_t>(bt_slot_key_offset(slot) + distance));
-    }
-    std::memset(bt_slot(a, k + 1), 0, static_cast<size_t>(m * slot_bytes));
+    const int16_t copied = static_cast<int16_t>(leaf ? m : m - 1);
+    bt_node_append_run(tree, b, a, static_cast<int16_t>(n - copied), copied);
+    bt_node_set_count(b, copied);
     const int16_t kept = static_cast<int16_t>(n - m);
-    bt_node_set_count(a, kept);
+    bt_node_truncate(tree, a, kept);
     if (leaf) {
         bt_move_cursors(tree, page_number, [&](BTreeCursor& cursor) {
             if (cursor.index >= kept) {
