@@ -1,10 +1,6 @@
-// Where the controls of a dialog go when its client is larger than its template. The same rules
-// as the terminal view's, in pixels: the stretching controls (the lists that scroll sideways)
-// share the extra width and split the extra height, the lowest taking what does not divide
-// evenly; a control in the stretching controls' columns moves down by the growth of every
-// stretching control above it and keeps its own height unless it is a block (a list); any other
-// control keeps its place relative to the nearest edge of the dialog, and a block down most of
-// the dialog's height (the divider) grows with it.
+// Where the controls of a dialog go when its client is larger than its template: the window
+// model's rule (app/platform/window/stretch_layout.h), which the terminal view follows too, on
+// the controls' pixels.
 //
 // Threads: any thread (a pure function).
 #pragma once
