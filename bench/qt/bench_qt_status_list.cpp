@@ -14,67 +14,17 @@
 #include "app/platform/qt/qt_view.h"
 #include "app/platform/window/headless_view.h"
 #include "app/platform/window/win.h"
+#include "bench/status_lines.h"
 
 namespace {
 
-constexpr int kLines = 200000;
-constexpr int kRound = 25000;
-constexpr USHORT kDone = 999;
-
-MRESULT BENCHDLGPROC(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    if (msg == WM_COMMAND && SHORT1FROMMP(mp1) == kDone) {
-        WinDismissDlg(hwnd, 1);
-        return nullptr;
-    }
-    return WinDefDlgProc(hwnd, msg, mp1, mp2);
-}
-
-void post_lines(HWND dialog) {
-    const HWND status = WinWindowFromID(dialog, 102);
-    char line[64];
-    for (int i = 0; i < kLines; ++i) {
-        if (i % kRound == 0) {
-            WinPostMsg(status, LM_DELETEALL, MPVOID, MPVOID);
-        }
-        std::snprintf(line, sizeof line, "CRC entry created for C:\\SOME\\DIR\\FILE%06d.EXE", i);
-        WinPostMsg(status, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(line));
-    }
-    WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(kDone), MPVOID);
-}
-
-template <class View>
-void run_lines(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto view = std::make_unique<View>();
-        winmodel::configure({view.get(), false});
-        const HAB hab = WinInitialize(0);
-        const HMQ hmq = WinCreateMsgQueue(hab, 0);
-        const HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, BENCHDLGPROC, 0, 1, nullptr);
-        state.ResumeTiming();
-
-        std::thread poster(post_lines, dialog);
-        WinProcessDlg(dialog);
-        poster.join();
-        if constexpr (std::is_same_v<View, qtview::QtView>) {
-            view->refresh();  // the last batch reaches the list view
-        }
-
-        state.PauseTiming();
-        WinDestroyMsgQueue(hmq);
-        WinTerminate(hab);
-        winmodel::configure({});
-        view.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * kLines);
-}
-
 void BM_StatusLinesHeadless(benchmark::State& state) {
-    run_lines<winmodel::HeadlessView>(state);
+    status_lines::run_lines<winmodel::HeadlessView>(state);
 }
 void BM_StatusLinesQt(benchmark::State& state) {
-    run_lines<qtview::QtView>(state);
+    status_lines::run_lines<qtview::QtView>(
+        state, [](qtview::QtView&) -> const char* { return nullptr; },
+        [](qtview::QtView& view) { view.refresh(); });  // the last batch reaches the list view
 }
 
 BENCHMARK(BM_StatusLinesHeadless)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -24,33 +24,9 @@
 #include "app/platform/terminal/terminal_view.h"
 #include "app/platform/window/headless_view.h"
 #include "app/platform/window/win.h"
+#include "bench/status_lines.h"
 
 namespace {
-
-constexpr int kLines = 200000;
-constexpr int kRound = 25000;
-constexpr USHORT kDone = 999;
-
-MRESULT BENCHDLGPROC(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    if (msg == WM_COMMAND && SHORT1FROMMP(mp1) == kDone) {
-        WinDismissDlg(hwnd, 1);
-        return nullptr;
-    }
-    return WinDefDlgProc(hwnd, msg, mp1, mp2);
-}
-
-void post_lines(HWND dialog) {
-    const HWND status = WinWindowFromID(dialog, 102);
-    char line[64];
-    for (int i = 0; i < kLines; ++i) {
-        if (i % kRound == 0) {
-            WinPostMsg(status, LM_DELETEALL, MPVOID, MPVOID);
-        }
-        std::snprintf(line, sizeof line, "CRC entry created for C:\\SOME\\DIR\\FILE%06d.EXE", i);
-        WinPostMsg(status, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(line));
-    }
-    WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(kDone), MPVOID);
-}
 
 // The pseudo-terminal the terminal view draws on. While one is lent, standard input and output
 // are its terminal side; the benchmark's own output is put back before anything is reported.
@@ -112,56 +88,24 @@ class PseudoTerminal {
 
 PseudoTerminal* pseudo_terminal = nullptr;
 
-template <class View>
-void run_lines(benchmark::State& state) {
-    constexpr bool terminal = std::is_same_v<View, termview::TerminalView>;
-    if (terminal) {
-        pseudo_terminal->lend();
-    }
-    uint64_t redraws = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto view = std::make_unique<View>();
-        if constexpr (terminal) {
-            if (!view->ready()) {
-                state.SkipWithError("the terminal view cannot use the pseudo-terminal");
-                break;
-            }
-        }
-        winmodel::configure({view.get(), false});
-        const HAB hab = WinInitialize(0);
-        const HMQ hmq = WinCreateMsgQueue(hab, 0);
-        const HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, BENCHDLGPROC, 0, 1, nullptr);
-        state.ResumeTiming();
-
-        std::thread poster(post_lines, dialog);
-        WinProcessDlg(dialog);
-        poster.join();
-        if constexpr (terminal) {
-            view->draw();  // the last lines reach the screen
-            redraws += view->redraws();
-        }
-
-        state.PauseTiming();
-        WinDestroyMsgQueue(hmq);
-        WinTerminate(hab);
-        winmodel::configure({});
-        view.reset();
-        state.ResumeTiming();
-    }
-    if (terminal) {
-        pseudo_terminal->put_back();
-        state.counters["redraws"] =
-            benchmark::Counter(static_cast<double>(redraws), benchmark::Counter::kAvgIterations);
-    }
-    state.SetItemsProcessed(state.iterations() * kLines);
-}
-
 void BM_StatusLinesHeadless(benchmark::State& state) {
-    run_lines<winmodel::HeadlessView>(state);
+    status_lines::run_lines<winmodel::HeadlessView>(state);
 }
 void BM_StatusLinesTerminal(benchmark::State& state) {
-    run_lines<termview::TerminalView>(state);
+    pseudo_terminal->lend();
+    uint64_t redraws = 0;
+    status_lines::run_lines<termview::TerminalView>(
+        state,
+        [](termview::TerminalView& view) -> const char* {
+            return view.ready() ? nullptr : "the terminal view cannot use the pseudo-terminal";
+        },
+        [&redraws](termview::TerminalView& view) {
+            view.draw();  // the last lines reach the screen
+            redraws += view.redraws();
+        });
+    pseudo_terminal->put_back();
+    state.counters["redraws"] =
+        benchmark::Counter(static_cast<double>(redraws), benchmark::Counter::kAvgIterations);
 }
 
 constexpr int kRepetitions = 7;
