@@ -13,6 +13,7 @@
 #include <set>
 
 #include "app/platform/qt/pointer_icons.h"
+#include "app/platform/window/help_paragraphs.h"
 
 namespace qtview {
 namespace {
@@ -24,15 +25,7 @@ constexpr int kNarrowest = 320;  // pixels: a help window beside its window is n
 }  // namespace
 
 QString help_paragraphs(const std::string& text) {
-    QString out = QString::fromStdString(text);
-    for (qsizetype i = 0; i + 1 < out.size(); ++i) {
-        const bool joins = out[i] == u'\n' && out[i + 1] != u'\n' && out[i + 1] != u' ' &&
-                           out[i + 1] != u'-' && (i == 0 || out[i - 1] != u'\n');
-        if (joins) {
-            out[i] = u' ';
-        }
-    }
-    return out;
+    return QString::fromStdString(winmodel::help_paragraphs(text));
 }
 
 HelpWindow::HelpWindow() : contents_(new QTreeWidget), title_(new QLabel), text_(new QTextBrowser) {

@@ -9,6 +9,8 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "app/platform/window/help_paragraphs.h"
+
 // curses comes after the project's headers: it defines TRUE and FALSE as macros.
 #include <curses.h>
 
@@ -58,15 +60,7 @@ std::wstring cell_text(std::string_view utf8, bool keep_line_ends) {
 }
 
 std::wstring help_paragraphs(std::string_view utf8) {
-    std::wstring text = cell_text(utf8, true);
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        const bool joins = text[i] == L'\n' && text[i + 1] != L'\n' && text[i + 1] != L' ' &&
-                           text[i + 1] != L'-' && (i == 0 || text[i - 1] != L'\n');
-        if (joins) {
-            text[i] = L' ';
-        }
-    }
-    return text;
+    return cell_text(winmodel::help_paragraphs(utf8), true);
 }
 
 ShownText shown_control_text(std::string_view utf8) {
