@@ -2,9 +2,9 @@
 #include "app/about_dialog.h"
 
 #include "app/center_window.h"
-#include "app/platform/window/win.h"
 #include "app/shell_ids.h"
 #include "app/shell_texts.h"
+#include "platform/window/win.h"
 
 MRESULT ABOUTDLGPROC(HWND window, ULONG message, MPARAM mp1, MPARAM mp2) {
     switch (message) {

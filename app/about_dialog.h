@@ -1,7 +1,7 @@
 // The About box and the system menu item that opens it.
 #pragma once
 
-#include "app/platform/window/win_types.h"
+#include "platform/window/win_types.h"
 
 // The About dialog (template 200): centred over its owner; OK dismisses it with 1.
 MRESULT ABOUTDLGPROC(HWND window, ULONG message, MPARAM mp1, MPARAM mp2);

@@ -1,7 +1,7 @@
 // center_window (see center_window.h).
 #include "app/center_window.h"
 
-#include "app/platform/window/win.h"
+#include "platform/window/win.h"
 
 namespace {
 

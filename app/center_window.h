@@ -1,7 +1,7 @@
 // Centring a dialog over its owner or the screen; used by all three dialogs.
 #pragma once
 
-#include "app/platform/window/win_types.h"
+#include "platform/window/win_types.h"
 
 // Moves window so that it is centred over reference (over the screen when reference is 0 or the
 // desktop), then pulled back onto the screen: a window that would reach the right or top edge

@@ -3,12 +3,12 @@
 
 #include <cstdio>
 
-#include "app/platform/window/win.h"
 #include "app/scan_control.h"
 #include "app/settings.h"
 #include "app/shell_ids.h"
 #include "app/shell_state.h"
 #include "app/shell_texts.h"
+#include "platform/window/win.h"
 
 ULONG elapsed_minutes = 0;
 ULONG countdown_hours = 0;

@@ -6,8 +6,8 @@
 
 #include <cstddef>
 
-#include "app/platform/types.h"
-#include "app/platform/window/win_types.h"
+#include "platform/types.h"
+#include "platform/window/win_types.h"
 
 // Ticks since the countdown began. Written by the ticks, by the main dialog's initialisation and
 // by a changed interval; the end of a scan leaves it counting.

@@ -1,8 +1,8 @@
 // WM_HELP of the program's dialogs (see dialog_help.h).
 #include "app/dialog_help.h"
 
-#include "app/platform/window/win.h"
 #include "app/shell_state.h"
+#include "platform/window/win.h"
 
 MRESULT on_dialog_help(HWND dialog, USHORT help_button, MPARAM mp1, MPARAM mp2) {
     if (help_instance == 0) {

@@ -3,7 +3,7 @@
 // Threads: main thread only.
 #pragma once
 
-#include "app/platform/window/win_types.h"
+#include "platform/window/win_types.h"
 
 // WM_HELP of dialog, whose Help push button is help_button: that button shows the extended help
 // of the active window; any other source of help goes to the default dialog procedure. Nothing

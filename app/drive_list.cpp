@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "app/platform/kernel/dos.h"
-#include "app/platform/window/win.h"
 #include "app/settings.h"
 #include "app/shell_state.h"
 #include "app/shell_texts.h"
+#include "platform/kernel/dos.h"
+#include "platform/window/win.h"
 
 namespace {
 

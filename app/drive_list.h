@@ -4,7 +4,7 @@
 // Threads: main thread only.
 #pragma once
 
-#include "app/platform/window/win_types.h"
+#include "platform/window/win_types.h"
 
 // Appends an item for each drive C: to Z: that the system has, in letter order. A: and B: are
 // never offered.

@@ -1,13 +1,13 @@
 // Exit of the main dialog (see exit_command.h).
 #include "app/exit_command.h"
 
-#include "app/platform/window/input.h"
-#include "app/platform/window/win.h"
 #include "app/run_options.h"
 #include "app/scan_control.h"
 #include "app/settings.h"
 #include "app/shell_state.h"
 #include "app/shell_texts.h"
+#include "platform/window/input.h"
+#include "platform/window/win.h"
 #include "scan/scan_state.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // Threads: main thread only.
 #pragma once
 
-#include "app/platform/window/win_types.h"
+#include "platform/window/win_types.h"
 
 // The main dialog's initialisation: no Exit under way.
 void init_exit();

@@ -1,10 +1,10 @@
 // The extension list and Add/Del (see extension_list.h).
 #include "app/extension_list.h"
 
-#include "app/platform/window/win.h"
 #include "app/settings.h"
 #include "app/shell_state.h"
 #include "app/shell_texts.h"
+#include "platform/window/win.h"
 
 namespace {
 

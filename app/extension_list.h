@@ -3,7 +3,7 @@
 // Threads: main thread only.
 #pragma once
 
-#include "app/platform/window/win_types.h"
+#include "platform/window/win_types.h"
 
 // Limits the entry to 3 characters, fills the list with the extensions of the settings in their
 // order and selects the first.

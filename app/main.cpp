@@ -10,12 +10,12 @@
 #include <string>
 
 #include "app/cli/command_line.h"
-#include "app/platform/window/model.h"
 #include "app/program.h"
 #include "app/run_outcome.h"
 #include "app/run_setup.h"
 #include "app/signal_watch.h"
 #include "app/view_choice.h"
+#include "platform/window/model.h"
 
 namespace {
 

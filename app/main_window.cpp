@@ -11,12 +11,12 @@
 #include "app/exit_command.h"
 #include "app/extension_list.h"
 #include "app/options_dialog.h"
-#include "app/platform/window/win.h"
 #include "app/run_options.h"
 #include "app/scan_control.h"
 #include "app/settings.h"
 #include "app/shell_ids.h"
 #include "app/shell_state.h"
+#include "platform/window/win.h"
 #include "scan/scan_threads.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // Threads: main thread only.
 #pragma once
 
-#include "app/platform/window/win_types.h"
+#include "platform/window/win_types.h"
 
 // The dialog procedure of the main window. Returns the message's result; 0 where nothing else is
 // said.

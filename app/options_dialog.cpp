@@ -5,11 +5,11 @@
 
 #include "app/center_window.h"
 #include "app/dialog_help.h"
-#include "app/platform/window/win.h"
 #include "app/settings.h"
 #include "app/shell_ids.h"
 #include "app/shell_state.h"
 #include "app/shell_texts.h"
+#include "platform/window/win.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // profile here (Exit saves).
 #pragma once
 
-#include "app/platform/window/win_types.h"
+#include "platform/window/win_types.h"
 
 // Ends the dialog with 1 when OK stored every field, or with 2 (Cancel, Esc, close) through the
 // default processing. OK checks the minutes and the hours (a number from 0 up, where an empty text

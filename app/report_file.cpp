@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/platform/window/win.h"
 #include "app/settings.h"
 #include "app/shell_state.h"
 #include "app/shell_texts.h"
+#include "platform/window/win.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // at the end of a scan when the Report option is on.
 #pragma once
 
-#include "app/platform/types.h"
-#include "app/platform/window/win_types.h"
+#include "platform/types.h"
+#include "platform/window/win_types.h"
 
 // Results of write_report.
 constexpr USHORT REPORT_WRITTEN = 0;        // the whole report is in the file

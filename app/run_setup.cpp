@@ -9,10 +9,10 @@
 #include <cstring>
 
 #include "app/cli/journal.h"
-#include "app/platform/kernel/drive_map.h"
 #include "app/run_options.h"
 #include "app/scan_outputs.h"
 #include "app/user_data_move.h"
+#include "platform/kernel/drive_map.h"
 #include "scan/shown_name.h"
 
 namespace {

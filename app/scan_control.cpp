@@ -16,8 +16,6 @@
 
 #include "app/countdown.h"
 #include "app/exit_command.h"
-#include "app/platform/kernel/dos.h"
-#include "app/platform/window/win.h"
 #include "app/report_file.h"
 #include "app/run_options.h"
 #include "app/run_outcome.h"
@@ -27,6 +25,8 @@
 #include "app/shell_ids.h"
 #include "app/shell_state.h"
 #include "app/shell_texts.h"
+#include "platform/kernel/dos.h"
+#include "platform/window/win.h"
 #include "scan/index_adapter.h"
 #include "scan/index_backup.h"
 #include "scan/index_files.h"

@@ -10,8 +10,8 @@
 // Threads: main thread only. The scan threads reach the main dialog only through posts.
 #pragma once
 
-#include "app/platform/types.h"
-#include "app/platform/window/win_types.h"
+#include "platform/types.h"
+#include "platform/window/win_types.h"
 
 // Scan threads of the current scan that have posted UM_THREAD_STARTED and not yet
 // UM_THREAD_ENDED. Main dialog only.

@@ -9,10 +9,10 @@
 #include <chrono>
 #include <cstring>
 
-#include "app/platform/window/win.h"
 #include "app/run_outcome.h"
 #include "app/settings.h"
 #include "app/shell_ids.h"
+#include "platform/window/win.h"
 #include "scan/scan_state.h"
 #include "scan/scan_tally.h"
 #include "scan/scan_texts.h"

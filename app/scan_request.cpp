@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <string>
 
-#include "app/platform/window/win.h"
 #include "app/run_options.h"
 #include "app/scan_outputs.h"
 #include "app/settings.h"
 #include "app/shell_ids.h"
+#include "platform/window/win.h"
 #include "scan/index_files.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // Threads: main thread only.
 #pragma once
 
-#include "app/platform/window/win_types.h"
+#include "platform/window/win_types.h"
 #include "scan/scan_threads.h"
 
 // The drive letters of the selected items of the drive list ("[-C-]" gives C), in list order; one

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/platform/profile/prf.h"
-#include "app/platform/window/win.h"
 #include "app/run_options.h"
+#include "platform/profile/prf.h"
+#include "platform/window/win.h"
 
 Settings settings;
 ULONG interval_minutes = 0;

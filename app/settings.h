@@ -25,8 +25,8 @@
 #include <cstddef>
 #include <string>
 
-#include "app/platform/types.h"
-#include "app/platform/window/win_types.h"
+#include "platform/types.h"
+#include "platform/window/win_types.h"
 
 constexpr USHORT max_extensions = 30;     // room in the extension table
 constexpr size_t interval_text_size = 6;  // 5 characters and the terminator

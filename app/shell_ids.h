@@ -2,8 +2,8 @@
 // table, as the templates and help tables in app/resources/ give them.
 #pragma once
 
-#include "app/platform/types.h"
 #include "app/settings.h"
+#include "platform/types.h"
 
 // Dialog templates and resources.
 constexpr USHORT main_dialog_id = 1;

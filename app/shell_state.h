@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
-#include "app/platform/types.h"
-#include "app/platform/window/win_types.h"
+#include "platform/types.h"
+#include "platform/window/win_types.h"
 
 // The anchor block of the process. Written by the program entry (WinInitialize); read by the
 // timer calls of the main dialog.

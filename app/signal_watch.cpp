@@ -8,7 +8,7 @@
 #include <atomic>
 #include <thread>
 
-#include "app/platform/window/win.h"
+#include "platform/window/win.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 // handler ever runs inside the window services.
 #pragma once
 
-#include "app/platform/window/win_types.h"
+#include "platform/window/win_types.h"
 
 // Blocks the exit signals in the calling thread and in every thread it starts from now on. Call
 // first thing in main, before any other thread exists.

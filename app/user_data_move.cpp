@@ -13,13 +13,13 @@
 #include <memory>
 #include <vector>
 
-#include "app/platform/kernel/fd_io.h"
-#include "app/platform/profile/prf.h"
-#include "app/platform/window/win.h"
 #include "app/run_outcome.h"
 #include "app/scan_outputs.h"
 #include "app/settings.h"
 #include "app/shell_ids.h"
+#include "platform/kernel/fd_io.h"
+#include "platform/profile/prf.h"
+#include "platform/window/win.h"
 #include "scan/index_adapter.h"
 #include "scan/index_backup.h"
 #include "scan/index_files.h"

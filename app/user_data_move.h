@@ -19,7 +19,7 @@
 
 #include <string>
 
-#include "app/platform/window/win_types.h"
+#include "platform/window/win_types.h"
 
 // The move of this run: from home, the directory the files may come from, into the working
 // directory, which is the user data directory. An empty home moves nothing. Forgets any earlier

@@ -12,10 +12,10 @@
 #ifdef FILEWARD_WITH_QT
 #include <QApplication>
 
-#include "app/platform/qt/qt_view.h"
+#include "platform/qt/qt_view.h"
 #endif
 #ifdef FILEWARD_WITH_TERMINAL
-#include "app/platform/terminal/terminal_view.h"
+#include "platform/terminal/terminal_view.h"
 #endif
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "app/platform/window/view.h"
+#include "platform/window/view.h"
 
 // What the command line asks of the view.
 enum class ViewWish {

@@ -12,7 +12,7 @@
 #include <memory>
 #include <thread>
 
-#include "app/platform/window/win.h"
+#include "platform/window/win.h"
 
 namespace status_lines {
 

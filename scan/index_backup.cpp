@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/platform/kernel/fd_io.h"
+#include "platform/kernel/fd_io.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/platform/kernel/dos.h"
-#include "app/platform/window/win.h"
+#include "platform/kernel/dos.h"
+#include "platform/window/win.h"
 #include "scan/scan_state.h"
 #include "scan/scan_texts.h"
 

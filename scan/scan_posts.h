@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/platform/window/win_types.h"
+#include "platform/window/win_types.h"
 #include "scan/scan_lines.h"
 
 // A thread's start or finish line: posted to the status list, which is then scrolled to the new

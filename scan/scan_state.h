@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "app/platform/kernel/semaphores.h"
+#include "platform/kernel/semaphores.h"
 
 // 1 while a scan runs, 0 otherwise; read and written whole by any thread.
 // Writers: the Start command sets 1 before it launches the scan threads; Cancel, Exit and the end

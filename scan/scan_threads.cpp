@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "app/platform/kernel/dos.h"
-#include "app/platform/window/win.h"
+#include "platform/kernel/dos.h"
+#include "platform/window/win.h"
 #include "scan/scan_findings.h"
 #include "scan/scan_posts.h"
 #include "scan/scan_state.h"

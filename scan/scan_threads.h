@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "app/platform/window/win_types.h"
+#include "platform/window/win_types.h"
 #include "scan/skipped_files.h"
 
 // The two messages a scan thread posts to the dialog of its request (mp1 and mp2 are 0).

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/platform/kernel/dos.h"
+#include "platform/kernel/dos.h"
 #include "scan/file_crc16.h"
 #include "scan/index_adapter.h"
 #include "scan/scan_findings.h"

@@ -34,7 +34,7 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
-#include "app/platform/kernel/fd_io.h"
+#include "platform/kernel/fd_io.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <memory>
 #include <thread>
 
-#include "app/platform/qt/qt_view.h"
-#include "app/platform/window/headless_view.h"
-#include "app/platform/window/win.h"
 #include "bench/status_lines.h"
+#include "platform/qt/qt_view.h"
+#include "platform/window/headless_view.h"
+#include "platform/window/win.h"
 
 namespace {
 

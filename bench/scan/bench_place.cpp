@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "app/platform/kernel/dos.h"
+#include "platform/kernel/dos.h"
 
 namespace bench {
 

@@ -41,15 +41,15 @@
 #include <vector>
 
 #include "aide_runs.h"
-#include "app/platform/kernel/dos.h"
 #include "bench_place.h"
+#include "platform/kernel/dos.h"
 #include "scan/index_files.h"
 #include "scan_runs.h"
 
 #ifdef FILEWARD_WITH_QT
 #include <QApplication>
 
-#include "app/platform/qt/qt_view.h"
+#include "platform/qt/qt_view.h"
 #endif
 
 namespace {

@@ -1,7 +1,7 @@
 // The benchmarks' scan dialog and the count of the files a scan checks (scan_runs.h).
 #include "scan_runs.h"
 
-#include "app/platform/kernel/dos.h"
+#include "platform/kernel/dos.h"
 
 namespace bench {
 

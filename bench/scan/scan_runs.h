@@ -9,11 +9,11 @@
 #include <type_traits>
 #include <vector>
 
-#include "app/platform/kernel/process.h"
-#include "app/platform/window/headless_view.h"
-#include "app/platform/window/model.h"
-#include "app/platform/window/win.h"
 #include "app/shell_ids.h"
+#include "platform/kernel/process.h"
+#include "platform/window/headless_view.h"
+#include "platform/window/model.h"
+#include "platform/window/win.h"
 #include "scan/index_adapter.h"
 #include "scan/scan_state.h"
 #include "scan/scan_tally.h"

@@ -21,10 +21,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/platform/terminal/terminal_view.h"
-#include "app/platform/window/headless_view.h"
-#include "app/platform/window/win.h"
 #include "bench/status_lines.h"
+#include "platform/terminal/terminal_view.h"
+#include "platform/window/headless_view.h"
+#include "platform/window/win.h"
 
 namespace {
 

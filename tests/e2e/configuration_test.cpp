@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/platform/profile/prf.h"
+#include "platform/profile/prf.h"
 #include "tests/e2e/fileward_run.h"
 
 namespace e2e {

@@ -16,10 +16,10 @@
 #include <fstream>
 #include <optional>
 
-#include "app/platform/profile/prf.h"
 #include "btree/btree.h"
 #include "btree/checker.h"
 #include "btree/format.h"
+#include "platform/profile/prf.h"
 #include "scan/index_key.h"
 
 extern char** environ;

@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/app/kernel/scoped_env.h"
+#include "tests/platform/kernel/scoped_env.h"
 
 namespace e2e {
 

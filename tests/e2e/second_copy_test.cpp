@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/platform/kernel/dos.h"
+#include "platform/kernel/dos.h"
 #include "tests/e2e/fileward_run.h"
 
 namespace e2e {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/platform/kernel/dos.h"
+#include "platform/kernel/dos.h"
 #include "scan_fixture.h"
 #include "tests/support/proc_mount.h"
 

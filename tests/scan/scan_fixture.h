@@ -17,17 +17,17 @@
 #include <string>
 #include <vector>
 
-#include "app/platform/kernel/dos.h"
-#include "app/platform/window/headless_view.h"
-#include "app/platform/window/input.h"
-#include "app/platform/window/model.h"
-#include "app/platform/window/win.h"
 #include "app/shell_ids.h"
+#include "platform/kernel/dos.h"
+#include "platform/window/headless_view.h"
+#include "platform/window/input.h"
+#include "platform/window/model.h"
+#include "platform/window/win.h"
 #include "scan/index_adapter.h"
 #include "scan/scan_state.h"
 #include "scan/scan_threads.h"
 #include "scan_test_support.h"
-#include "tests/app/window/headless_services.h"
+#include "tests/platform/window/headless_services.h"
 
 namespace scan_test {
 

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "app/platform/kernel/dos.h"
+#include "platform/kernel/dos.h"
 #include "scan/scan_tally.h"
 #include "scan_fixture.h"
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/platform/profile/prf.h"
-#include "app/platform/window/headless_view.h"
-#include "app/platform/window/model.h"
-#include "app/platform/window/win.h"
-#include "tests/app/kernel/scoped_env.h"
-#include "tests/app/profile/stored_keys.h"
+#include "platform/profile/prf.h"
+#include "platform/window/headless_view.h"
+#include "platform/window/model.h"
+#include "platform/window/win.h"
+#include "tests/platform/kernel/scoped_env.h"
+#include "tests/platform/profile/stored_keys.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // without changes, with the End option, and never twice at once), minimising, the About box,
 // centring, and help.
 #include "app/center_window.h"
-#include "app/platform/window/help_library.h"
-#include "app/platform/window/help_tables.h"
-#include "app/platform/window/resources.h"
+#include "platform/window/help_library.h"
+#include "platform/window/help_tables.h"
+#include "platform/window/resources.h"
 #include "shell_fixture.h"
 
 namespace shell_test {

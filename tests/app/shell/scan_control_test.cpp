@@ -7,10 +7,10 @@
 #include <regex>
 #include <thread>
 
-#include "app/platform/kernel/dos.h"
 #include "app/run_options.h"
 #include "app/run_outcome.h"
 #include "app/settings.h"
+#include "platform/kernel/dos.h"
 #include "scan/index_adapter.h"
 #include "scan/scan_state.h"
 #include "scan/scan_threads.h"

@@ -13,18 +13,18 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "app/platform/profile/prf.h"
-#include "app/platform/window/headless_view.h"
-#include "app/platform/window/input.h"
-#include "app/platform/window/model.h"
-#include "app/platform/window/win.h"
 #include "app/scan_control.h"
 #include "app/settings.h"
 #include "app/shell_ids.h"
 #include "app/shell_state.h"
-#include "tests/app/kernel/scoped_env.h"
-#include "tests/app/profile/stored_keys.h"
-#include "tests/app/window/headless_services.h"
+#include "platform/profile/prf.h"
+#include "platform/window/headless_view.h"
+#include "platform/window/input.h"
+#include "platform/window/model.h"
+#include "platform/window/win.h"
+#include "tests/platform/kernel/scoped_env.h"
+#include "tests/platform/profile/stored_keys.h"
+#include "tests/platform/window/headless_services.h"
 
 namespace shell_test {
 

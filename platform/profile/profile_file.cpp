@@ -1,0 +1,101 @@
+// Reading and atomically replacing profile.ini (rules in profile_file.h).
+#include "platform/profile/profile_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string_view>
+
+#include "platform/kernel/config_dir.h"
+#include "platform/kernel/fd_io.h"
+
+namespace {
+
+constexpr size_t largest_profile = 1 << 20;  // bytes; a longer file counts as damaged
+
+// Makes every missing directory of path (mode 0700). False when one could not be made.
+bool make_directories(const std::string& path) {
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        std::string prefix = path.substr(0, slash);
+        if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
+            return false;
+        }
+        if (slash == std::string::npos) {
+            return true;
+        }
+    }
+}
+
+// Writes text to a new temporary file beside path; its name, or empty on failure.
+std::string write_temporary(const std::string& path, std::string_view text) {
+    std::string name = path + ".XXXXXX";
+    int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    bool written = fchmod(fd, 0600) == 0 && write_all(fd, text) && fsync(fd) == 0;
+    if (close(fd) != 0 || !written) {
+        unlink(name.c_str());
+        return {};
+    }
+    return name;
+}
+
+}  // namespace
+
+std::string profile_path() {
+    std::string directory = config_directory();
+    return directory.empty() ? std::string() : directory + "/profile.ini";
+}
+
+ProfileState read_profile(const std::string& path, IniText& ini) {
+    ini.sections.clear();
+    std::string text;
+    switch (read_small_file(path, largest_profile, text)) {
+        case FileRead::missing:
+            return ProfileState::missing;
+        case FileRead::too_long:
+            return ProfileState::damaged;
+        case FileRead::unreadable:
+            return ProfileState::unreadable;
+        case FileRead::read:
+            break;
+    }
+    return parse_ini(text, ini) ? ProfileState::intact : ProfileState::damaged;
+}
+
+bool write_profile(const std::string& path, const IniText& ini, ProfileState state) {
+    if (state == ProfileState::unreadable || path.empty()) {
+        return false;
+    }
+    std::string directory = path.substr(0, path.rfind('/'));
+    if (!make_directories(directory)) {
+        return false;
+    }
+    std::string temporary = write_temporary(path, format_ini(ini));
+    if (temporary.empty()) {
+        return false;
+    }
+    std::string kept = path + ".damaged";
+    bool keep_damaged = state == ProfileState::damaged;
+    if (keep_damaged && rename(path.c_str(), kept.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    if (rename(temporary.c_str(), path.c_str()) != 0) {
+        if (keep_damaged) {
+            rename(kept.c_str(), path.c_str());
+        }
+        unlink(temporary.c_str());
+        return false;
+    }
+    if (keep_damaged) {
+        std::fprintf(stderr, "fileward: the damaged profile %s was kept as %s\n", path.c_str(),
+                     kept.c_str());
+    }
+    sync_directory(directory);
+    return true;
+}

@@ -1,0 +1,260 @@
+// The widgets of the controls with items: list boxes (a model-based list view, so a list of tens
+// of thousands of lines costs only its visible rows) and drop-down combo boxes. The user's
+// selections become select_list_item input; the selection shown is always the model's.
+//
+// Threads: main thread only.
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/qt/control_widget.h"
+#include "platform/qt/list_items_model.h"
+#include "platform/qt/list_line_delegate.h"
+#include "platform/qt/view_texts.h"
+#include "platform/window/input.h"
+#include "platform/window/win_messages.h"
+#include "platform/window/win_styles.h"
+
+namespace qtview {
+namespace {
+
+// The row of the first selected item, or LIT_NONE.
+int first_selected(const winmodel::ListItems& list) {
+    const auto it = std::find(list.selected.begin(), list.selected.end(), true);
+    return it == list.selected.end() ? LIT_NONE : static_cast<int>(it - list.selected.begin());
+}
+
+// A list box whose focused item is always in sight: when the focus comes in, or the list scrolls
+// while it has the focus, an item out of sight gives the focus to the top row shown (the
+// selection stays as it is).
+//
+// At a fractional scale (QT_SCALE_FACTOR 1.25, 1.5) the items' area, one pixel inside the frame,
+// would be rounded over the frame's right and bottom lines; a pixel more inside keeps them whole.
+class ListBoxView : public QListView {
+  public:
+    explicit ListBoxView(QWidget* parent) : QListView(parent) {
+        const qreal ratio = qGuiApp->devicePixelRatio();
+        if (ratio != std::floor(ratio)) {
+            setViewportMargins(1, 1, 1, 1);
+        }
+    }
+
+    void keep_current_visible() {
+        if (model() == nullptr || model()->rowCount() == 0) {
+            return;
+        }
+        const QModelIndex current = currentIndex();
+        if (current.isValid() && viewport()->rect().intersects(visualRect(current))) {
+            return;
+        }
+        QModelIndex top = indexAt(QPoint(0, 0));
+        if (!top.isValid()) {
+            top = model()->index(0, 0);
+        }
+        selectionModel()->setCurrentIndex(top, QItemSelectionModel::NoUpdate);
+    }
+
+  protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QListView::focusInEvent(event);
+        keep_current_visible();
+    }
+
+    // Ctrl+C copies the selected lines (the focused one may be another), one a line.
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!event->matches(QKeySequence::Copy)) {
+            QListView::keyPressEvent(event);
+            return;
+        }
+        QModelIndexList selected = selectionModel()->selectedRows();
+        std::sort(selected.begin(), selected.end());
+        QStringList lines;
+        for (const QModelIndex& index : selected) {
+            lines << index.data(Qt::DisplayRole).toString();
+        }
+        if (!lines.isEmpty()) {
+            QGuiApplication::clipboard()->setText(lines.join(u'\n'));
+        }
+        event->accept();
+    }
+};
+
+// The user (de)selects row.
+void queue_selection(ViewContext& context, HWND h, int row, bool select) {
+    if (row < 0) {
+        return;
+    }
+    const LONG index = row;
+    context.queue_input([h, index, select] { winmodel::select_list_item(h, index, select); });
+}
+
+class ListBoxControl : public ControlWidget {
+  public:
+    ListBoxControl(const winmodel::Window& window, ListBoxView* view, ViewContext& context)
+        : ControlWidget(window.handle, view),
+          view_(view),
+          model_(new ListItemsModel(std::get<winmodel::ListBoxState>(window.state).list, view)),
+          multiple_((window.style & LS_MULTIPLESEL) != 0) {
+        view->setModel(model_);
+        view->setUniformItemSizes(true);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // A click in a multiple-selection list toggles its item, as on the classic platform.
+        view->setSelectionMode(multiple_ ? QAbstractItemView::MultiSelection
+                                         : QAbstractItemView::SingleSelection);
+        const bool sideways = (window.style & LS_HORZSCROLL) != 0;
+        view->setHorizontalScrollBarPolicy(sideways ? Qt::ScrollBarAsNeeded
+                                                    : Qt::ScrollBarAlwaysOff);
+        if (is_drive_list(window)) {
+            model_->describe_with(drive_item_description);
+        }
+        if (sideways) {
+            model_->measure_with(view->fontMetrics());
+            view->setItemDelegate(new ListLineDelegate(*model_, view));
+        }
+        selection_connection_ = QObject::connect(
+            view->selectionModel(), &QItemSelectionModel::selectionChanged,
+            [this, &context](const QItemSelection& selected, const QItemSelection& deselected) {
+                on_user_selection(context, selected, deselected);
+            });
+    }
+
+    // The widget outlives this part of the object while the base deletes it.
+    ~ListBoxControl() override { QObject::disconnect(selection_connection_); }
+
+  protected:
+    void apply_state(const winmodel::Window& window) override {
+        const winmodel::ListItems& list = std::get<winmodel::ListBoxState>(window.state).list;
+        showing_model_ = true;
+        model_->sync();
+        show_selection(list);
+        if (list.top != shown_top_ && !list.texts.empty()) {
+            view_->scrollTo(model_->index(list.top), QAbstractItemView::PositionAtTop);
+            if (view_->hasFocus()) {
+                view_->keep_current_visible();
+            }
+        }
+        shown_top_ = list.top;
+        showing_model_ = false;
+    }
+
+  private:
+    void on_user_selection(ViewContext& context, const QItemSelection& selected,
+                           const QItemSelection& deselected) {
+        if (showing_model_) {
+            return;
+        }
+        const HWND h = handle();
+        for (const QModelIndex& index : selected.indexes()) {
+            queue_selection(context, h, index.row(), true);
+        }
+        // In a single-selection list the item selected in its place does the deselecting.
+        if (multiple_ || selected.isEmpty()) {
+            for (const QModelIndex& index : deselected.indexes()) {
+                queue_selection(context, h, index.row(), false);
+            }
+        }
+        context.mark_dirty(h);
+    }
+
+    void show_selection(const winmodel::ListItems& list) {
+        QItemSelectionModel* selection = view_->selectionModel();
+        if (!multiple_) {
+            const int wanted = first_selected(list);
+            const QModelIndexList now = selection->selectedIndexes();
+            const bool same =
+                wanted == LIT_NONE ? now.isEmpty() : now.size() == 1 && now.front().row() == wanted;
+            if (!same) {
+                if (wanted == LIT_NONE) {
+                    selection->clearSelection();
+                } else {
+                    selection->select(model_->index(wanted), QItemSelectionModel::ClearAndSelect);
+                }
+            }
+            return;
+        }
+        for (size_t i = 0; i < list.selected.size(); ++i) {
+            const QModelIndex index = model_->index(static_cast<int>(i));
+            if (selection->isSelected(index) != list.selected[i]) {
+                selection->select(index, list.selected[i] ? QItemSelectionModel::Select
+                                                          : QItemSelectionModel::Deselect);
+            }
+        }
+    }
+
+    ListBoxView* view_;
+    ListItemsModel* model_;  // owned by view_
+    bool multiple_;
+    QMetaObject::Connection selection_connection_;
+    bool showing_model_ = false;  // the selection is being set from the model, not by the user
+    LONG shown_top_ = 0;
+};
+
+// A drop-down combo box: the entry text is the window's text, the drop-down its items.
+class ComboBoxControl : public ControlWidget {
+  public:
+    ComboBoxControl(const winmodel::Window& window, QComboBox* combo, ViewContext& context)
+        : ControlWidget(window.handle, combo),
+          combo_(combo),
+          model_(new ListItemsModel(std::get<winmodel::ComboBoxState>(window.state).list, combo)) {
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->setModel(model_);
+        const HWND h = window.handle;
+        QObject::connect(
+            combo->lineEdit(), &QLineEdit::textEdited, [&context, h](const QString& text) {
+                context.queue_input(
+                    [h, typed = text.toStdString()] { winmodel::type_text(h, typed.c_str()); });
+                context.mark_dirty(h);
+            });
+        QObject::connect(combo, &QComboBox::activated, [&context, h](int index) {
+            queue_selection(context, h, index, true);
+            context.mark_dirty(h);
+        });
+    }
+
+  protected:
+    void apply_state(const winmodel::Window& window) override {
+        const auto& state = std::get<winmodel::ComboBoxState>(window.state);
+        const QSignalBlocker blocker(combo_);
+        model_->sync();
+        combo_->setCurrentIndex(first_selected(state.list));
+        // Last, so the entry shows the model's text whatever the selection put there.
+        combo_->lineEdit()->setMaxLength(std::max<int>(1, state.text_limit));
+        const QString text = QString::fromStdString(window.text);
+        if (combo_->currentText() != text) {
+            combo_->setEditText(text);
+        }
+    }
+    // The template's rectangle holds the drop-down too; the box sits at its top.
+    QRect place(const QRect& rect) const override {
+        return QRect(rect.topLeft(), QSize(rect.width(), combo_->sizeHint().height()));
+    }
+
+  private:
+    QComboBox* combo_;
+    ListItemsModel* model_;  // owned by combo_
+};
+
+}  // namespace
+
+std::unique_ptr<ControlWidget> make_list_control(const winmodel::Window& window, QWidget* parent,
+                                                 ViewContext& context) {
+    std::unique_ptr<ControlWidget> control;
+    if (window.kind() == winmodel::WindowKind::ComboBox) {
+        auto* combo = new QComboBox(parent);
+        control = std::make_unique<ComboBoxControl>(window, combo, context);
+    } else {
+        auto* view = new ListBoxView(parent);
+        control = std::make_unique<ListBoxControl>(window, view, context);
+    }
+    control->widget()->setFocusPolicy((window.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::NoFocus);
+    return control;
+}
+
+}  // namespace qtview

@@ -1,0 +1,87 @@
+// The item model of a list's items (see list_items_model.h).
+//
+// Threads: main thread only.
+#include "platform/qt/list_items_model.h"
+
+#include <algorithm>
+
+namespace qtview {
+
+ListItemsModel::ListItemsModel(const winmodel::ListItems& items, QObject* parent)
+    : QAbstractListModel(parent), items_(items), rewrites_(items.rewrites) {
+    shown_ = static_cast<int>(items_.texts.size());
+}
+
+int ListItemsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : shown_;
+}
+
+QVariant ListItemsModel::data(const QModelIndex& index, int role) const {
+    const int row = index.row();
+    // Rows past the items can only be asked for between a change and the next sync.
+    if (!index.isValid() || row < 0 || static_cast<size_t>(row) >= items_.texts.size()) {
+        return {};
+    }
+    const std::string& text = items_.texts[static_cast<size_t>(row)];
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole || role == Qt::EditRole) {
+        return QString::fromStdString(text);
+    }
+    if ((role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) && describe_) {
+        const QString description = describe_(text);
+        return description.isEmpty() ? QVariant() : QVariant(description);
+    }
+    return {};
+}
+
+void ListItemsModel::describe_with(std::function<QString(const std::string&)> describe) {
+    describe_ = std::move(describe);
+}
+
+void ListItemsModel::sync() {
+    const int count = static_cast<int>(items_.texts.size());
+    if (items_.rewrites != rewrites_ || count < shown_) {
+        beginResetModel();
+        shown_ = count;
+        rewrites_ = items_.rewrites;
+        widest_row_ = -1;
+        widest_px_ = 0;
+        measure_from(0);
+        endResetModel();
+        return;
+    }
+    if (count > shown_) {
+        beginInsertRows(QModelIndex(), shown_, count - 1);
+        measure_from(shown_);
+        shown_ = count;
+        endInsertRows();
+    }
+}
+
+void ListItemsModel::measure_with(const QFontMetrics& metrics) {
+    metrics_ = metrics;
+    widest_row_ = -1;
+    widest_px_ = 0;
+    measure_from(0);
+}
+
+void ListItemsModel::measure_from(int first) {
+    if (!metrics_) {
+        return;
+    }
+    const int widest_char = std::max(1, metrics_->maxWidth());
+    const int count = static_cast<int>(items_.texts.size());
+    for (int row = first; row < count; ++row) {
+        const std::string& text = items_.texts[static_cast<size_t>(row)];
+        // Bytes bound the characters: a row that short cannot be wider, and is not measured.
+        if (static_cast<long long>(text.size()) * widest_char <= widest_px_) {
+            continue;
+        }
+        const int px = metrics_->horizontalAdvance(QString::fromStdString(text));
+        if (px > widest_px_ || widest_row_ < 0) {
+            widest_px_ = px;
+            widest_row_ = row;
+        }
+    }
+}
+
+}  // namespace qtview

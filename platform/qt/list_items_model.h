@@ -1,0 +1,54 @@
+// The Qt item model of a list box's or combo box's items. It reads the texts straight from the
+// window model's ListItems and is brought up to date by sync(), which the view calls once per
+// batch of changes: items appended since the last sync become one inserted range of rows, so a
+// list that grows by thousands of lines a second costs one insertion per batch, not per line.
+//
+// Threads: main thread only.
+#pragma once
+
+#include <QAbstractListModel>
+#include <QFontMetrics>
+#include <functional>
+#include <optional>
+
+#include "platform/window/list_items.h"
+
+namespace qtview {
+
+class ListItemsModel : public QAbstractListModel {
+    Q_OBJECT
+
+  public:
+    // items must outlive the model (the view deletes the widget before the window goes).
+    ListItemsModel(const winmodel::ListItems& items, QObject* parent);
+
+    // The rows shown: the items as of the last sync().
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    // Appended items are inserted as one range; any other change of the items resets the model.
+    void sync();
+
+    // Gives each row a tooltip and accessible description: describe(text of the row), none when
+    // it returns an empty text.
+    void describe_with(std::function<QString(const std::string&)> describe);
+
+    // Keeps track of the widest row in this font from now on (the lists that scroll sideways).
+    void measure_with(const QFontMetrics& metrics);
+    // The widest row, or -1 when there is none or nothing is measured.
+    int widest_row() const { return widest_row_; }
+
+  private:
+    // Measures the rows from first on against the widest so far.
+    void measure_from(int first);
+
+    const winmodel::ListItems& items_;
+    int shown_ = 0;       // rows Qt knows of
+    ULONG rewrites_ = 0;  // items_.rewrites at the last sync
+    std::function<QString(const std::string&)> describe_;
+    std::optional<QFontMetrics> metrics_;
+    int widest_row_ = -1;
+    int widest_px_ = 0;
+};
+
+}  // namespace qtview

@@ -1,0 +1,47 @@
+// Row sizes and tooltips of the lists that scroll sideways (see list_line_delegate.h).
+//
+// Threads: main thread only.
+#include "platform/qt/list_line_delegate.h"
+
+#include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QToolTip>
+
+namespace qtview {
+
+ListLineDelegate::ListLineDelegate(const ListItemsModel& model, QObject* parent)
+    : QStyledItemDelegate(parent), model_(model) {}
+
+QSize ListLineDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const {
+    const QSize own = QStyledItemDelegate::sizeHint(option, index);
+    const int widest = model_.widest_row();
+    if (widest < 0 || widest >= model_.rowCount() || widest == index.row()) {
+        return own;
+    }
+    const QSize longest = QStyledItemDelegate::sizeHint(option, model_.index(widest));
+    return {std::max(own.width(), longest.width()), own.height()};
+}
+
+bool ListLineDelegate::is_cut(const QAbstractItemView& view, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
+    const int own = QStyledItemDelegate::sizeHint(option, index).width();
+    return option.rect.left() < 0 || option.rect.left() + own > view.viewport()->width();
+}
+
+bool ListLineDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                 const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (event == nullptr || view == nullptr || event->type() != QEvent::ToolTip ||
+        !index.isValid()) {
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+    if (is_cut(*view, option, index)) {
+        QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(),
+                           view->viewport(), option.rect);
+    } else {
+        QToolTip::hideText();
+    }
+    return true;
+}
+
+}  // namespace qtview

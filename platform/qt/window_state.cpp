@@ -1,0 +1,68 @@
+// The view's state file (see window_state.h).
+//
+// Threads: main thread only.
+#include "platform/qt/window_state.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace qtview {
+namespace {
+
+constexpr const char* kGeometryKey = "geometry";
+
+QString state_directory() {
+    const QString state_home = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!state_home.isEmpty() && QDir::isAbsolutePath(state_home)) {
+        return state_home + QStringLiteral("/fileward");
+    }
+    const QString home = qEnvironmentVariable("HOME");
+    if (home.isEmpty() || !QDir::isAbsolutePath(home)) {
+        return {};
+    }
+    return home + QStringLiteral("/.local/state/fileward");
+}
+
+}  // namespace
+
+QString window_state_file() {
+    const QString directory = state_directory();
+    return directory.isEmpty() ? QString() : directory + QStringLiteral("/window.ini");
+}
+
+bool save_window_geometry(const QString& name, const QWidget& window) {
+    const QString file = window_state_file();
+    if (file.isEmpty()) {
+        return false;
+    }
+    const QString directory = QFileInfo(file).path();
+    if (!QDir().exists(directory)) {
+        if (!QDir().mkpath(directory)) {
+            return false;
+        }
+        QFile::setPermissions(directory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QSettings settings(file, QSettings::IniFormat);
+    settings.beginGroup(name);
+    settings.setValue(kGeometryKey, window.saveGeometry());
+    settings.endGroup();
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+bool restore_window_geometry(const QString& name, QWidget& window) {
+    const QString file = window_state_file();
+    if (file.isEmpty() || !QFileInfo::exists(file)) {
+        return false;
+    }
+    QSettings settings(file, QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError) {
+        return false;
+    }
+    const QByteArray geometry =
+        settings.value(name + QStringLiteral("/") + kGeometryKey).toByteArray();
+    return !geometry.isEmpty() && window.restoreGeometry(geometry);
+}
+
+}  // namespace qtview

@@ -1,0 +1,62 @@
+// The progress query (see progress.h).
+//
+// Threads: main thread only.
+#include "platform/window/progress.h"
+
+#include <cstdio>
+
+namespace winmodel {
+namespace {
+
+ProgressQuery installed = nullptr;
+
+}  // namespace
+
+void set_progress_query(ProgressQuery query) {
+    installed = query;
+}
+
+bool query_progress(HWND frame, ScanProgress& progress) {
+    if (installed == nullptr) {
+        return false;
+    }
+    progress = installed(frame);
+    return true;
+}
+
+std::string progress_line(const ScanProgress& progress) {
+    char line[160];
+    if (progress.running) {
+        std::snprintf(line, sizeof line, "%lld files checked",
+                      static_cast<long long>(progress.checked));
+        return progress.directory.empty() ? line : line + (" - " + progress.directory);
+    }
+    if (!progress.ended) {
+        return {};
+    }
+    std::snprintf(
+        line, sizeof line, "%lld files checked, %lld new, %lld changed, %lld failures, %.1f s",
+        static_cast<long long>(progress.checked), static_cast<long long>(progress.created),
+        static_cast<long long>(progress.changed), static_cast<long long>(progress.failures),
+        progress.seconds);
+    return line;
+}
+
+std::string progress_title(const ScanProgress& progress) {
+    char line[120];
+    if (progress.running) {
+        std::snprintf(line, sizeof line, "scanning, %lld files checked",
+                      static_cast<long long>(progress.checked));
+        return line;
+    }
+    if (!progress.ended) {
+        return {};
+    }
+    std::snprintf(line, sizeof line, "%lld files checked, %lld changed, %lld failures",
+                  static_cast<long long>(progress.checked),
+                  static_cast<long long>(progress.changed),
+                  static_cast<long long>(progress.failures));
+    return line;
+}
+
+}  // namespace winmodel

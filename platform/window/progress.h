@@ -1,0 +1,47 @@
+// The progress of the running scan, for a view to show beside the dialogs (a status bar, the
+// title of a minimised window): the application installs a query, a view calls it a few times a
+// second on the main thread. Nothing of the dialogs depends on it; the headless view never asks.
+//
+// Threads: main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/window/win_types.h"
+
+namespace winmodel {
+
+struct ScanProgress {
+    bool running = false;   // a scan is running: the counts so far
+    bool ended = false;     // no scan runs and one has ended: its final counts
+    int64_t checked = 0;    // files checked against the index
+    int64_t created = 0;    // files entered for the first time
+    int64_t changed = 0;    // files whose checksum changed
+    int64_t failures = 0;   // files, directories and drives that could not be checked
+    double seconds = 0;     // since the scan started, or how long the ended scan took
+    std::string directory;  // while running: the directory a walk entered last, as the lists show
+                            // names
+    int64_t scan = 0;       // which scan of the run: 1 for the first, counted at its end
+    std::vector<std::string> first_findings;  // once ended: the first few changed or failed
+                                              // files ("C:\bin\su changed"), as the lists name
+                                              // them
+};
+
+// frame: the window that shows the progress (the main window).
+using ProgressQuery = ScanProgress (*)(HWND frame);
+
+// Installs the application's query (null: none).
+void set_progress_query(ProgressQuery query);
+// The progress now, for frame; false (progress untouched) when no query is installed.
+bool query_progress(HWND frame, ScanProgress& progress);
+
+// The line a view shows: "1208 files checked - C:\usr\bin" while a scan runs, "1208 files
+// checked, 1 new, 1 changed, 0 failures, 4.0 s" after it, empty before the first scan.
+std::string progress_line(const ScanProgress& progress);
+// The short form for a title: "scanning, 1208 files checked", "1208 files checked, 1 changed,
+// 0 failures", or empty.
+std::string progress_title(const ScanProgress& progress);
+
+}  // namespace winmodel

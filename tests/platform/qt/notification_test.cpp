@@ -1,0 +1,115 @@
+// Desktop notifications: a scan that finds a changed file ends with a notification to the
+// session bus's notification service naming the file, sent to a fake service on a private bus
+// (dbus-daemon started by the test; skipped without it); a scan that finds nothing new to tell
+// sends none, and without a service the program runs as before.
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QObject>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "app/run_outcome.h"
+#include "notification_test.h"
+#include "platform/qt/desktop_notifier.h"
+#include "program_fixture.h"
+
+namespace qt_test {
+
+namespace {
+
+class NotificationTest : public ProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty()) {
+            GTEST_SKIP() << "dbus-daemon is missing: no private session bus for the test";
+        }
+        bus_daemon.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                  QStringLiteral("--print-address=1")});
+        ASSERT_TRUE(bus_daemon.waitForStarted(5000));
+        ASSERT_TRUE(bus_daemon.waitForReadyRead(5000));
+        address = QString::fromUtf8(bus_daemon.readLine()).trimmed();
+        ASSERT_FALSE(address.isEmpty());
+        bus_env =
+            std::make_unique<ScopedEnv>("DBUS_SESSION_BUS_ADDRESS", address.toUtf8().constData());
+    }
+    void TearDown() override {
+        bus_env.reset();
+        if (bus_daemon.state() != QProcess::NotRunning) {
+            // Killed: it inherits the exit signals the program's fixture blocks.
+            bus_daemon.kill();
+            bus_daemon.waitForFinished(5000);
+        }
+        ProgramTest::TearDown();
+    }
+
+    // Serves the fake on the private bus, on a connection of the test's own.
+    bool serve(FakeNotifications& fake) {
+        QDBusConnection bus =
+            QDBusConnection::connectToBus(address, QStringLiteral("fake service"));
+        return bus.isConnected() &&
+               bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &fake,
+                                  QDBusConnection::ExportAllSlots) &&
+               bus.registerService(QStringLiteral("org.freedesktop.Notifications"));
+    }
+
+    // Two scans of drive C: the first enters A.EXE and B.EXE, the second finds B.EXE changed.
+    int scan_twice_with_a_change(std::function<bool()> after_second) {
+        prepare_scan_of_drive_c();
+        return run_program_with({shown(0), click(0, start_button_id), scan_ended(),
+                                 [this] {
+                                     write_file("c/sub/B.EXE", "changed");
+                                     return true;
+                                 },
+                                 click(0, start_button_id), scan_ended(), after_second,
+                                 click(0, exit_button_id),
+                                 answer_box("Exiting Fileward", by_click(QMessageBox::Yes))});
+    }
+
+    QProcess bus_daemon;
+    QString address;
+    std::unique_ptr<ScopedEnv> bus_env;
+};
+
+TEST_F(NotificationTest, ChangedFileIsToldByNameOnceItsScanHasEnded) {
+    FakeNotifications fake;
+    ASSERT_TRUE(serve(fake));
+    const int code = scan_twice_with_a_change([&] { return !fake.summaries.isEmpty(); });
+    EXPECT_EQ(code, exit_changed);
+    EXPECT_EQ(fake.summaries, (QStringList{"Fileward: 1 changed file"}))
+        << "one notification, for the scan with the change only";
+    EXPECT_EQ(fake.bodies, (QStringList{"C:\\sub\\B.EXE changed"}));
+}
+
+TEST_F(NotificationTest, WithoutAServiceTheScanEndsAsBefore) {
+    QStringList status;
+    const int code = scan_twice_with_a_change([&] {
+        status = rows(main_window(), status_list_id);
+        return true;
+    });
+    EXPECT_EQ(code, exit_changed);
+    EXPECT_TRUE(status.back().startsWith(QStringLiteral("Scan ended")))
+        << status.join('\n').toStdString();
+}
+
+// Counts and names in the notification's text, without a bus.
+TEST(NotificationTextTest, CountsTheFindingsAndNamesTheFirstFiles) {
+    winmodel::ScanProgress progress;
+    progress.ended = true;
+    progress.changed = 4;
+    progress.failures = 1;
+    progress.first_findings = {"C:\\bin\\su changed", "C:\\bin\\ls changed",
+                               "ERROR: Could not search this directory"};
+    const qtview::ScanNotification told = qtview::notification_of(progress);
+    EXPECT_EQ(told.summary, QStringLiteral("Fileward: 4 changed files, 1 failure"));
+    EXPECT_EQ(told.body.toStdString(),
+              "C:\\bin\\su changed\nC:\\bin\\ls changed\nERROR: Could not search this "
+              "directory\nand 2 more");
+    progress.changed = 0;
+    progress.failures = 0;
+    EXPECT_TRUE(qtview::notification_of(progress).summary.isEmpty()) << "nothing to tell";
+}
+
+}  // namespace
+}  // namespace qt_test

@@ -1,0 +1,130 @@
+// The resizable main window: its lists take the extra room while the other controls keep their
+// distance to the nearest edge, its size comes back at the next start from the view's state
+// file, and the other dialogs stay at their template's size without minimise or maximise buttons.
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+
+#include "platform/qt/window_state.h"
+#include "qt_fixture.h"
+
+namespace qt_test {
+namespace {
+
+using ResizeTest = QtViewTest;
+
+constexpr int kWider = 200;
+constexpr int kTaller = 150;
+
+struct Moved {
+    USHORT id;
+    int dx, dy;    // how far the control moves
+    int dcx, dcy;  // how much it grows
+    const char* what;
+};
+
+TEST_F(ResizeTest, ListsGrowAndOtherControlsKeepTheirNearestEdge) {
+    const HWND dialog = load(1);
+    std::map<USHORT, QRect> before;
+    const Moved cases[] = {
+        {150, 0, 0, kWider, kTaller / 2, "error list: wider, half the extra height"},
+        {102, 0, kTaller / 2, kWider, kTaller - kTaller / 2, "status list: below it, the rest"},
+        {140, 0, kTaller / 2, 0, 0, "its label stays just above the status list"},
+        {151, 0, 0, 0, 0, "the error list's label stays at the top"},
+        {120, 0, 0, 0, 0, "the extension box stays at the top left"},
+        {103, kWider, 0, 0, 0, "Start stays at the top right"},
+        {110, kWider, 0, 0, 0, "Options is nearer the top"},
+        {119, kWider, kTaller, 0, 0, "Help is nearer the bottom"},
+        {101, kWider, kTaller, 0, 0, "the drive list stays at the bottom right"},
+    };
+    run(dialog, {[&] {
+                     qtview::FrameWidget* frame = view->frame_widget(dialog);
+                     if (!frame->isVisible()) {
+                         return false;
+                     }
+                     EXPECT_TRUE(frame->resizable());
+                     EXPECT_TRUE(frame->windowFlags() & Qt::WindowMaximizeButtonHint);
+                     for (const Moved& c : cases) {
+                         before[c.id] = view->widget_of(WinWindowFromID(dialog, c.id))->geometry();
+                     }
+                     frame->resize(frame->size() + QSize(kWider, kTaller));
+                     return true;
+                 },
+                 [&] {
+                     for (const Moved& c : cases) {
+                         const QRect was = before[c.id];
+                         const QRect want(was.x() + c.dx, was.y() + c.dy, was.width() + c.dcx,
+                                          was.height() + c.dcy);
+                         EXPECT_EQ(view->widget_of(WinWindowFromID(dialog, c.id))->geometry(), want)
+                             << c.what;
+                     }
+                     return true;
+                 },
+                 dismiss(dialog)});
+}
+
+TEST_F(ResizeTest, SizeAndPlaceComeBackFromTheStateFile) {
+    QSize grown;
+    HWND dialog = load(1);
+    run(dialog, {[&] {
+                     qtview::FrameWidget* frame = view->frame_widget(dialog);
+                     if (!frame->isVisible()) {
+                         return false;
+                     }
+                     grown = frame->size() + QSize(120, 80);
+                     frame->resize(grown);
+                     return true;
+                 },
+                 dismiss(dialog)});
+    WinDestroyWindow(dialog);
+    ASSERT_TRUE(QFile::exists(qtview::window_state_file()));
+    EXPECT_TRUE(qtview::window_state_file().startsWith(QString::fromStdString(state_home.path())))
+        << "the view's own state directory, not the profile's";
+
+    dialog = load(1);
+    QSize reopened;
+    run(dialog, {[&] {
+                     reopened = view->frame_widget(dialog)->size();
+                     return view->frame_widget(dialog)->isVisible();
+                 },
+                 dismiss(dialog)});
+    EXPECT_EQ(reopened, grown);
+}
+
+TEST_F(ResizeTest, DamagedStateFileGivesTheTemplatesSize) {
+    const QString file = qtview::window_state_file();
+    std::filesystem::create_directories(std::filesystem::path(file.toStdString()).parent_path());
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(
+        "[MainWindow]\ngeometry=@ByteArray(\\x1d\\xd9\\xd0\\xcb\\0\\x3\\0\\0garbage)\n\x01\xff");
+    out.close();
+    const HWND dialog = load(1);
+    QSize size;
+    QSize minimum;
+    run(dialog, {[&] {
+                     size = view->frame_widget(dialog)->size();
+                     minimum = view->frame_widget(dialog)->minimumSize();
+                     return view->frame_widget(dialog)->isVisible();
+                 },
+                 dismiss(dialog)});
+    EXPECT_EQ(size, minimum) << "the template's size, which is also the smallest";
+}
+
+TEST_F(ResizeTest, DialogsKeepTheirSizeAndShowNoMinimizeOrMaximizeButton) {
+    const HWND dialog = load(100);
+    run(dialog, {[&] {
+                     qtview::FrameWidget* frame = view->frame_widget(dialog);
+                     EXPECT_FALSE(frame->resizable());
+                     EXPECT_EQ(frame->minimumSize(), frame->maximumSize());
+                     EXPECT_FALSE(frame->windowFlags() & Qt::WindowMaximizeButtonHint);
+                     EXPECT_FALSE(frame->windowFlags() & Qt::WindowMinimizeButtonHint);
+                     return true;
+                 },
+                 dismiss(dialog)});
+}
+
+}  // namespace
+}  // namespace qt_test
