@@ -3,6 +3,9 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 SOURCES = $(shell git ls-files '*.cpp' '*.h' 2>/dev/null)
+# CI builds (CI=true) hold every warning of the project's own code as an error; users' builds
+# only show them.
+WERROR = -DFILEWARD_WERROR=$(if $(filter true,$(CI)),ON,OFF)
 
 .PHONY: all deps build run test check check-asan check-tsan check-format check-fuzz format bench fuzz deb clean
 
@@ -12,7 +15,7 @@ deps:
 	@tools/install-deps
 
 build: deps
-	cmake --preset default
+	cmake --preset default $(WERROR)
 	cmake --build --preset default -j $(JOBS)
 
 # On a desktop the window, on a terminal the terminal view (the program chooses them itself);
@@ -28,12 +31,12 @@ test: build
 check: check-asan check-tsan check-format check-fuzz
 
 check-asan: deps
-	cmake --preset asan
+	cmake --preset asan $(WERROR)
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
 check-tsan: deps
-	cmake --preset tsan
+	cmake --preset tsan $(WERROR)
 	cmake --build --preset tsan -j $(JOBS)
 	ctest --preset tsan -j $(JOBS)
 
@@ -74,7 +77,7 @@ check-fuzz:
 # The benchmarks also need the programs they compare with (tools/debian-packages-bench.txt).
 bench: deps
 	@tools/install-deps tools/debian-packages-bench.txt
-	cmake --preset bench
+	cmake --preset bench $(WERROR)
 	cmake --build --preset bench -j $(JOBS)
 	@for b in $$(find build-bench/bench -maxdepth 2 -type f -name "bench_*" -perm -u+x | sort); do \
 	  [ -x "$$b" ] || continue; echo "== $$b"; "$$b" || exit 1; \

@@ -12,6 +12,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/window/model.h"
 #include "platform/window/win.h"
 
 namespace status_lines {
