@@ -76,11 +76,6 @@ void MessageCore::close_queue() {
     queue_.clear();
 }
 
-bool MessageCore::queue_open() const {
-    std::lock_guard lock(mutex_);
-    return open_;
-}
-
 void MessageCore::add_live(HWND hwnd) {
     std::lock_guard lock(mutex_);
     live_.insert(hwnd);

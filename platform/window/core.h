@@ -67,7 +67,6 @@ class MessageCore {
     void open_queue();
     // Drops every waiting message; later posts fail.
     void close_queue();
-    bool queue_open() const;
     // Windows that may receive posts. Forgetting a window drops its waiting messages and timers.
     void add_live(HWND hwnd);
     void forget(HWND hwnd);

@@ -47,9 +47,6 @@ inline MPARAM MPFROM2SHORT(USHORT s1, USHORT s2) {
 inline void* PVOIDFROMMP(MPARAM mp) {
     return mp;
 }
-inline HWND HWNDFROMMP(MPARAM mp) {
-    return static_cast<HWND>(reinterpret_cast<uintptr_t>(mp));
-}
 inline ULONG LONGFROMMP(MPARAM mp) {
     return static_cast<ULONG>(reinterpret_cast<uintptr_t>(mp));
 }
@@ -60,17 +57,11 @@ inline USHORT SHORT2FROMMP(MPARAM mp) {
     return static_cast<USHORT>(LONGFROMMP(mp) >> 16);
 }
 
-inline MRESULT MRFROMP(const void* p) {
-    return const_cast<void*>(p);
-}
 inline MRESULT MRFROMLONG(ULONG l) {
     return MPFROMLONG(l);
 }
 inline MRESULT MRFROMSHORT(USHORT s) {
     return MPFROMLONG(s);
-}
-inline MRESULT MRFROM2SHORT(USHORT s1, USHORT s2) {
-    return MPFROM2SHORT(s1, s2);
 }
 inline ULONG LONGFROMMR(MRESULT mr) {
     return LONGFROMMP(mr);
@@ -78,10 +69,6 @@ inline ULONG LONGFROMMR(MRESULT mr) {
 inline USHORT SHORT1FROMMR(MRESULT mr) {
     return SHORT1FROMMP(mr);
 }
-inline USHORT SHORT2FROMMR(MRESULT mr) {
-    return SHORT2FROMMP(mr);
-}
-
 // Results that are signed 16-bit numbers (LIT_* codes, list indexes of the 16-bit form, which
 // reads 32,767 for a larger one: win_messages.h) read back with these.
 inline SHORT SHORTFROMMR(MRESULT mr) {
