@@ -92,6 +92,11 @@ int16_t bt_check(BTree* tree, char* problem, size_t size);
 int16_t bt_insert(BTree* tree, const void* key, int16_t key_length, int32_t value,
                   int16_t duplicates);
 
+// The length of the longest key bt_insert takes into the handle's index: its page size, or the
+// pool's buffer size when that is smaller, less the bytes a page needs beside one key. Returns the
+// length, or -1 for a handle that is not open.
+int16_t bt_longest_key(BTree* tree);
+
 // Deletes the entry (key, value). Returns 1, or -1: the tree is empty (BT_E_EMPTY_TREE), the entry
 // is not there (BT_E_NOT_IN_LEAF), or a page step failed.
 int16_t bt_delete(BTree* tree, const void* key, int16_t key_length, int32_t value);

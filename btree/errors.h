@@ -26,6 +26,7 @@ enum : int16_t {
     BT_OP_REMOVE_BUFFERS = 24,  // bt_remove_buffers
     BT_OP_PAGE_SIZE = 26,       // bt_page_size
     BT_OP_CHECK = 27,           // bt_check
+    BT_OP_LONGEST_KEY = 30,     // bt_longest_key
 };
 
 // Error words (bt_error).

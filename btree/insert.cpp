@@ -2,6 +2,8 @@
 // repair of each level on the way back up.
 #include "btree/insert.h"
 
+#include <algorithm>
+
 #include "btree/insert_prims.h"
 #include "btree/library.h"
 #include "btree/node.h"
@@ -30,6 +32,12 @@ int16_t bt_insert_first(BTree* tree, const NodeEntry& entry) {
 }
 
 namespace {
+
+// A key must fit the pool's buffers and also the file's pages, which may be smaller.
+int16_t longest_key(const BTree* tree) {
+    return static_cast<int16_t>(std::min<int>(bt_buffer_size_setting, tree->file->page_size) -
+                                BT_KEY_OVERHEAD);
+}
 
 // Inserts below page, which sits at `level` (0 = the root) and hangs from parent_position of
 // parent. Returns the outcome for page's level.
@@ -60,14 +68,18 @@ int16_t bt_insert_descend(BTree* tree, const NodeEntry& entry, uint32_t page, ui
     return insert_below(tree, entry, page, parent, parent_position, 0);
 }
 
+int16_t bt_longest_key(BTree* tree) {
+    bt_operation = BT_OP_LONGEST_KEY;
+    return bt_validate(tree) == 1 ? longest_key(tree) : -1;
+}
+
 int16_t bt_insert(BTree* tree, const void* key, int16_t key_length, int32_t value,
                   int16_t duplicates) {
     bt_operation = BT_OP_INSERT;
     if (bt_validate(tree) != 1) {
         return -1;
     }
-    // A key must fit the pool's buffers and also the file's pages, which may be smaller.
-    if (!bt_key_fits(key_length) || key_length > tree->file->page_size - BT_KEY_OVERHEAD) {
+    if (key_length < 0 || key_length > longest_key(tree)) {
         return -1;
     }
     if (key == nullptr && key_length > 0) {

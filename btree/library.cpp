@@ -32,10 +32,6 @@ int16_t bt_fail(int16_t error, int16_t where) {
     return -1;
 }
 
-int16_t bt_key_fits(int16_t key_length) {
-    return key_length >= 0 && key_length <= bt_buffer_size_setting - BT_KEY_OVERHEAD ? 1 : 0;
-}
-
 int16_t bt_init(int16_t buffer_count, int16_t buffer_size) {
     bt_operation = BT_OP_INIT;
     if (bt_pool != nullptr) {

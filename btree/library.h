@@ -20,9 +20,5 @@ extern IndexFile* bt_open_files;         // one record per open file name, newes
 constexpr int16_t BT_KEY_OVERHEAD = BT_NODE_HEADER_BYTES + BT_INNER_SLOT_BYTES;
 static_assert(BT_KEY_OVERHEAD == 28, "the largest key a page size allows is part of the format");
 
-// 1 when a key of this length can be inserted with the current buffers: 0 <= length <= buffer
-// size - BT_KEY_OVERHEAD.
-int16_t bt_key_fits(int16_t key_length);
-
 // Sets bt_error and bt_error_where together; returns -1 so a failing step can `return bt_fail(..)`.
 int16_t bt_fail(int16_t error, int16_t where);

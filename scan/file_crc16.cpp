@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/kernel/open_beneath.h"
 #include "scan/crc16.h"
 #include "scan/file_crc16_io.h"
 #include "scan/scan_state.h"
@@ -32,13 +33,23 @@ size_t read_buffer_size(off_t file_length) {
 // Read-only, without updating the access time where the kernel allows that (it refuses O_NOATIME
 // with EPERM on files the caller does not own), and without waiting: opening a FIFO or a terminal
 // must not block the scan before the file type can be checked.
+constexpr int kScanFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
 int open_for_scan(const char* path, const FileIo& io) {
-    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    const int fd = io.open(path, kFlags | O_NOATIME);
+    const int fd = io.open(path, kScanFlags | O_NOATIME);
     if (fd >= 0 || errno != EPERM) {
         return fd;
     }
-    return io.open(path, kFlags);
+    return io.open(path, kScanFlags);
+}
+
+// The same below a directory, never through a link (open_beneath adds O_NOFOLLOW).
+int open_beneath_for_scan(int directory, unsigned long long device, const char* name) {
+    const int fd = open_beneath(directory, device, name, kScanFlags | O_NOATIME);
+    if (fd >= 0 || errno != EPERM) {
+        return fd;
+    }
+    return open_beneath(directory, device, name, kScanFlags);
 }
 
 // True when the file's first byte can be read without waiting for the disk (RWF_NOWAIT), or the
@@ -67,9 +78,7 @@ FileCrc16Reader::FileCrc16Reader() : FileCrc16Reader(system_file_io()) {}
 FileCrc16Reader::FileCrc16Reader(const FileIo& io) : io_(std::make_unique<const FileIo>(io)) {}
 
 FileCrc16Reader::~FileCrc16Reader() {
-    for (const Hinted& hinted : hinted_) {
-        ::close(hinted.fd);
-    }
+    drop_hints();
 }
 
 void FileCrc16Reader::hint(const char* path) {
@@ -77,14 +86,34 @@ void FileCrc16Reader::hint(const char* path) {
         return;
     }
     const int fd = open_for_scan(path, *io_);
-    if (fd < 0) {
+    if (fd >= 0) {
+        keep_hint(path, fd);
+    }
+}
+
+void FileCrc16Reader::hint_at(int directory, unsigned long long device, const char* name) {
+    if (name == nullptr || hinted_.size() >= max_hinted) {
         return;
     }
+    const int fd = open_beneath_for_scan(directory, device, name);
+    if (fd >= 0) {
+        keep_hint(name, fd);
+    }
+}
+
+void FileCrc16Reader::keep_hint(const char* path, int fd) {
     if (!starts_in_page_cache(fd)) {
         // Advice only: a kernel that ignores it reads the file when it is read.
         posix_fadvise(fd, 0, hinted_bytes, POSIX_FADV_WILLNEED);
     }
     hinted_.push_back({path, fd});
+}
+
+void FileCrc16Reader::drop_hints() {
+    for (const Hinted& hinted : hinted_) {
+        ::close(hinted.fd);
+    }
+    hinted_.clear();
 }
 
 int FileCrc16Reader::take_hinted(const char* path) {
@@ -107,10 +136,35 @@ uint16_t FileCrc16Reader::read(const char* path, uint16_t& crc, const unsigned l
         return FILE_CRC16_OPEN_FAILED;
     }
     const int hinted = hinted_.empty() ? -1 : take_hinted(path);
-    const OpenFile file{hinted >= 0 ? hinted : open_for_scan(path, *io_)};
-    struct stat status;
-    if (file.fd < 0 || ::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    return read_open(hinted >= 0 ? hinted : open_for_scan(path, *io_), crc, device,
+                     FILE_CRC16_OPEN_FAILED);
+}
+
+uint16_t FileCrc16Reader::read_at(int directory, unsigned long long device, const char* name,
+                                  uint16_t& crc) {
+    if (name == nullptr) {
         return FILE_CRC16_OPEN_FAILED;
+    }
+    const int hinted = hinted_.empty() ? -1 : take_hinted(name);
+    const int fd = hinted >= 0 ? hinted : open_beneath_for_scan(directory, device, name);
+    if (fd < 0) {
+        // A link in the name's place, or a file of another file system bound over it.
+        return errno == ELOOP   ? FILE_CRC16_CHANGED
+               : errno == EXDEV ? FILE_CRC16_ELSEWHERE
+                                : FILE_CRC16_OPEN_FAILED;
+    }
+    return read_open(fd, crc, &device, FILE_CRC16_CHANGED);
+}
+
+uint16_t FileCrc16Reader::read_open(int fd, uint16_t& crc, const unsigned long long* device,
+                                    uint16_t not_regular) {
+    const OpenFile file{fd};
+    struct stat status {};
+    if (file.fd < 0 || ::fstat(file.fd, &status) != 0) {
+        return FILE_CRC16_OPEN_FAILED;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return not_regular;
     }
     if (device != nullptr && status.st_dev != *device) {
         return FILE_CRC16_ELSEWHERE;

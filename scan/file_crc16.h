@@ -17,6 +17,7 @@ constexpr uint16_t FILE_CRC16_DONE = 0;         // read to its end, or stopped: 
 constexpr uint16_t FILE_CRC16_OPEN_FAILED = 1;  // missing, no access, or not a regular file
 constexpr uint16_t FILE_CRC16_READ_FAILED = 2;  // no read buffer, a read failed, or ended early
 constexpr uint16_t FILE_CRC16_ELSEWHERE = 3;  // FileCrc16Reader: on another file system than asked
+constexpr uint16_t FILE_CRC16_CHANGED = 4;    // read_at: a link, or not a regular file, once opened
 
 // Folds the whole content of the file at path (a host path, opened as given) into crc, in
 // blocks of at most 65,535 bytes. The CRC is updated in place and never reset: the caller sets it
@@ -52,6 +53,15 @@ class FileCrc16Reader {
     // A file that was hinted is read through the descriptor its hint opened.
     uint16_t read(const char* path, uint16_t& crc, const unsigned long long* device = nullptr);
 
+    // As read, for the file name (one host file name) in the directory open at directory, on the
+    // file system device: opened with open_beneath (platform/kernel/open_beneath.h), so never
+    // through a symbolic link and never on another file system, and read only when fstat on the
+    // opened descriptor says a regular file on device. A name that is now a symbolic link, or
+    // anything but a regular file (a directory, device, FIFO or socket), is FILE_CRC16_CHANGED
+    // with nothing read: the walk listed it as a regular file. A file of another file system
+    // bound over the name is FILE_CRC16_ELSEWHERE.
+    uint16_t read_at(int directory, unsigned long long device, const char* name, uint16_t& crc);
+
     // Opens the file at path as read does and, unless its start is in the page cache already,
     // asks the kernel to read its first hinted_bytes (POSIX_FADV_WILLNEED) while the caller goes
     // on. Hints are taken in order: the read of a
@@ -59,6 +69,13 @@ class FileCrc16Reader {
     // held open (a hint beyond them is dropped), and one that cannot be opened is dropped: the
     // read then opens the file itself, and reports what that open finds.
     void hint(const char* path);
+
+    // hint for the file name in the directory open at directory, opened as read_at opens it. The
+    // caller drops the hints of a directory (drop_hints) before it hints names of another one.
+    void hint_at(int directory, unsigned long long device, const char* name);
+
+    // Closes every hint not yet read.
+    void drop_hints();
 
     static constexpr size_t max_hinted = 8;
     static constexpr long long hinted_bytes = 1 << 20;
@@ -71,6 +88,12 @@ class FileCrc16Reader {
     // The descriptor hinted for path, taken from hinted_ with every hint before it closed, or
     // -1 when path was not hinted (hinted_ unchanged).
     int take_hinted(const char* path);
+    // Keeps fd, just opened for path, as a hint, and asks the kernel to read its start.
+    void keep_hint(const char* path, int fd);
+    // Reads the file open at fd (owned by the call; -1 when the open failed) into crc, as read
+    // says, with device as read's; a file that is not a regular file gives not_regular.
+    uint16_t read_open(int fd, uint16_t& crc, const unsigned long long* device,
+                       uint16_t not_regular);
 
     std::unique_ptr<const FileIo> io_;   // a copy of the operations given
     std::unique_ptr<uint8_t[]> buffer_;  // size_ bytes, or null before the first file

@@ -80,6 +80,10 @@ enum CheckResult : uint16_t {
 CheckResult index_check_file(uint16_t crc, const char* path, bool replace,
                              int32_t* stored_crc = nullptr);
 
+// The length of the longest program path whose key the open index takes (keys are as long as
+// their paths, index_key.h), or -1 with no open index. The caller holds index_lock.
+int32_t index_longest_path();
+
 // Results of index_close.
 constexpr uint16_t INDEX_CLOSE_DONE = 0;    // every change is on disk and the library is shut down
 constexpr uint16_t INDEX_CLOSE_FAILED = 1;  // closing or shutting down failed: changes may be lost

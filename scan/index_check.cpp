@@ -1,5 +1,6 @@
-// index_check_file: one file's CRC against its entry in the index. Runs in the scan threads, with
-// index_lock held by the caller, so one call at a time is inside the index library.
+// index_check_file: one file's CRC against its entry in the index, and index_longest_path. Runs in
+// the scan threads, with index_lock held by the caller, so one call at a time is inside the index
+// library.
 #include <string>
 
 #include "scan/index_adapter.h"
@@ -43,4 +44,8 @@ CheckResult index_check_file(uint16_t crc, const char* path, bool replace, int32
     return bt_insert(index_tree, key.data(), length, value, unique_keys) == 1
                ? CHECK_REPLACED
                : CHECK_REPLACE_FAILED;
+}
+
+int32_t index_longest_path() {
+    return index_tree == nullptr ? -1 : bt_longest_key(index_tree);
 }

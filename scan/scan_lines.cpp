@@ -47,7 +47,18 @@ FileLines check_result_lines(CheckResult result, std::string_view name,
 }
 
 FileLines unreadable_file_lines(uint16_t crc_result, std::string_view name) {
-    return both(crc_result == FILE_CRC16_OPEN_FAILED ? open_failed_line : read_failed_line, name);
+    switch (crc_result) {
+        case FILE_CRC16_OPEN_FAILED:
+            return both(open_failed_line, name);
+        case FILE_CRC16_CHANGED:
+            return both(changed_file_line, name);
+        default:
+            return both(read_failed_line, name);
+    }
+}
+
+FileLines name_too_long_lines(std::string_view name) {
+    return both(name_too_long_line, name);
 }
 
 std::string drive_unavailable_text(char letter) {

@@ -23,8 +23,12 @@ std::string format_line(std::string_view format, std::string_view text);
 // raw bytes.
 FileLines check_result_lines(CheckResult result, std::string_view name, std::string_view full_path);
 
-// The lines of a file whose CRC could not be taken: file_crc16's result 1 (open) or other (read).
+// The lines of a file whose CRC could not be taken: file_crc16's result FILE_CRC16_OPEN_FAILED
+// (open), FILE_CRC16_CHANGED (changed since it was listed) or other (read).
 FileLines unreadable_file_lines(uint16_t crc_result, std::string_view name);
+
+// The lines of a file whose path is longer than the index takes.
+FileLines name_too_long_lines(std::string_view name);
 
 // "ERROR: Drive C: is not available", for the drive letter.
 std::string drive_unavailable_text(char letter);

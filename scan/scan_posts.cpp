@@ -39,10 +39,10 @@ void post_thread_line(HWND status_list, const std::string& line) {
     post_top_index(status_list, ++status_line_count);
 }
 
-void post_unsearchable_directory(HWND error_list, const std::string& dir) {
+void post_failed_directory(HWND error_list, const std::string& dir, const char* line) {
     CriticalSection section;
     post_line(error_list, dir);
-    post_line(error_list, unsearchable_directory_line);
+    post_line(error_list, line);
 }
 
 void post_file_lines(HWND status_list, HWND error_list, const std::string& dir,

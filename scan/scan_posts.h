@@ -13,9 +13,9 @@
 // count.
 void post_thread_line(HWND status_list, const std::string& line);
 
-// A directory that could not be searched: dir, then unsearchable_directory_line, into the error
-// list.
-void post_unsearchable_directory(HWND error_list, const std::string& dir);
+// A directory that could not be walked: dir, then its error line (unsearchable_directory_line,
+// changed_directory_line), into the error list.
+void post_failed_directory(HWND error_list, const std::string& dir, const char* line);
 
 // The lines of one file, when lines.status is not empty: the status line, scrolled to the count
 // before it; then, when lines.error is not empty, dir and the error line into the error list.

@@ -13,10 +13,19 @@ constexpr const char* thread_finished_suffix = " files scanned";
 // --- Files that cannot be read ---
 constexpr const char* open_failed_line = "Unable to open file %s";
 constexpr const char* read_failed_line = "Unable to allocate memory to read %s";
+// A name listed as a regular file that, when it was opened, was a symbolic link or not a regular
+// file any more: it was swapped while the scan ran, and nothing was read through it.
+constexpr const char* changed_file_line = "ERROR: The file changed while it was being checked: %s";
+// A path longer than the longest key the index takes: never read, never entered.
+constexpr const char* name_too_long_line = "ERROR: The name is too long for the index: %s";
 
 // --- Directories and drives that cannot be walked: the error-list line after the directory's
 // own line, and the drive's line (%s: its letter and ':') ---
 constexpr const char* unsearchable_directory_line = "ERROR: Could not search this directory";
+// A directory that a symbolic link, another file system or a file took the place of after its
+// parent was listed: the walk does not go that way.
+constexpr const char* changed_directory_line =
+    "ERROR: The directory changed while it was being checked";
 constexpr const char* drive_unavailable_line = "ERROR: Drive %s is not available";
 
 // --- Index check results (CheckResult 1 to 6) ---

@@ -60,6 +60,7 @@ int32_t launch_scan_threads(const ScanRequest& request) {
     scan_job.error_list = request.error_list;
     scan_job.dialog = request.dialog;
     scan_job.replace = request.replace;
+    scan_job.hidden = request.hidden;
     scan_job.skipped = skipped_files_of(request.own_files, request.own_families);
     if (request.patterns.empty()) {
         return 0;
@@ -104,7 +105,8 @@ void scan_thread(void* argument) {
         if (scan_active.load() == 0) {
             break;
         }
-        scan_directory(std::string(1, drive) + ":\\" + pattern, FILE_NORMAL, job, files);
+        scan_directory(std::string(1, drive) + ":\\" + pattern,
+                       job.hidden ? FILE_HIDDEN : FILE_NORMAL, job, files);
     }
     post_thread_line(job.status_list, thread_finished_line(pattern, files));
     WinPostMsg(job.dialog, UM_THREAD_ENDED, MPVOID, MPVOID);

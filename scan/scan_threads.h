@@ -11,9 +11,13 @@
 // The walk of one directory checks its matching files first, then walks each subdirectory
 // completely, in the order the directory search returns them; each level reads its subdirectory
 // names whole and ends its search before it descends, so one search at most is open at a time.
-// Hidden and system files are never checked (search attribute 0), and only plain directories
-// (attribute exactly FILE_DIRECTORY, name not beginning with '.') are entered. The walk keeps its
-// levels on the heap, not the thread's stack, so no depth of tree can overflow the stack.
+// System files (links, devices, pipes, sockets) are never checked, and every directory is entered
+// whatever its permission bits; names beginning with '.' (hidden ones) are checked and entered only
+// with the Hidden option (search attribute FILE_HIDDEN; 0 without it). A directory that cannot be
+// searched is named in the error list and counts as a failure. The walk never follows a link and
+// never leaves the file system of its drive, also when names are swapped while it runs
+// (scan/walk_open.h). The walk keeps its levels on the heap, not the thread's stack, so no depth
+// of tree can overflow the stack.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +39,7 @@ struct ScanRequest {
     HWND error_list = 0;                // the error list box
     HWND dialog = 0;                    // receives UM_THREAD_STARTED and UM_THREAD_ENDED
     bool replace = false;               // the Replace option: a changed CRC replaces the stored one
+    bool hidden = false;                // the Hidden option: names beginning with '.' are walked
     std::vector<std::string> own_files;     // host paths of the program's own files, left out
     std::vector<std::string> own_families;  // host paths ending in a name prefix, left out
 };
@@ -52,6 +57,7 @@ struct ScanJob {
     HWND error_list = 0;   // the error list box
     HWND dialog = 0;       // receives UM_THREAD_STARTED and UM_THREAD_ENDED
     bool replace = false;  // the Replace option
+    bool hidden = false;   // the Hidden option
     SkippedFiles skipped;  // the program's own files
 };
 
@@ -76,9 +82,9 @@ void scan_thread(void* argument);
 
 // Walks the directory of path (a program path: a directory, a backslash and the file pattern,
 // such as "C:\*.EXE" or "C:\OS2\DLL\*.EXE") and every directory below it, checking each file
-// that matches the pattern with the search attribute attribute (the threads pass 0), except the
-// job's skipped files. files counts the files checked, also those that could not be read; a file
-// interrupted by clearing scan_active is not counted. The job gives the lists, the Replace option
-// and the skipped files.
+// that matches the pattern with the search attribute attribute (the threads pass FILE_HIDDEN with
+// the Hidden option, else 0), except the job's skipped files. files counts the files checked, also
+// those that could not be read; a file interrupted by clearing scan_active is not counted. The job
+// gives the lists, the Replace option and the skipped files.
 void scan_directory(const std::string& path, uint16_t attribute, const ScanJob& job,
                     int64_t& files);

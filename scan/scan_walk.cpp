@@ -2,18 +2,26 @@
 // its own file reader.
 //
 // Order: a directory's matching files first, then each subdirectory, completely, in the order the
-// directory search returns them. Each directory is read once (list_directory): its matching files
-// and its subdirectories come from the same pass, and its descriptor is closed before the first
-// file is checked, so a walk has at most one directory open at a time whatever the depth of the
-// tree: a deep tree cannot run the process out of descriptors. The levels being walked are kept in
-// a vector on the heap, so the thread's stack does not grow with the depth either. A level holds
-// only the names of its subdirectories not yet walked; the path of the directory being walked is
-// one string that grows by a component on the way down and is cut back on the way up.
+// directory search returns them. Each directory is read once (list_directory_at): its matching
+// files and its subdirectories come from the same pass. The walk never leaves its drive
+// (walk_open.h): the drive's root is opened once, each directory is opened by its path from the
+// root's descriptor, and each file by its name in the descriptor of the directory it was listed
+// in, which is closed once its files are checked; so a walk has the root and at most one
+// directory open at a time whatever the depth of the tree, and a deep tree cannot run the process
+// out of descriptors. The levels being walked are kept in a vector on the heap, so the thread's
+// stack does not grow with the depth either. A level holds only the names of its subdirectories
+// not yet walked; the program path of the directory being walked, and its path below the root,
+// are two strings that grow by a component on the way down and are cut back on the way up.
 //
 // Files are known as regular files by the type their directory gives, without a status of their
-// own: each is opened and checked with one fstat by the walk's reader, which also leaves out a file
-// bound over from another file system, as a search would. The reader keeps one read buffer for the
-// whole walk.
+// own: each is opened and checked with one fstat by the walk's reader, which reads only a regular
+// file on the drive's file system and leaves out a file bound over from another file system, as a
+// search would. A name that is a link or no regular file any more when it is opened, or a
+// directory that a link took the place of, changed while the scan ran: it gets its error line and
+// is a failure. A path longer than the index takes is a failure without being read. The reader
+// keeps one read buffer for the whole walk.
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -28,6 +36,7 @@
 #include "scan/scan_texts.h"
 #include "scan/scan_threads.h"
 #include "scan/shown_name.h"
+#include "scan/walk_open.h"
 
 namespace {
 
@@ -40,31 +49,48 @@ struct WalkContext {
     bool replace;    // the Replace option
     const SkippedFiles* skipped;
     FileCrc16Reader* reader;  // the walk's own
+    const WalkDrive* drive;   // the root of the walk's drive, open
+    size_t longest_path;      // the longest program path the index takes
 };
 
 // One directory being walked: the length of its program path within the walk's path ("C:" for a
-// root), and the names of its subdirectories not yet walked, the next one last.
+// root) and of its path below the root within the walk's relative path, and the names of its
+// subdirectories not yet walked, the next one last.
 struct Level {
     size_t dir_length = 0;
+    size_t relative_length = 0;
     std::vector<std::string> subdirectories;
+};
+
+// The descriptor of the directory being walked; closed when its files are checked.
+class OpenDirectory {
+  public:
+    explicit OpenDirectory(int fd) : fd_(fd) {}
+    ~OpenDirectory() { ::close(fd_); }
+    OpenDirectory(const OpenDirectory&) = delete;
+    OpenDirectory& operator=(const OpenDirectory&) = delete;
+    int fd() const { return fd_; }
+
+  private:
+    int fd_;
 };
 
 bool running() {
     return scan_active.load() != 0;
 }
 
-// A directory that exists but cannot be searched (no permission, no memory for the search) is a
-// failure of the scan, listed once per scan whichever thread meets it first. One that is gone
-// (removed while the scan runs) is not.
-void note_unsearchable_directory(const WalkContext& walk, const std::string& dir, APIRET result) {
-    if ((result == ERROR_ACCESS_DENIED || result == ERROR_NOT_ENOUGH_MEMORY) &&
-        count_failed_directory(dir)) {
-        post_unsearchable_directory(walk.error_list, shown_name(dir));
+// A directory that exists but cannot be searched (no permission, no memory for the search), or
+// that changed since its parent was listed, is a failure of the scan, listed once per scan
+// whichever thread meets it first, with line after its own. One that is gone (removed while the
+// scan runs) is not.
+void note_failed_directory(const WalkContext& walk, const std::string& dir, const char* line) {
+    if (count_failed_directory(dir)) {
+        post_failed_directory(walk.error_list, shown_name(dir), line);
         if (finding_listener_set()) {
             Finding finding;
             host_path_of(dir.c_str(), &finding.path);
             finding.drive_path = dir;
-            finding.message = unsearchable_directory_line;
+            finding.message = line;
             report_finding(finding);
         }
     }
@@ -98,20 +124,32 @@ void report_file_finding(CheckResult result, uint16_t crc, int32_t stored_crc,
     report_finding(finding);
 }
 
-// Takes the CRC of the file name in dir (listed on the file system device) and checks it against
-// the index; posts its lines, with shown_dir (dir's shown form) as the directory line. The
-// program's own files are left out, and so is a file that turns out to be on another file system.
-void check_file(const WalkContext& walk, const std::string& dir, const std::string& shown_dir,
-                const std::string& name, unsigned long long device) {
+// Takes the CRC of the file name in dir (open at directory, listed on the file system device) and
+// checks it against the index; posts its lines, with shown_dir (dir's shown form) as the
+// directory line. The program's own files are left out, and so is a file that turns out to be on
+// another file system. A path the index cannot take is not read.
+void check_file(const WalkContext& walk, int directory, const std::string& dir,
+                const std::string& shown_dir, const std::string& name, unsigned long long device) {
     const std::string full_path = dir + "\\" + name;
     std::string host_path;
     const bool mapped = host_path_of(full_path.c_str(), &host_path) == NO_ERROR;
     if (mapped && !walk.skipped->empty() && is_skipped_file(*walk.skipped, name, host_path)) {
         return;
     }
+    if (full_path.size() > walk.longest_path) {
+        ++*walk.files;
+        ++scan_tally.failures;
+        const FileLines lines = name_too_long_lines(name);
+        post_file_lines(walk.status_list, walk.error_list, shown_dir, lines);
+        if (finding_listener_set()) {
+            report_file_finding(CHECK_INSERT_FAILED, 0, no_crc, lines, host_path, full_path);
+        }
+        return;
+    }
     uint16_t crc = 0;
     const uint16_t read =
-        mapped ? walk.reader->read(host_path.c_str(), crc, &device) : FILE_CRC16_OPEN_FAILED;
+        mapped ? walk.reader->read_at(directory, device, host_name_of(name).c_str(), crc)
+               : FILE_CRC16_OPEN_FAILED;
     if (!running()) {
         return;  // stopped while reading: the CRC may be partial, so the file does not count
     }
@@ -139,69 +177,89 @@ void check_file(const WalkContext& walk, const std::string& dir, const std::stri
     }
 }
 
-// Hints the file name in dir to the walk's reader, unless it is one of the program's own files.
-void hint_file(const WalkContext& walk, const std::string& dir, const std::string& name) {
+// Hints the file name in dir (open at directory) to the walk's reader, unless it is one of the
+// program's own files or its path is too long to be read.
+void hint_file(const WalkContext& walk, int directory, const std::string& dir,
+               const std::string& name, unsigned long long device) {
+    const std::string full_path = dir + "\\" + name;
     std::string host_path;
-    if (host_path_of((dir + "\\" + name).c_str(), &host_path) != NO_ERROR ||
+    if (full_path.size() > walk.longest_path ||
+        host_path_of(full_path.c_str(), &host_path) != NO_ERROR ||
         (!walk.skipped->empty() && is_skipped_file(*walk.skipped, name, host_path))) {
         return;
     }
-    walk.reader->hint(host_path.c_str());
+    walk.reader->hint_at(directory, device, host_name_of(name).c_str());
 }
 
-// Checks the listed files of dir in their order, until the scan is stopped. The files after the
-// one being checked are hinted to the reader, as many as it holds, so that they are read from
-// the disk while it checks.
-void check_files(const WalkContext& walk, const std::string& dir, const DirectoryListing& listing) {
+// Checks the listed files of dir (open at directory) in their order, until the scan is stopped.
+// The files after the one being checked are hinted to the reader, as many as it holds, so that
+// they are read from the disk while it checks; the hints left over are dropped at the end, before
+// the directory is closed.
+void check_files(const WalkContext& walk, int directory, const std::string& dir,
+                 const DirectoryListing& listing) {
     const std::vector<std::string>& files = listing.files;
     if (files.empty()) {
         return;
     }
     const std::string shown_dir = shown_name(dir);
     size_t hinted = 1;  // files [1, hinted) have been hinted; the first is read at once
-    for (size_t i = 0; i < files.size(); ++i) {
-        if (!running()) {
-            return;
-        }
+    for (size_t i = 0; i < files.size() && running(); ++i) {
         for (hinted = std::max(hinted, i + 1);
              hinted < files.size() && hinted < i + FileCrc16Reader::max_hinted; ++hinted) {
-            hint_file(walk, dir, files[hinted]);
+            hint_file(walk, directory, dir, files[hinted], listing.device);
         }
-        check_file(walk, dir, shown_dir, files[i], listing.device);
+        check_file(walk, directory, dir, shown_dir, files[i], listing.device);
     }
+    walk.reader->drop_hints();
 }
 
-// Only plain directories are entered: no read-only, hidden, system or archive bit, and no name
-// beginning with '.'.
-bool is_walked_directory(const ListedDirectory& entry) {
-    return entry.attributes == FILE_DIRECTORY && entry.name[0] != '.';
-}
-
-// Reads dir once, checks its files and, unless the scan stopped, pushes dir as a level with the
-// names of its subdirectories; a directory without subdirectories pushes nothing.
-void enter(const WalkContext& walk, std::vector<Level>& levels, const std::string& dir) {
+// Opens and reads dir (at relative below the drive's root) once, checks its files and, unless the
+// scan stopped, pushes dir as a level with the names of its subdirectories; a directory without
+// subdirectories pushes nothing. Every listed directory is entered, whatever its permission bits:
+// the listing leaves out hidden ones (unless the walk's attribute asks for them), links and
+// mount points.
+void enter(const WalkContext& walk, std::vector<Level>& levels, const std::string& dir,
+           const std::string& relative) {
     note_walked_directory(dir);
+    int fd = -1;
+    switch (open_walk_directory(*walk.drive, relative, &fd)) {
+        case WalkOpened::open:
+            break;
+        case WalkOpened::gone:
+            return;
+        case WalkOpened::unsearchable:
+            note_failed_directory(walk, dir, unsearchable_directory_line);
+            return;
+        case WalkOpened::changed:
+            note_failed_directory(walk, dir, changed_directory_line);
+            return;
+    }
+    const OpenDirectory directory(fd);
     DirectoryListing listing;
     if (const APIRET result =
-            list_directory((dir + "\\" + walk.pattern).c_str(), walk.attribute, &listing);
+            list_directory_at(directory.fd(), walk.pattern.c_str(), walk.attribute, &listing);
         result != NO_ERROR) {
-        note_unsearchable_directory(walk, dir, result);
+        note_failed_directory(walk, dir, unsearchable_directory_line);
         return;
     }
-    check_files(walk, dir, listing);
-    if (!running()) {
+    walk_listed(dir);
+    check_files(walk, directory.fd(), dir, listing);
+    if (!running() || listing.directories.empty()) {
         return;
     }
     std::vector<std::string> names;
-    for (ListedDirectory& entry : listing.directories) {
-        if (is_walked_directory(entry)) {
-            names.push_back(std::move(entry.name));
-        }
+    names.reserve(listing.directories.size());
+    for (auto entry = listing.directories.rbegin(); entry != listing.directories.rend(); ++entry) {
+        names.push_back(std::move(entry->name));
     }
-    if (!names.empty()) {
-        std::reverse(names.begin(), names.end());
-        levels.push_back(Level{dir.size(), std::move(names)});
-    }
+    levels.push_back(Level{dir.size(), relative.size(), std::move(names)});
+}
+
+// The longest program path the open index takes, read once for a walk.
+size_t longest_index_path() {
+    std::lock_guard<std::mutex> lock(index_lock);
+    const int32_t longest = index_longest_path();
+    return longest < 0 ? 0 : static_cast<size_t>(longest);
 }
 
 }  // namespace
@@ -212,13 +270,23 @@ void scan_directory(const std::string& path, uint16_t attribute, const ScanJob& 
     if (split == std::string::npos) {
         return;  // not a directory and a pattern
     }
+    std::string dir = path.substr(0, split);
+    WalkDrive drive;
     FileCrc16Reader reader;
     const WalkContext walk{path.substr(split + 1), attribute, job.status_list,
                            job.error_list,         &files,    job.replace,
-                           &job.skipped,           &reader};
-    std::string dir = path.substr(0, split);
+                           &job.skipped,           &reader,   &drive,
+                           longest_index_path()};
+    if (const APIRET result = drive.open(dir); result != NO_ERROR) {
+        // A drive whose directory is gone was named when the scan started.
+        if (result == ERROR_ACCESS_DENIED || result == ERROR_NOT_ENOUGH_MEMORY) {
+            note_failed_directory(walk, dir, unsearchable_directory_line);
+        }
+        return;
+    }
+    std::string relative = walk_relative_path(dir);
     std::vector<Level> levels;
-    enter(walk, levels, dir);
+    enter(walk, levels, dir, relative);
     while (!levels.empty() && running()) {
         Level& level = levels.back();
         if (level.subdirectories.empty()) {
@@ -228,7 +296,9 @@ void scan_directory(const std::string& path, uint16_t attribute, const ScanJob& 
         dir.resize(level.dir_length);
         dir += '\\';
         dir += level.subdirectories.back();
+        relative.resize(level.relative_length);
+        append_walk_component(relative, level.subdirectories.back());
         level.subdirectories.pop_back();
-        enter(walk, levels, dir);  // may grow levels: level is not used after it
+        enter(walk, levels, dir, relative);  // may grow levels: level is not used after it
     }
 }

@@ -231,9 +231,8 @@ void list_entries(DIR* stream, dev_t device, const std::string& pattern, USHORT 
         if (!listed_name(*entry, name)) {
             continue;
         }
-        const bool hidden = name[0] == '.';
-        const Candidate candidate{
-            (!hidden || (attribute & FILE_HIDDEN) != 0) && name_matches(pattern, name), !hidden};
+        const bool shown = name[0] != '.' || (attribute & FILE_HIDDEN) != 0;
+        const Candidate candidate{shown && name_matches(pattern, name), shown};
         if (!candidate.file && !candidate.directory) {
             continue;
         }
@@ -324,4 +323,31 @@ APIRET list_directory_with(const char* spec, USHORT attribute, bool types_from_d
 
 APIRET list_directory(const char* spec, USHORT attribute, DirectoryListing* listing) {
     return list_directory_with(spec, attribute, true, listing);
+}
+
+APIRET list_directory_at(int directory, const char* pattern, USHORT attribute,
+                         DirectoryListing* listing) {
+    if (pattern == nullptr || listing == nullptr) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    *listing = DirectoryListing{};
+    struct stat status {};
+    if (fstat(directory, &status) != 0 || !S_ISDIR(status.st_mode)) {
+        return ERROR_PATH_NOT_FOUND;
+    }
+    // The stream takes a descriptor of its own, so the caller's stays open for the files.
+    const int own = fcntl(directory, F_DUPFD_CLOEXEC, 0);
+    DIR* stream = own < 0 ? nullptr : fdopendir(own);
+    if (stream == nullptr) {
+        const int error = errno;
+        if (own >= 0) {
+            close(own);
+        }
+        return open_error(error);
+    }
+    rewinddir(stream);  // the duplicate shares the caller's position in the directory
+    listing->device = status.st_dev;
+    list_entries(stream, status.st_dev, pattern, attribute & selective, true, *listing);
+    closedir(stream);
+    return NO_ERROR;
 }

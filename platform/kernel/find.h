@@ -88,8 +88,9 @@ struct DirectoryListing {
     // mount point (another file system's file bound over it) is listed too: the caller, which
     // opens it, leaves it out when the opened file is not on device.
     std::vector<std::string> files;
-    // The entries a search of "*.*" with FILE_DIRECTORY returns that are directories, in directory
-    // order: never hidden ones, links or mount points.
+    // The entries a search of "*.*" with FILE_DIRECTORY and the search attribute's FILE_HIDDEN
+    // returns that are directories, in directory order: hidden ones only with FILE_HIDDEN, never
+    // links or mount points.
     std::vector<ListedDirectory> directories;
 };
 
@@ -100,6 +101,15 @@ struct DirectoryListing {
 // NO_ERROR, also when nothing is listed; ERROR_INVALID_PARAMETER: a null pointer; otherwise the
 // errors of DosFindFirst for a directory that cannot be searched, with *listing empty.
 APIRET list_directory(const char* spec, USHORT attribute, DirectoryListing* listing);
+
+// list_directory for the directory open at directory (a descriptor that may be used for reading
+// it, which stays open and whose position is not used), with the pattern of the files alone
+// ("*.EXE"). The directory is read through a descriptor of its own, closed before the return.
+// NO_ERROR, also when nothing is listed; ERROR_INVALID_PARAMETER: a null pointer;
+// ERROR_PATH_NOT_FOUND: directory is not an open directory; ERROR_ACCESS_DENIED: it cannot be
+// read; ERROR_NOT_ENOUGH_MEMORY: no descriptor or memory for the search.
+APIRET list_directory_at(int directory, const char* pattern, USHORT attribute,
+                         DirectoryListing* listing);
 
 // list_directory with the entry types the directory gives (types_from_directory) or, as on a file
 // system that gives none, with a status of every entry that could be listed. For tests.

@@ -94,6 +94,8 @@ TEST_F(Insertion, KeyLongerThanBuffersOrPagesIsRefusedWithoutChange) {
     BTree* tree = create();
     bt_error = 99;
     bt_error_where = 98;
+    EXPECT_EQ(bt_longest_key(tree), 484);
+    EXPECT_EQ(bt_operation, BT_OP_LONGEST_KEY);
     EXPECT_EQ(insert_key(tree, std::string(485, 'a'), 1), -1);
     EXPECT_EQ(bt_error, 99);
     EXPECT_EQ(bt_error_where, 98);
@@ -104,6 +106,7 @@ TEST_F(Insertion, KeyLongerThanBuffersOrPagesIsRefusedWithoutChange) {
     // Pages smaller than the buffers: the page size decides.
     ASSERT_EQ(bt_init(0, 1024), 1);
     tree = bt_create(name.c_str(), nullptr, 256);
+    EXPECT_EQ(bt_longest_key(tree), 228);
     EXPECT_EQ(insert_key(tree, std::string(229, 'b'), 1), -1);
     EXPECT_EQ(tree->file->root_page, 0u);
     EXPECT_EQ(insert_key(tree, std::string(228, 'b'), 1), 1);
@@ -116,6 +119,7 @@ TEST_F(Insertion, ClosedHandleIsRefused) {
     EXPECT_EQ(insert_key(tree, "A", 1), -1);
     EXPECT_EQ(bt_error, BT_E_TREE_UNKNOWN);
     EXPECT_EQ(bt_error_where, BT_AT_VALIDATE);
+    EXPECT_EQ(bt_longest_key(tree), -1);
 }
 
 // A full 512-byte root leaf of 17 entries with distinct 20-byte keys (28 bytes each, 476 bytes)

@@ -33,8 +33,8 @@ class WalkTest : public FilewardTest {
 };
 
 // With one search open per level the walk ran out of descriptors some 60 levels down and never
-// reached the file; its key is longer than any page takes, so reaching it shows as the insert
-// error and makes the run a failure.
+// reached the file; its path is longer than the index takes, so reaching it shows as that error
+// line and makes the run a failure.
 TEST_F(WalkTest, TreeDeeperThanDescriptorLimitIsWalkedToItsBottom) {
     std::filesystem::remove(drive_c("A.EXE"));
     std::string deep;
@@ -48,7 +48,7 @@ TEST_F(WalkTest, TreeDeeperThanDescriptorLimitIsWalkedToItsBottom) {
     EXPECT_EQ(result.status, 5) << result;
     const std::string lines = report();
     EXPECT_TRUE(contains(lines, "Finished thread for *.EXE - 1 files scanned")) << lines;
-    EXPECT_TRUE(contains(lines, "ERROR - DEEP.EXE could not be inserted into the B+Tree")) << lines;
+    EXPECT_TRUE(contains(lines, "ERROR: The name is too long for the index: DEEP.EXE")) << lines;
     EXPECT_FALSE(contains(lines, "Could not search")) << lines;
 }
 

@@ -86,10 +86,13 @@ class DirectoryListingTest : public IndexTest {
 TEST_F(DirectoryListingTest, GivesWhatBothSearchesGiveInTheirOrderForEveryAttribute) {
     const USHORT attributes[] = {FILE_NORMAL, FILE_HIDDEN, FILE_SYSTEM, FILE_DIRECTORY,
                                  FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY};
-    const Entries directories = directories_of(search_all("C:\\*.*", FILE_DIRECTORY));
-    ASSERT_EQ(directories.size(), 4u) << "dir.exe, empty, plain, readonly_dir";
+    ASSERT_EQ(directories_of(search_all("C:\\*.*", FILE_DIRECTORY)).size(), 4u)
+        << "dir.exe, empty, plain, readonly_dir";
     for (const bool types_from_directory : {true, false}) {
         for (const USHORT attribute : attributes) {
+            // Hidden directories are listed when the search attribute asks for hidden names.
+            const Entries directories =
+                directories_of(search_all("C:\\*.*", FILE_DIRECTORY | (attribute & FILE_HIDDEN)));
             SCOPED_TRACE("attribute " + std::to_string(attribute) +
                          (types_from_directory ? ", types from the directory" : ", every status"));
             DirectoryListing listing;

@@ -146,6 +146,7 @@ class ScanTest : public IndexTest {
     }
 
     void set_drives(const std::string& letters) { request_.drives = letters; }
+    void set_hidden(bool hidden) { request_.hidden = hidden; }
 
     // One pattern "*." + extension for each extension.
     void set_extensions(const Lines& extensions) {

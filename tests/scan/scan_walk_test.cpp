@@ -5,6 +5,7 @@
 // deeper than any stack would take.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/kernel/dos.h"
@@ -131,7 +132,9 @@ TEST_F(ScanWalk, FilesOfDirectoryFirstThenEachSubdirectoryWholeOnEveryDrive) {
     EXPECT_EQ(scan(false).status, thread_lines("*.EXE", 18, expected));
 }
 
-TEST_F(ScanWalk, HiddenLinkedAndSpecialFilesAndUnusualDirectoriesAreNeverChecked) {
+// Links, pipes and hidden names are left out; a directory is entered whatever its permission
+// bits; with the Hidden option names beginning with '.' are checked and entered too.
+TEST_F(ScanWalk, LinkedSpecialAndHiddenFilesAreLeftOutAndEveryDirectoryIsEntered) {
     const fs::path c = drive('C');
     write_file(c / "plain.exe", "checked");
     write_file(c / ".hidden.exe", "hidden file");
@@ -143,9 +146,22 @@ TEST_F(ScanWalk, HiddenLinkedAndSpecialFilesAndUnusualDirectoriesAreNeverChecked
     write_file(c / "readonly" / "in_readonly.exe", "read-only directory");
     fs::permissions(c / "readonly", fs::perms::owner_read | fs::perms::owner_exec);
     const ScanRecord record = scan(false);
-    EXPECT_EQ(record.status, thread_lines("*.EXE", 2,
-                                          {"CRC entry created for C:\\plain.exe ",
-                                           "CRC entry created for C:\\target\\real.exe "}));
+    const std::string plain = "CRC entry created for C:\\plain.exe ";
+    const std::string readonly = "CRC entry created for C:\\readonly\\in_readonly.exe ";
+    const std::string real = "CRC entry created for C:\\target\\real.exe ";
+    Lines walked{plain, readonly, real};
+    std::sort(walked.begin(), walked.end());
+    Lines status(record.status.begin() + 1, record.status.end() - 1);
+    std::sort(status.begin(), status.end());
+    EXPECT_EQ(status, walked);
+    EXPECT_TRUE(record.errors.empty());
+
+    set_hidden(true);
+    Lines hidden(scan(false).status);
+    hidden = Lines(hidden.begin() + 1, hidden.end() - 1);
+    std::sort(hidden.begin(), hidden.end());
+    EXPECT_EQ(hidden, (Lines{"CRC entry created for C:\\.dotdir\\in_dot.exe ",
+                             "CRC entry created for C:\\.hidden.exe "}));
 }
 
 TEST_F(ScanWalk, UnreadableFileIsCountedAndReportedWithItsDirectory) {
@@ -189,10 +205,10 @@ TEST_F(ScanWalk, TallyCountsWhatEachScanFound) {
     fs::create_directories(drive('D'));
     set_drives("CD");
     scan(false);
-    EXPECT_EQ(scan_tally.checked, 3);
+    EXPECT_EQ(scan_tally.checked, 2) << "the path too long for the index is not read";
     EXPECT_EQ(scan_tally.created, 2);
     EXPECT_EQ(scan_tally.changed, 0);
-    EXPECT_EQ(scan_tally.failures, 1) << "the entry that cannot be inserted";
+    EXPECT_EQ(scan_tally.failures, 1) << "the path too long for the index";
 
     write_file(drive('C') / "B.EXE", "b changed");
     fs::remove_all(drive('C') / "d");
@@ -207,8 +223,9 @@ TEST_F(ScanWalk, TallyCountsWhatEachScanFound) {
 }
 
 // Paths are never cut: the longest one the system promises gets its entry; one far longer (1,000
-// levels deep, more than any page can take as a key) is walked without overflowing the thread's
-// stack and ends in the insert error, with its whole directory.
+// levels deep, more than any page can take as a key, and more than the kernel resolves in one
+// call) is walked without overflowing the thread's stack and ends in its own error line, with its
+// whole directory.
 TEST_F(ScanWalk, LongPathsAreWholeAndDeepestTreeIsWalked) {
     fs::path longest = drive('D');
     std::string longest_path = "D:";
@@ -229,7 +246,7 @@ TEST_F(ScanWalk, LongPathsAreWholeAndDeepestTreeIsWalked) {
     write_file(deep / "DEEP.EXE", "deep");
     set_drives("DC");
     const ScanRecord record = scan(false);
-    const std::string insert_error = "ERROR - DEEP.EXE could not be inserted into the B+Tree";
+    const std::string insert_error = "ERROR: The name is too long for the index: DEEP.EXE";
     EXPECT_EQ(
         record.status,
         thread_lines("*.EXE", 2, {"CRC entry created for " + longest_path + " ", insert_error}));
