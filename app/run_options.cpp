@@ -16,3 +16,7 @@ bool end_option() {
 bool replace_option() {
     return run_options.replace || settings.replace != 0;
 }
+
+bool hidden_option() {
+    return run_options.hidden || settings.hidden != 0;
+}

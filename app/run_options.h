@@ -12,6 +12,7 @@ struct RunOptions {
     bool quiet = false;     // with scan: no summary line when the status is 0
     bool no_start = false;  // the stored Start and End options are not acted on
     bool replace = false;   // Replace on whatever the stored option says
+    bool hidden = false;    // Hidden on whatever the stored option says
     bool drives_given = false;
     std::string drives;  // the drive letters selected in this run, in order
     bool extensions_given = false;
@@ -27,3 +28,6 @@ bool end_option();
 
 // Whether changed CRCs replace the stored ones in this run.
 bool replace_option();
+
+// Whether the walk checks and enters names beginning with '.' in this run.
+bool hidden_option();

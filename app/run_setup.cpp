@@ -93,6 +93,7 @@ bool set_up_run(const CommandLine& line, std::string* why) {
     run_options.quiet = line.quiet;
     run_options.no_start = line.no_start;
     run_options.replace = line.replace;
+    run_options.hidden = line.hidden;
     run_options.drives_given = line.drives_given;
     for (const auto& drive : line.drives) {
         run_options.drives += drive.first;

@@ -46,6 +46,7 @@ ScanRequest scan_request_of(HWND dialog) {
     request.error_list = WinWindowFromID(dialog, error_list_id);
     request.dialog = dialog;
     request.replace = replace_option();
+    request.hidden = hidden_option();
     const IndexFiles index = index_files();
     request.own_files = {index.index, index.work, index.backup, index.lock,
                          std::filesystem::absolute(settings.report_file).string()};

@@ -32,6 +32,7 @@ struct Flag {
 constexpr Flag flags[] = {
     {"Timer", &Settings::timer},   {"Replace", &Settings::replace}, {"Report", &Settings::report},
     {"Append", &Settings::append}, {"Start", &Settings::start},     {"End", &Settings::end},
+    {"Hidden", &Settings::hidden},
 };
 
 // Reads key into buffer, cut to size - 1 characters; false when it is missing (reads as "X").

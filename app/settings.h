@@ -7,7 +7,7 @@
 //   key          stored form                         when missing
 //   MinInterval  decimal text                        "30"
 //   HrsInterval  decimal text                        "1"
-//   Timer, Replace, Report, Append, Start, End
+//   Timer, Replace, Report, Append, Start, End, Hidden
 //                "1" on, "0" off (only a first '1' reads as on)   off
 //   File         the report file name                "FILEWARD.RPT"
 //   NumOfExt     decimal count of EXT0, EXT1, ...    3, with EXE, DLL, SYS
@@ -43,6 +43,7 @@ struct Settings {
     USHORT append;                     // append to the report file instead of overwriting it
     USHORT start;                      // scan when the program starts
     USHORT end;                        // end the program when a scan ends
+    USHORT hidden;                     // also walk names beginning with '.'
     char report_file[report_file_size];
     USHORT extension_count;  // entries of extensions in use, 0 .. max_extensions
     char extensions[max_extensions][extension_size];  // in list order, NUL-terminated
@@ -91,7 +92,7 @@ constexpr USHORT SAVE_SETTINGS_FAILED = 1;  // a profile write failed; the entri
 constexpr const char* save_failed_caption = "Settings not saved";
 constexpr const char* save_failed_text = "The settings could not be written to the profile";
 
-// Writes the options to the profile: the interval texts given, the six flags, the report file
+// Writes the options to the profile: the interval texts given, the seven flags, the report file
 // name, the extensions (the first max_extensions items of the extension combo box of dialog,
 // each cut to 3 characters; they also become the extension table) and the letters of the
 // selected items of the drive list. The End flag is then off in memory, whatever the result, so

@@ -17,6 +17,7 @@ enum : int {
     opt_scan = 256,
     opt_quiet,
     opt_replace,
+    opt_hidden,
     opt_user_data,
     opt_json,
     opt_drives,
@@ -32,6 +33,7 @@ const option long_options[] = {
     {"scan", no_argument, nullptr, opt_scan},
     {"quiet", no_argument, nullptr, opt_quiet},
     {"replace", no_argument, nullptr, opt_replace},
+    {"hidden", no_argument, nullptr, opt_hidden},
     {"directory", required_argument, nullptr, 'C'},
     {"user-data", no_argument, nullptr, opt_user_data},
     {"json", required_argument, nullptr, opt_json},
@@ -51,11 +53,11 @@ struct SwitchOption {
     bool CommandLine::*setting;
 };
 constexpr SwitchOption switch_options[] = {
-    {opt_scan, &CommandLine::scan},         {opt_quiet, &CommandLine::quiet},
-    {opt_replace, &CommandLine::replace},   {opt_user_data, &CommandLine::user_data},
-    {opt_journal, &CommandLine::journal},   {opt_no_start, &CommandLine::no_start},
-    {opt_terminal, &CommandLine::terminal}, {opt_help, &CommandLine::help},
-    {opt_version, &CommandLine::version},
+    {opt_scan, &CommandLine::scan},           {opt_quiet, &CommandLine::quiet},
+    {opt_replace, &CommandLine::replace},     {opt_hidden, &CommandLine::hidden},
+    {opt_user_data, &CommandLine::user_data}, {opt_journal, &CommandLine::journal},
+    {opt_no_start, &CommandLine::no_start},   {opt_terminal, &CommandLine::terminal},
+    {opt_help, &CommandLine::help},           {opt_version, &CommandLine::version},
 };
 
 // The setting the option code turns on, or null when it is not a switch.
@@ -241,6 +243,8 @@ std::string usage_text() {
            "  --scan               one unattended scan, then exit; prints a summary line\n"
            "  --quiet              with --scan: print nothing when nothing was found\n"
            "  --replace            replace changed checksums in this run\n"
+           "  --hidden             also check files and enter directories whose names begin\n"
+           "                       with a dot in this run\n"
            "  -C, --directory DIR  keep the index and the report in DIR\n"
            "  --user-data          keep them in $XDG_DATA_HOME/fileward\n"
            "  --json FILE          also write a JSON Lines report to FILE (- for standard "

@@ -5,6 +5,7 @@
 //                         set; prints a summary line on standard output
 //   --quiet               with --scan, nothing on standard output when the status is 0
 //   --replace             Replace on for this run only
+//   --hidden              Hidden on for this run only: names beginning with '.' are walked too
 //   -C DIR, --directory DIR   work in DIR (index, last good copy, report)
 //   --user-data           work in $XDG_DATA_HOME/fileward (~/.local/share/fileward)
 //   --json FILE           also write the JSON report to FILE ("-": standard output)
@@ -27,6 +28,7 @@ struct CommandLine {
     bool scan = false;
     bool quiet = false;
     bool replace = false;
+    bool hidden = false;
     bool journal = false;
     bool no_start = false;
     bool terminal = false;

@@ -91,7 +91,7 @@ struct UnreadableCase {
     const char* error_lines;  // the error section's lines for it, exactly
 };
 
-// The locked directory is writable, so the walk takes it for a plain directory and enters it.
+// The locked directory can be written but neither read nor searched.
 const UnreadableCase unreadable_cases[] = {
     {"DirectoryThatCannotBeSearched", "locked", fs::perms::owner_write,
      fs::perms::owner_read | fs::perms::owner_write,

@@ -2,7 +2,7 @@
 # Runs the built program as the system unit runs it (the arguments of its ExecStart, the
 # profile shipped for it), on a small drive of its own instead of the shipped drive map, and
 # checks what the profile promises: every file is checked whatever its name (a program without
-# extension, a versioned library, a kernel module), the index and the report go to the state
+# extension, a versioned library, a kernel module, a name beginning with a dot), the index and the report go to the state
 # directory and nowhere else, and a change is reported again by every scan until it is accepted.
 # On Debian it also checks that every directory of the shipped drive map exists, since a
 # missing drive fails every scan.
@@ -17,13 +17,15 @@ built_program=$3
 
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/etc/fileward" "$work/state" "$work/cwd" "$work/drive/lib" "$work/drive/modules"
+mkdir -p "$work/etc/fileward" "$work/state" "$work/cwd" "$work/drive/lib" "$work/drive/modules" \
+  "$work/drive/.cache"
 mkdir -m 0700 "$work/run"
 cp "$etc_dir/profile.ini" "$work/etc/fileward/profile.ini"
 printf '[Drives]\nC=%s\n' "$work/drive" > "$work/etc/fileward/drives.ini"
 printf 'program\n' > "$work/drive/prog"
 printf 'library\n' > "$work/drive/lib/libx.so.1.2"
 printf 'module\n' > "$work/drive/modules/x.ko"
+printf 'hidden\n' > "$work/drive/.cache/.x"
 
 failed=0
 fail() {
@@ -49,7 +51,7 @@ scan() {
 
 report="$work/state/FILEWARD.RPT"
 scan 0 "first scan"
-for name in 'C:\prog' 'C:\lib\libx.so.1.2' 'C:\modules\x.ko'; do
+for name in 'C:\prog' 'C:\lib\libx.so.1.2' 'C:\modules\x.ko' 'C:\.cache\.x'; do
   grep -qF "$name" "$report" 2>/dev/null || fail "the first report does not enter $name"
 done
 [ -f "$work/state/fileward.idx" ] || fail "no index in the state directory"

@@ -31,7 +31,8 @@ Parsed parse(std::vector<std::string> args, const std::string& start_dir = "/hom
 TEST(CommandLineTest, NoOptionsChangeNothing) {
     const Parsed parsed = parse({});
     ASSERT_TRUE(parsed.ok) << parsed.error;
-    EXPECT_FALSE(parsed.line.scan || parsed.line.replace || parsed.line.journal ||
+    EXPECT_FALSE(parsed.line.scan || parsed.line.replace || parsed.line.hidden ||
+                 parsed.line.journal ||
                  parsed.line.no_start || parsed.line.user_data || parsed.line.drives_given ||
                  parsed.line.extensions_given);
     EXPECT_TRUE(parsed.line.directory.empty());
@@ -43,6 +44,7 @@ TEST(CommandLineTest, EveryFlagIsTaken) {
     ASSERT_TRUE(parsed.ok) << parsed.error;
     EXPECT_TRUE(parsed.line.scan && parsed.line.quiet && parsed.line.replace &&
                 parsed.line.journal && parsed.line.user_data);
+    EXPECT_TRUE(parse({"--hidden"}).line.hidden);
     EXPECT_TRUE(parse({"--no-start"}).line.no_start);
     EXPECT_TRUE(parse({"--terminal"}).line.terminal);
     EXPECT_TRUE(parse({"--help"}).line.help);
@@ -136,7 +138,7 @@ TEST(CommandLineTest, ThirtyOneExtensionsAreTooMany) {
 TEST(CommandLineTest, UsageNamesEveryOption) {
     const std::string usage = usage_text();
     for (const char* option :
-         {"--scan", "--quiet", "--replace", "--directory", "--user-data", "--json", "--drives",
+         {"--scan", "--quiet", "--replace", "--hidden", "--directory", "--user-data", "--json", "--drives",
           "--extensions", "--journal", "--no-start", "--terminal", "--help", "--version"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }

@@ -99,7 +99,7 @@ TEST_F(SettingsTest, EmptyProfileGivesTheDefaultsAndEveryDrive) {
     EXPECT_EQ(settings.hours_number, 1);
     EXPECT_EQ(interval_minutes, 90u);
     for (USHORT flag : {settings.timer, settings.replace, settings.report, settings.append,
-                        settings.start, settings.end}) {
+                        settings.start, settings.end, settings.hidden}) {
         EXPECT_EQ(flag, 0);
     }
     EXPECT_STREQ(settings.report_file, "FILEWARD.RPT");
@@ -191,9 +191,11 @@ TEST_F(SettingsTest, OnlyAFirstOneTurnsAFlagOn) {
     store("Append", "yes");
     store("Start", " 1");
     store("End", "X");
+    store("Hidden", "1");
     load_settings(dialog);
     EXPECT_EQ(settings.timer, 1);
     EXPECT_EQ(settings.replace, 1);
+    EXPECT_EQ(settings.hidden, 1);
     EXPECT_EQ(settings.report + settings.append + settings.start + settings.end, 0);
 }
 
@@ -211,6 +213,7 @@ TEST_F(SettingsTest, SaveWritesEveryEntryAndTurnsEndOffInMemoryOnly) {
     EXPECT_EQ(stored("End"), "1");
     EXPECT_EQ(stored("Timer"), "1");
     EXPECT_EQ(stored("Replace"), "0");
+    EXPECT_EQ(stored("Hidden"), "0");
     EXPECT_EQ(stored("MinInterval"), "15");
     EXPECT_EQ(stored("HrsInterval"), "2");
     EXPECT_EQ(stored("File"), "MY.RPT");
@@ -227,6 +230,7 @@ TEST_F(SettingsTest, SavedSettingsLoadBackTheSame) {
     fill(extension_combo_id, {"EXE", "XYZ", "BAT"});
     select_drives("DF");
     settings.replace = 1;
+    settings.hidden = 1;
     std::snprintf(settings.report_file, sizeof settings.report_file, "%s", "XREPORT.TXT");
     ASSERT_EQ(save_settings("5", "0", dialog), SAVE_SETTINGS_DONE);
     select_drives("");
@@ -235,6 +239,7 @@ TEST_F(SettingsTest, SavedSettingsLoadBackTheSame) {
     EXPECT_EQ(selected_drives(), "DF");
     EXPECT_EQ(extensions(), (std::vector<std::string>{"EXE", "XYZ", "BAT"}));
     EXPECT_EQ(settings.replace, 1);
+    EXPECT_EQ(settings.hidden, 1);
     EXPECT_STREQ(settings.report_file, "XREPORT.TXT");
     EXPECT_EQ(interval_minutes, 5u);
 }
