@@ -87,7 +87,7 @@ void FileCrc16Reader::hint(const char* path) {
     }
     const int fd = open_for_scan(path, *io_);
     if (fd >= 0) {
-        keep_hint(path, fd);
+        keep_hint(path, fd, nullptr);
     }
 }
 
@@ -97,11 +97,18 @@ void FileCrc16Reader::hint_at(int directory, unsigned long long device, const ch
     }
     const int fd = open_beneath_for_scan(directory, device, name);
     if (fd >= 0) {
-        keep_hint(name, fd);
+        keep_hint(name, fd, &device);
     }
 }
 
-void FileCrc16Reader::keep_hint(const char* path, int fd) {
+void FileCrc16Reader::keep_hint(const char* path, int fd, const unsigned long long* device) {
+    // Nothing but a regular file of the file system asked for is touched, not even for a byte.
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        (device != nullptr && status.st_dev != *device)) {
+        ::close(fd);
+        return;
+    }
     if (!starts_in_page_cache(fd)) {
         // Advice only: a kernel that ignores it reads the file when it is read.
         posix_fadvise(fd, 0, hinted_bytes, POSIX_FADV_WILLNEED);

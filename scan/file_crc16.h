@@ -88,8 +88,9 @@ class FileCrc16Reader {
     // The descriptor hinted for path, taken from hinted_ with every hint before it closed, or
     // -1 when path was not hinted (hinted_ unchanged).
     int take_hinted(const char* path);
-    // Keeps fd, just opened for path, as a hint, and asks the kernel to read its start.
-    void keep_hint(const char* path, int fd);
+    // Keeps fd, just opened for path, as a hint, and asks the kernel to read its start; closes it
+    // instead when it is not a regular file (on device, when given).
+    void keep_hint(const char* path, int fd, const unsigned long long* device);
     // Reads the file open at fd (owned by the call; -1 when the open failed) into crc, as read
     // says, with device as read's; a file that is not a regular file gives not_regular.
     uint16_t read_open(int fd, uint16_t& crc, const unsigned long long* device,

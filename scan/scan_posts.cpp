@@ -7,7 +7,6 @@
 #include "platform/kernel/dos.h"
 #include "platform/window/win.h"
 #include "scan/scan_state.h"
-#include "scan/scan_texts.h"
 
 namespace {
 

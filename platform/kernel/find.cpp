@@ -303,30 +303,8 @@ APIRET DosFindClose(HDIR dir) {
     return table().take(dir) == nullptr ? ERROR_INVALID_HANDLE : NO_ERROR;
 }
 
-APIRET list_directory_with(const char* spec, USHORT attribute, bool types_from_directory,
-                           DirectoryListing* listing) {
-    if (spec == nullptr || listing == nullptr) {
-        return ERROR_INVALID_PARAMETER;
-    }
-    *listing = DirectoryListing{};
-    DIR* stream = nullptr;
-    dev_t device = 0;
-    std::string pattern;
-    if (APIRET result = open_directory(spec, &stream, &device, &pattern); result != NO_ERROR) {
-        return result;
-    }
-    listing->device = device;
-    list_entries(stream, device, pattern, attribute & selective, types_from_directory, *listing);
-    closedir(stream);
-    return NO_ERROR;
-}
-
-APIRET list_directory(const char* spec, USHORT attribute, DirectoryListing* listing) {
-    return list_directory_with(spec, attribute, true, listing);
-}
-
-APIRET list_directory_at(int directory, const char* pattern, USHORT attribute,
-                         DirectoryListing* listing) {
+APIRET list_directory_at_with(int directory, const char* pattern, USHORT attribute,
+                              bool types_from_directory, DirectoryListing* listing) {
     if (pattern == nullptr || listing == nullptr) {
         return ERROR_INVALID_PARAMETER;
     }
@@ -347,7 +325,13 @@ APIRET list_directory_at(int directory, const char* pattern, USHORT attribute,
     }
     rewinddir(stream);  // the duplicate shares the caller's position in the directory
     listing->device = status.st_dev;
-    list_entries(stream, status.st_dev, pattern, attribute & selective, true, *listing);
+    list_entries(stream, status.st_dev, pattern, attribute & selective, types_from_directory,
+                 *listing);
     closedir(stream);
     return NO_ERROR;
+}
+
+APIRET list_directory_at(int directory, const char* pattern, USHORT attribute,
+                         DirectoryListing* listing) {
+    return list_directory_at_with(directory, pattern, attribute, true, listing);
 }

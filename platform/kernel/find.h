@@ -1,4 +1,4 @@
-// The directory search: DosFindFirst, DosFindNext, DosFindClose, and list_directory, the one
+// The directory search: DosFindFirst, DosFindNext, DosFindClose, and list_directory_at, the one
 // reading of a directory that a walk makes.
 //
 // A search lists the entries of one directory whose names match a pattern (name_match.h) and
@@ -74,8 +74,9 @@ APIRET DosFindNext(HDIR dir, FILEFINDBUF* found, USHORT found_size, USHORT* coun
 APIRET DosFindClose(HDIR dir);
 
 // One directory read once for a walk that checks its files and then enters its subdirectories:
-// what DosFindFirst would return for spec with the search attribute, and for "*.*" (every name)
-// with FILE_DIRECTORY, from one pass over the directory and without a status of every entry.
+// what DosFindFirst would return for the directory and the files' pattern with the search
+// attribute, and for "*.*" (every name) with FILE_DIRECTORY, from one pass over the directory and
+// without a status of every entry.
 struct ListedDirectory {
     std::string name;   // program form, as FILEFINDBUF::name
     USHORT attributes;  // FILE_DIRECTORY, with FILE_READONLY when no write permission bit is set
@@ -83,10 +84,10 @@ struct ListedDirectory {
 
 struct DirectoryListing {
     unsigned long long device = 0;  // file system of the listed directory (st_dev)
-    // The names a search of spec with the search attribute returns, in directory order. A regular
-    // file is known by the type the directory gives, without a status of its own, so one that is a
-    // mount point (another file system's file bound over it) is listed too: the caller, which
-    // opens it, leaves it out when the opened file is not on device.
+    // The names a search of the pattern with the search attribute returns, in directory order. A
+    // regular file is known by the type the directory gives, without a status of its own, so one
+    // that is a mount point (another file system's file bound over it) is listed too: the caller,
+    // which opens it, leaves it out when the opened file is not on device.
     std::vector<std::string> files;
     // The entries a search of "*.*" with FILE_DIRECTORY and the search attribute's FILE_HIDDEN
     // returns that are directories, in directory order: hidden ones only with FILE_HIDDEN, never
@@ -94,24 +95,19 @@ struct DirectoryListing {
     std::vector<ListedDirectory> directories;
 };
 
-// Reads the directory of spec (as DosFindFirst: a program path whose last component is the
-// pattern of the files) into *listing, replacing what it held. Entry types come from the
+// Reads the directory open at directory (a descriptor that may be used for reading it, which stays
+// open and whose position is not used) into *listing, replacing what it held, with pattern the
+// pattern of the files ("*.EXE") and the search attribute attribute. Entry types come from the
 // directory where it gives them: only directories, and entries whose type the directory does not
-// give, are asked for their status. Opens one descriptor, and closes it before the return.
-// NO_ERROR, also when nothing is listed; ERROR_INVALID_PARAMETER: a null pointer; otherwise the
-// errors of DosFindFirst for a directory that cannot be searched, with *listing empty.
-APIRET list_directory(const char* spec, USHORT attribute, DirectoryListing* listing);
-
-// list_directory for the directory open at directory (a descriptor that may be used for reading
-// it, which stays open and whose position is not used), with the pattern of the files alone
-// ("*.EXE"). The directory is read through a descriptor of its own, closed before the return.
-// NO_ERROR, also when nothing is listed; ERROR_INVALID_PARAMETER: a null pointer;
-// ERROR_PATH_NOT_FOUND: directory is not an open directory; ERROR_ACCESS_DENIED: it cannot be
-// read; ERROR_NOT_ENOUGH_MEMORY: no descriptor or memory for the search.
+// give, are asked for their status. The directory is read through a descriptor of its own, closed
+// before the return. NO_ERROR, also when nothing is listed; ERROR_INVALID_PARAMETER: a null
+// pointer; ERROR_PATH_NOT_FOUND: directory is not an open directory; ERROR_ACCESS_DENIED: it
+// cannot be read; ERROR_NOT_ENOUGH_MEMORY: no descriptor or memory for the search. On failure
+// *listing is empty.
 APIRET list_directory_at(int directory, const char* pattern, USHORT attribute,
                          DirectoryListing* listing);
 
-// list_directory with the entry types the directory gives (types_from_directory) or, as on a file
-// system that gives none, with a status of every entry that could be listed. For tests.
-APIRET list_directory_with(const char* spec, USHORT attribute, bool types_from_directory,
-                           DirectoryListing* listing);
+// list_directory_at with the entry types the directory gives (types_from_directory) or, as on a
+// file system that gives none, with a status of every entry that could be listed. For tests.
+APIRET list_directory_at_with(int directory, const char* pattern, USHORT attribute,
+                              bool types_from_directory, DirectoryListing* listing);

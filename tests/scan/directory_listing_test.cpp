@@ -1,8 +1,11 @@
-// The walk's one reading of a directory (list_directory) against the two searches it stands for:
-// the same names with the same attributes in the same order, for every search attribute, with
+// The walk's one reading of a directory (list_directory_at) against the two searches it stands
+// for: the same names with the same attributes in the same order, for every search attribute, with
 // the entry types the directory gives and with a status of every entry (a file system that gives
-// no types); mount points and unsearchable directories as the searches have them.
+// no types); mount points as the searches have them; and the walk's opens of what cannot be
+// listed.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "platform/kernel/dos.h"
+#include "scan/walk_open.h"
 #include "scan_fixture.h"
 #include "tests/support/proc_mount.h"
 
@@ -61,6 +65,18 @@ Entries listed_directories(const DirectoryListing& listing) {
     return directories;
 }
 
+// list_directory_at_with for the directory at path.
+APIRET list_path(const fs::path& path, const char* pattern, USHORT attribute,
+                 bool types_from_directory, DirectoryListing* listing) {
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const APIRET result =
+        list_directory_at_with(fd, pattern, attribute, types_from_directory, listing);
+    if (fd >= 0) {
+        close(fd);
+    }
+    return result;
+}
+
 // Drive C: holds one entry of every kind the walk tells apart, many of them named like the files
 // it looks for.
 class DirectoryListingTest : public IndexTest {
@@ -96,7 +112,7 @@ TEST_F(DirectoryListingTest, GivesWhatBothSearchesGiveInTheirOrderForEveryAttrib
             SCOPED_TRACE("attribute " + std::to_string(attribute) +
                          (types_from_directory ? ", types from the directory" : ", every status"));
             DirectoryListing listing;
-            ASSERT_EQ(list_directory_with("C:\\*.EXE", attribute, types_from_directory, &listing),
+            ASSERT_EQ(list_path(drive('C'), "*.EXE", attribute, types_from_directory, &listing),
                       NO_ERROR);
             EXPECT_EQ(listing.files, names_of(search_all("C:\\*.EXE", attribute)));
             EXPECT_EQ(listed_directories(listing), directories);
@@ -112,12 +128,9 @@ TEST_F(DirectoryListingTest, MountPointIsNeverListed) {
     if (!root_device) {
         GTEST_SKIP() << "/proc is not a mount point here";
     }
-    write_file(root_ / "config" / "fileward" / "drives.ini", "[Drives]\nC=/\n");
-    drive_map_reload();
     for (const bool types_from_directory : {true, false}) {
         DirectoryListing listing;
-        ASSERT_EQ(list_directory_with("C:\\*", FILE_NORMAL, types_from_directory, &listing),
-                  NO_ERROR);
+        ASSERT_EQ(list_path("/", "*", FILE_NORMAL, types_from_directory, &listing), NO_ERROR);
         EXPECT_EQ(listing.device, *root_device);
         EXPECT_FALSE(listing.directories.empty());
         for (const ListedDirectory& entry : listing.directories) {
@@ -126,26 +139,41 @@ TEST_F(DirectoryListingTest, MountPointIsNeverListed) {
     }
 }
 
-TEST_F(DirectoryListingTest, DirectoryThatCannotBeSearchedListsNothing) {
+// What the walk cannot list: a directory that is gone, a file, a link below the root, a drive
+// that is not mapped; and a descriptor that is not a directory lists nothing.
+TEST_F(DirectoryListingTest, WhatCannotBeListedIsToldApart) {
+    WalkDrive unmapped;
+    EXPECT_EQ(unmapped.open("E:"), ERROR_INVALID_DRIVE);
+    WalkDrive c_drive;
+    ASSERT_EQ(c_drive.open("C:\\plain"), NO_ERROR);
     const struct {
-        const char* spec;
-        APIRET result;
+        const char* relative;
+        WalkOpened opened;
     } cases[] = {
-        {"C:\\missing\\*.EXE", ERROR_PATH_NOT_FOUND},
-        {"C:\\A.EXE\\*.EXE", ERROR_PATH_NOT_FOUND},
-        {"C:\\linkdir\\*.EXE", ERROR_PATH_NOT_FOUND},  // a link below the root is not followed
-        {"E:\\*.EXE", ERROR_INVALID_DRIVE},
+        {"", WalkOpened::open},
+        {"plain", WalkOpened::open},
+        {"missing", WalkOpened::gone},
+        {"A.EXE", WalkOpened::changed},
+        {"linkdir", WalkOpened::changed},  // a link below the root is not followed
+        {"linkdir/inner.exe", WalkOpened::changed},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.spec);
-        DirectoryListing listing;
-        ASSERT_EQ(list_directory("C:\\*.*", FILE_NORMAL, &listing), NO_ERROR);
-        ASSERT_FALSE(listing.directories.empty());
-        EXPECT_EQ(list_directory(c.spec, FILE_NORMAL, &listing), c.result);
-        EXPECT_TRUE(listing.files.empty());
-        EXPECT_TRUE(listing.directories.empty());
+        int fd = -1;
+        EXPECT_EQ(open_walk_directory(c_drive, c.relative, &fd), c.opened) << c.relative;
+        EXPECT_EQ(fd >= 0, c.opened == WalkOpened::open) << c.relative;
+        if (fd >= 0) {
+            close(fd);
+        }
     }
-    EXPECT_EQ(list_directory("C:\\*", FILE_NORMAL, nullptr), ERROR_INVALID_PARAMETER);
+    DirectoryListing listing;
+    ASSERT_EQ(list_path(drive('C'), "*.*", FILE_NORMAL, true, &listing), NO_ERROR);
+    ASSERT_FALSE(listing.directories.empty());
+    const int file = open((drive('C') / "A.EXE").c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_EQ(list_directory_at(file, "*.*", FILE_NORMAL, &listing), ERROR_PATH_NOT_FOUND);
+    close(file);
+    EXPECT_TRUE(listing.files.empty());
+    EXPECT_TRUE(listing.directories.empty());
+    EXPECT_EQ(list_directory_at(c_drive.fd(), "*", FILE_NORMAL, nullptr), ERROR_INVALID_PARAMETER);
 }
 
 }  // namespace

@@ -193,6 +193,48 @@ TEST_F(FileCrc16Test, HintedFilesAreOpenedOnceAndTakenInOrder) {
     EXPECT_EQ(opens, 12);
 }
 
+// Below a directory the reader reads only a regular file of the directory's file system: a link,
+// a FIFO or a directory in a listed file's place is a change, hinted or not, and nothing is read
+// (a FIFO would otherwise be read, and a link followed out of the directory).
+TEST_F(FileCrc16Test, ReadAtReadsOnlyARegularFileInItsDirectory) {
+    const std::vector<uint8_t> content = random_bytes(5000, 9);
+    dir.write("regular", content);
+    const std::string outside = dir.write("outside", random_bytes(100, 10));
+    ASSERT_EQ(mkdir((dir.path() + "/below").c_str(), 0700), 0);
+    ASSERT_EQ(symlink(outside.c_str(), (dir.path() + "/below/link").c_str()), 0);
+    ASSERT_EQ(symlink("../regular", (dir.path() + "/below/relative").c_str()), 0);
+    ASSERT_EQ(mkfifo((dir.path() + "/below/fifo").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir((dir.path() + "/below/directory").c_str(), 0700), 0);
+    ASSERT_EQ(link((dir.path() + "/regular").c_str(), (dir.path() + "/below/file").c_str()), 0);
+    const int below = open((dir.path() + "/below").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(below, 0);
+    struct stat status {};
+    ASSERT_EQ(fstat(below, &status), 0);
+    const struct {
+        const char* name;
+        uint16_t result;
+    } cases[] = {
+        {"file", FILE_CRC16_DONE},         {"link", FILE_CRC16_CHANGED},
+        {"relative", FILE_CRC16_CHANGED},  {"fifo", FILE_CRC16_CHANGED},
+        {"directory", FILE_CRC16_CHANGED}, {"missing", FILE_CRC16_OPEN_FAILED},
+    };
+    FileCrc16Reader reader;
+    for (const bool hinted : {false, true}) {
+        for (const auto& c : cases) {
+            if (hinted) {
+                reader.hint_at(below, status.st_dev, c.name);
+            }
+            uint16_t crc = 0;
+            EXPECT_EQ(reader.read_at(below, status.st_dev, c.name, crc), c.result) << c.name;
+            EXPECT_EQ(crc, c.result == FILE_CRC16_DONE ? crc_of(0, content, content.size()) : 0)
+                << c.name;
+        }
+    }
+    uint16_t crc = 0;
+    EXPECT_EQ(reader.read_at(below, status.st_dev + 1, "file", crc), FILE_CRC16_ELSEWHERE);
+    close(below);
+}
+
 TEST_F(FileCrc16Test, SmallerBufferThanWantedStillReadsTheWholeFile) {
     const std::vector<uint8_t> content = random_bytes(200000, 4);
     const std::string path = dir.write("big", content);

@@ -32,9 +32,8 @@ TEST(CommandLineTest, NoOptionsChangeNothing) {
     const Parsed parsed = parse({});
     ASSERT_TRUE(parsed.ok) << parsed.error;
     EXPECT_FALSE(parsed.line.scan || parsed.line.replace || parsed.line.hidden ||
-                 parsed.line.journal ||
-                 parsed.line.no_start || parsed.line.user_data || parsed.line.drives_given ||
-                 parsed.line.extensions_given);
+                 parsed.line.journal || parsed.line.no_start || parsed.line.user_data ||
+                 parsed.line.drives_given || parsed.line.extensions_given);
     EXPECT_TRUE(parsed.line.directory.empty());
     EXPECT_TRUE(parsed.line.json.empty());
 }
@@ -137,9 +136,9 @@ TEST(CommandLineTest, ThirtyOneExtensionsAreTooMany) {
 
 TEST(CommandLineTest, UsageNamesEveryOption) {
     const std::string usage = usage_text();
-    for (const char* option :
-         {"--scan", "--quiet", "--replace", "--hidden", "--directory", "--user-data", "--json", "--drives",
-          "--extensions", "--journal", "--no-start", "--terminal", "--help", "--version"}) {
+    for (const char* option : {"--scan", "--quiet", "--replace", "--hidden", "--directory",
+                               "--user-data", "--json", "--drives", "--extensions", "--journal",
+                               "--no-start", "--terminal", "--help", "--version"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }
