@@ -23,6 +23,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -255,11 +257,12 @@ void enter(const WalkContext& walk, std::vector<Level>& levels, const std::strin
     levels.push_back(Level{dir.size(), relative.size(), std::move(names)});
 }
 
-// The longest program path the open index takes, read once for a walk.
+// The longest program path the open index takes, read once for a walk; with no open index any
+// length, as the check of each file then fails whatever its path.
 size_t longest_index_path() {
     std::lock_guard<std::mutex> lock(index_lock);
     const int32_t longest = index_longest_path();
-    return longest < 0 ? 0 : static_cast<size_t>(longest);
+    return longest < 0 ? std::numeric_limits<size_t>::max() : static_cast<size_t>(longest);
 }
 
 }  // namespace
