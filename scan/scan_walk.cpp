@@ -21,11 +21,9 @@
 #include "platform/kernel/dos.h"
 #include "scan/file_crc16.h"
 #include "scan/index_adapter.h"
-#include "scan/scan_findings.h"
-#include "scan/scan_posts.h"
+#include "scan/scan_results.h"
 #include "scan/scan_state.h"
 #include "scan/scan_tally.h"
-#include "scan/scan_texts.h"
 #include "scan/scan_threads.h"
 #include "scan/shown_name.h"
 
@@ -34,8 +32,7 @@ namespace {
 struct WalkContext {
     std::string pattern;  // the file pattern, such as "*.EXE"
     uint16_t attribute;   // search attribute of the files
-    HWND status_list;
-    HWND error_list;
+    ScanOutput* output;
     int64_t* files;  // the thread's count of files checked
     bool replace;    // the Replace option
     const SkippedFiles* skipped;
@@ -59,47 +56,14 @@ bool running() {
 void note_unsearchable_directory(const WalkContext& walk, const std::string& dir, APIRET result) {
     if ((result == ERROR_ACCESS_DENIED || result == ERROR_NOT_ENOUGH_MEMORY) &&
         count_failed_directory(dir)) {
-        post_unsearchable_directory(walk.error_list, shown_name(dir));
-        if (finding_listener_set()) {
-            Finding finding;
-            host_path_of(dir.c_str(), &finding.path);
-            finding.drive_path = dir;
-            finding.message = unsearchable_directory_line;
-            report_finding(finding);
-        }
+        std::string host_dir;
+        host_path_of(dir.c_str(), &host_dir);
+        walk.output->result(directory_failed_result(dir, host_dir));
     }
-}
-
-// The finding of one checked file, for the listener of findings.
-void report_file_finding(CheckResult result, uint16_t crc, int32_t stored_crc,
-                         const FileLines& lines, const std::string& host_path,
-                         const std::string& full_path) {
-    Finding finding;
-    switch (result) {
-        case CHECK_CREATED:
-            finding.kind = FindingKind::created;
-            finding.new_crc = crc;
-            break;
-        case CHECK_CHANGED:
-        case CHECK_REPLACED:
-            finding.kind = result == CHECK_CHANGED ? FindingKind::changed : FindingKind::replaced;
-            finding.old_crc = stored_crc;
-            finding.new_crc = crc;
-            break;
-        case CHECK_UNCHANGED:
-            return;
-        default:
-            finding.kind = FindingKind::error;
-            break;
-    }
-    finding.path = host_path;
-    finding.drive_path = full_path;
-    finding.message = lines.error.empty() ? lines.status : lines.error;
-    report_finding(finding);
 }
 
 // Takes the CRC of the file name in dir (listed on the file system device) and checks it against
-// the index; posts its lines, with shown_dir (dir's shown form) as the directory line. The
+// the index; gives its result, with shown_dir (dir's shown form) as the directory line. The
 // program's own files are left out, and so is a file that turns out to be on another file system.
 void check_file(const WalkContext& walk, const std::string& dir, const std::string& shown_dir,
                 const std::string& name, unsigned long long device) {
@@ -133,9 +97,9 @@ void check_file(const WalkContext& walk, const std::string& dir, const std::stri
         ++scan_tally.failures;
         lines = unreadable_file_lines(read, name);
     }
-    post_file_lines(walk.status_list, walk.error_list, shown_dir, lines);
-    if (finding_listener_set()) {
-        report_file_finding(result, crc, stored_crc, lines, host_path, full_path);
+    if (!lines.status.empty()) {  // an unchanged file gives no result
+        walk.output->result(
+            file_result(result, lines, shown_dir, host_path, full_path, crc, stored_crc));
     }
 }
 
@@ -180,7 +144,7 @@ bool is_walked_directory(const ListedDirectory& entry) {
 // Reads dir once, checks its files and, unless the scan stopped, pushes dir as a level with the
 // names of its subdirectories; a directory without subdirectories pushes nothing.
 void enter(const WalkContext& walk, std::vector<Level>& levels, const std::string& dir) {
-    note_walked_directory(dir);
+    walk.output->entered(dir);
     DirectoryListing listing;
     if (const APIRET result =
             list_directory((dir + "\\" + walk.pattern).c_str(), walk.attribute, &listing);
@@ -213,9 +177,8 @@ void scan_directory(const std::string& path, uint16_t attribute, const ScanJob& 
         return;  // not a directory and a pattern
     }
     FileCrc16Reader reader;
-    const WalkContext walk{path.substr(split + 1), attribute, job.status_list,
-                           job.error_list,         &files,    job.replace,
-                           &job.skipped,           &reader};
+    const WalkContext walk{path.substr(split + 1), attribute, job.output, &files,
+                           job.replace,            &job.skipped, &reader};
     std::string dir = path.substr(0, split);
     std::vector<Level> levels;
     enter(walk, levels, dir);
