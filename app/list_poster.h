@@ -44,10 +44,10 @@ class ListPoster final : public ScanOutput {
     const Windows& windows() const { return windows_; }
 
     // A thread's start or finish line: posted to the status list, which is then scrolled to the
-    // new count; then UM_THREAD_STARTED or UM_THREAD_ENDED (shell_ids.h) to the dialog. A drive that is not
-    // available: its line inserted into the error list. A failed launch: the error alarm. Any
-    // other result: its status line, scrolled to the count before it, then its directory line
-    // and its error line into the error list, each when it is not empty.
+    // new count; then UM_THREAD_STARTED or UM_THREAD_ENDED (shell_ids.h) to the dialog. A drive
+    // that is not available: its line inserted into the error list. A failed launch: the error
+    // alarm. Any other result: its status line, scrolled to the count before it, then its directory
+    // line and its error line into the error list, each when it is not empty.
     void result(const ScanResult& result) override;
 
   private:

@@ -74,8 +74,8 @@ void begin_scan_outputs() {
 }
 
 ScanOutput& scan_output_of(HWND dialog) {
-    shell_output.lists.set_windows({WinWindowFromID(dialog, status_list_id),
-                                    WinWindowFromID(dialog, error_list_id), dialog});
+    shell_output.lists.set_windows(
+        {WinWindowFromID(dialog, status_list_id), WinWindowFromID(dialog, error_list_id), dialog});
     return shell_output;
 }
 

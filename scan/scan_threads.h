@@ -39,7 +39,7 @@ struct ScanRequest {
 // start; nothing is written while a thread of the scan runs except pattern, under the handover_sem
 // protocol.
 struct ScanJob {
-    std::string drives;    // the available drives of the request, in its order
+    std::string drives;            // the available drives of the request, in its order
     std::string pattern;           // the pattern of the thread being started
     ScanOutput* output = nullptr;  // the request's
     bool replace = false;          // the Replace option

@@ -177,8 +177,8 @@ void scan_directory(const std::string& path, uint16_t attribute, const ScanJob& 
         return;  // not a directory and a pattern
     }
     FileCrc16Reader reader;
-    const WalkContext walk{path.substr(split + 1), attribute, job.output, &files,
-                           job.replace,            &job.skipped, &reader};
+    const WalkContext walk{path.substr(split + 1), attribute, job.output, &files, job.replace,
+                           &job.skipped,           &reader};
     std::string dir = path.substr(0, split);
     std::vector<Level> levels;
     enter(walk, levels, dir);

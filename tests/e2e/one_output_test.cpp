@@ -18,9 +18,8 @@ using Lines = std::vector<std::string>;
 // text without the blanks around it (the report puts one on either side of a list's item).
 std::string trimmed(const std::string& text) {
     const size_t first = text.find_first_not_of(' ');
-    return first == std::string::npos
-               ? ""
-               : text.substr(first, text.find_last_not_of(' ') + 1 - first);
+    return first == std::string::npos ? ""
+                                      : text.substr(first, text.find_last_not_of(' ') + 1 - first);
 }
 
 // The items of one list in the report, trimmed: the lines after header's rule, up to the next
@@ -82,7 +81,8 @@ class OneOutputTest : public FilewardTest {
                 continue;
             }
             records->push_back(record);
-            (type == "new" ? told.created : told.errors).push_back(trimmed(record.value("message", "")));
+            (type == "new" ? told.created : told.errors)
+                .push_back(trimmed(record.value("message", "")));
         }
         return told;
     }

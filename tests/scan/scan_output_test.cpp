@@ -92,20 +92,18 @@ TEST_F(ScanOutputTest, EachResultCarriesItsLinesAndRecordInTheOrderOfItsThread) 
     write_file(drive('C') / "SUB" / "B.EXE", "abc");
     const std::string changed = "Warning: The CRC has changed for B.EXE";
     scan(false);
-    EXPECT_EQ(output.take(),
-              (Lines{drive_d, started, "entered C:", "entered C:\\SUB",
-                     "file|" + changed + "|C:\\SUB|" + changed + "|changed " + b +
-                         " C:\\SUB\\B.EXE 47933 38712 " + changed,
-                     finished}))
+    EXPECT_EQ(output.take(), (Lines{drive_d, started, "entered C:", "entered C:\\SUB",
+                                    "file|" + changed + "|C:\\SUB|" + changed + "|changed " + b +
+                                        " C:\\SUB\\B.EXE 47933 38712 " + changed,
+                                    finished}))
         << "an unchanged file gives no result";
 
     const std::string replaced = changed + "  - CRC replaced";
     scan(true);
-    EXPECT_EQ(output.take(),
-              (Lines{drive_d, started, "entered C:", "entered C:\\SUB",
-                     "file|" + replaced + "|C:\\SUB|" + replaced + "|replaced " + b +
-                         " C:\\SUB\\B.EXE 47933 38712 " + replaced,
-                     finished}));
+    EXPECT_EQ(output.take(), (Lines{drive_d, started, "entered C:", "entered C:\\SUB",
+                                    "file|" + replaced + "|C:\\SUB|" + replaced + "|replaced " + b +
+                                        " C:\\SUB\\B.EXE 47933 38712 " + replaced,
+                                    finished}));
 }
 
 }  // namespace
