@@ -30,6 +30,11 @@
 //                      whichever thread meets it first (directory and error; a record).
 //   thread_finished    a scan thread, as its last result, also when the scan was stopped
 //                      (status: its finish line with the count of files checked).
+// A new result (a file that has been removed, one that changed while it was read, a name too long
+// for the index) is a file result, or a kind of its own, with its lines and its record: the list
+// poster posts a new kind as it posts a file's lines once its switch names it beside file, and the
+// records take it as it comes.
+//
 // Each result is one call, so its lines are never split. The calls of one thread come in its
 // order; the scan threads call at the same time, so their results interleave in any order, and
 // an output serialises what it must (the list poster by the critical section, the records by a

@@ -9,22 +9,12 @@
 namespace scan_test {
 namespace {
 
+// The kinds' names, in the order of ScanResultKind.
+const char* const kind_names[] = {"drive_unavailable", "launch_failed",  "thread_started", "file",
+                                  "directory_failed",  "thread_finished"};
+
 std::string kind_name(ScanResultKind kind) {
-    switch (kind) {
-        case ScanResultKind::drive_unavailable:
-            return "drive_unavailable";
-        case ScanResultKind::launch_failed:
-            return "launch_failed";
-        case ScanResultKind::thread_started:
-            return "thread_started";
-        case ScanResultKind::file:
-            return "file";
-        case ScanResultKind::directory_failed:
-            return "directory_failed";
-        case ScanResultKind::thread_finished:
-            return "thread_finished";
-    }
-    return "?";
+    return kind_names[static_cast<size_t>(kind)];
 }
 
 // One call as a line: "entered DIR", or the result's kind, lines and record, '|' between them.
