@@ -1,6 +1,8 @@
 // The results the engine gives its output (see scan_results.h).
 #include "scan/scan_results.h"
 
+#include <utility>
+
 #include "scan/scan_texts.h"
 #include "scan/shown_name.h"
 
@@ -42,15 +44,15 @@ ScanResult thread_finished_result(std::string_view pattern, int64_t files) {
     return result;
 }
 
-ScanResult file_result(CheckResult check, const FileLines& lines, const std::string& shown_dir,
+ScanResult file_result(CheckResult check, FileLines lines, const std::string& shown_dir,
                        const std::string& host_path, const std::string& full_path, uint16_t crc,
                        int32_t stored_crc) {
     ScanResult result;
     result.kind = ScanResultKind::file;
-    result.status = lines.status;
+    result.status = std::move(lines.status);
     if (!lines.error.empty()) {
         result.directory = shown_dir;
-        result.error = lines.error;
+        result.error = std::move(lines.error);
     }
     FindingKind kind = FindingKind::error;
     switch (check) {

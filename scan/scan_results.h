@@ -21,7 +21,7 @@ ScanResult thread_finished_result(std::string_view pattern, int64_t files);
 // A checked file at full_path (host_path on the host) in the directory shown_dir (its shown
 // form), with its lines. check is the index's result, or CHECK_INSERT_FAILED when the CRC could
 // not be taken; crc the file's CRC and stored_crc the one the index held (no_crc: none).
-ScanResult file_result(CheckResult check, const FileLines& lines, const std::string& shown_dir,
+ScanResult file_result(CheckResult check, FileLines lines, const std::string& shown_dir,
                        const std::string& host_path, const std::string& full_path, uint16_t crc,
                        int32_t stored_crc);
 

@@ -98,8 +98,8 @@ void check_file(const WalkContext& walk, const std::string& dir, const std::stri
         lines = unreadable_file_lines(read, name);
     }
     if (!lines.status.empty()) {  // an unchanged file gives no result
-        walk.output->result(
-            file_result(result, lines, shown_dir, host_path, full_path, crc, stored_crc));
+        walk.output->result(file_result(result, std::move(lines), shown_dir, host_path, full_path,
+                                        crc, stored_crc));
     }
 }
 
