@@ -54,6 +54,11 @@ void post_group(HWND status_list, HWND error_list, const ScanResult& result) {
 
 }  // namespace
 
+ListPoster::Windows ListPoster::of_dialog(HWND dialog) {
+    return {WinWindowFromID(dialog, status_list_id), WinWindowFromID(dialog, error_list_id),
+            dialog};
+}
+
 void ListPoster::result(const ScanResult& result) {
     switch (result.kind) {
         case ScanResultKind::thread_started:

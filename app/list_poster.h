@@ -39,6 +39,10 @@ class ListPoster final : public ScanOutput {
         HWND dialog = 0;
     };
 
+    // The windows of the main dialog (or one made from its template): its status and error lists,
+    // and itself.
+    static Windows of_dialog(HWND dialog);
+
     // Main thread, while no scan thread runs.
     void set_windows(const Windows& windows) { windows_ = windows; }
     const Windows& windows() const { return windows_; }

@@ -8,8 +8,6 @@
 #include "app/list_poster.h"
 #include "app/scan_progress.h"
 #include "app/settings.h"
-#include "app/shell_ids.h"
-#include "platform/window/win.h"
 
 namespace {
 
@@ -74,8 +72,7 @@ void begin_scan_outputs() {
 }
 
 ScanOutput& scan_output_of(HWND dialog) {
-    shell_output.lists.set_windows(
-        {WinWindowFromID(dialog, status_list_id), WinWindowFromID(dialog, error_list_id), dialog});
+    shell_output.lists.set_windows(ListPoster::of_dialog(dialog));
     return shell_output;
 }
 

@@ -42,8 +42,7 @@ ScanRun timed_scan(const std::vector<std::string>& patterns) {
     const HWND dialog =
         WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, scan_dialog_procedure, 0, 1, nullptr);
     ListPoster poster;
-    poster.set_windows(
-        {WinWindowFromID(dialog, status_list_id), WinWindowFromID(dialog, error_list_id), dialog});
+    poster.set_windows(ListPoster::of_dialog(dialog));
     ScanRequest request;
     request.drives = "C";
     request.patterns = patterns;

@@ -134,8 +134,7 @@ class ScanTest : public IndexTest {
         ASSERT_NE(dialog_, 0u);
         request_.drives = "C";
         request_.patterns = {"*.EXE"};
-        poster_.set_windows({WinWindowFromID(dialog_, status_list_id),
-                             WinWindowFromID(dialog_, error_list_id), dialog_});
+        poster_.set_windows(ListPoster::of_dialog(dialog_));
         request_.output = &poster_;
     }
 
