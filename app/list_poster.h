@@ -45,7 +45,6 @@ class ListPoster final : public ScanOutput {
 
     // Main thread, while no scan thread runs.
     void set_windows(const Windows& windows) { windows_ = windows; }
-    const Windows& windows() const { return windows_; }
 
     // A thread's start or finish line: posted to the status list, which is then scrolled to the
     // new count; then UM_THREAD_STARTED or UM_THREAD_ENDED (shell_ids.h) to the dialog. A drive
