@@ -26,8 +26,9 @@
 //   file               a scan thread, for each checked file that is new, changed or could not
 //                      be checked, in the order of its walk (status; directory and error when it
 //                      is a change or a failure; a record). An unchanged file gives no result.
-//   directory_failed   a scan thread, for a directory that cannot be searched, once per scan
-//                      whichever thread meets it first (directory and error; a record).
+//   directory_failed   a scan thread, for a directory that cannot be walked (it cannot be
+//                      searched), once per scan whichever thread meets it first (directory, and
+//                      error: why; a record).
 //   thread_finished    a scan thread, as its last result, also when the scan was stopped
 //                      (status: its finish line with the count of files checked).
 // A new result (a file that has been removed, one that changed while it was read, a name too long

@@ -3,7 +3,6 @@
 
 #include <utility>
 
-#include "scan/scan_texts.h"
 #include "scan/shown_name.h"
 
 namespace {
@@ -78,11 +77,12 @@ ScanResult file_result(CheckResult check, FileLines lines, const std::string& sh
     return result;
 }
 
-ScanResult directory_failed_result(const std::string& dir, const std::string& host_dir) {
+ScanResult directory_failed_result(const std::string& dir, const std::string& host_dir,
+                                   const char* line) {
     ScanResult result;
     result.kind = ScanResultKind::directory_failed;
     result.directory = shown_name(dir);
-    result.error = unsearchable_directory_line;
+    result.error = line;
     result.finding = record_of(result, FindingKind::error, host_dir, dir);
     return result;
 }

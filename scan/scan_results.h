@@ -25,5 +25,7 @@ ScanResult file_result(CheckResult check, FileLines lines, const std::string& sh
                        const std::string& host_path, const std::string& full_path, uint16_t crc,
                        int32_t stored_crc);
 
-// A directory (program path dir, host path host_dir) that cannot be searched.
-ScanResult directory_failed_result(const std::string& dir, const std::string& host_dir);
+// A directory (program path dir, host path host_dir) that cannot be walked, with the error line
+// that says why (unsearchable_directory_line).
+ScanResult directory_failed_result(const std::string& dir, const std::string& host_dir,
+                                   const char* line);

@@ -24,6 +24,7 @@
 #include "scan/scan_results.h"
 #include "scan/scan_state.h"
 #include "scan/scan_tally.h"
+#include "scan/scan_texts.h"
 #include "scan/scan_threads.h"
 #include "scan/shown_name.h"
 
@@ -58,7 +59,7 @@ void note_unsearchable_directory(const WalkContext& walk, const std::string& dir
         count_failed_directory(dir)) {
         std::string host_dir;
         host_path_of(dir.c_str(), &host_dir);
-        walk.output->result(directory_failed_result(dir, host_dir));
+        walk.output->result(directory_failed_result(dir, host_dir, unsearchable_directory_line));
     }
 }
 
