@@ -17,7 +17,6 @@
 #include "app/shell_ids.h"
 #include "app/shell_state.h"
 #include "platform/window/win.h"
-#include "scan/scan_threads.h"
 
 namespace {
 

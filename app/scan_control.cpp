@@ -16,6 +16,7 @@
 
 #include "app/countdown.h"
 #include "app/exit_command.h"
+#include "app/list_poster.h"
 #include "app/report_file.h"
 #include "app/run_options.h"
 #include "app/run_outcome.h"
@@ -30,8 +31,7 @@
 #include "scan/index_adapter.h"
 #include "scan/index_backup.h"
 #include "scan/index_files.h"
-#include "scan/scan_findings.h"
-#include "scan/scan_lines.h"
+#include "scan/scan_results.h"
 #include "scan/scan_state.h"
 #include "scan/scan_tally.h"
 #include "scan/scan_texts.h"
@@ -176,17 +176,13 @@ bool open_index(HWND dialog) {
     }
 }
 
-// The drives of the Drives setting that the drive map does not have: each gets its error line and
-// counts as a failure, as a selected drive without its directory does.
+// The drives of the Drives setting that the drive map does not have: each gets the result of a
+// selected drive without its directory, and counts as a failure as that one does.
 void list_unmapped_stored_drives(HWND dialog) {
+    ScanOutput& output = scan_output_of(dialog);
     for (const char letter : stored_drives_not_mapped) {
-        const std::string line = drive_unavailable_text(letter);
-        insert_line(dialog, error_list_id, line.c_str());
+        output.result(drive_unavailable_result(letter, ""));
         ++run_outcome.failures;
-        Finding finding;
-        finding.drive_path = std::string{letter, ':'};
-        finding.message = line;
-        report_finding(finding);
     }
 }
 

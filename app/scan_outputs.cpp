@@ -1,74 +1,101 @@
-// The outputs of each scan beside its lists and its report (see scan_outputs.h).
+// The scan's one output and its adapters (see scan_outputs.h).
 #include "app/scan_outputs.h"
 
 #include <memory>
+#include <mutex>
 
 #include "app/cli/journal.h"
+#include "app/list_poster.h"
+#include "app/scan_progress.h"
 #include "app/settings.h"
 
 namespace {
 
-struct Outputs {
+// The outputs that keep records. Set in the main thread while no scan thread runs; read by the
+// output's calls while the scan threads run.
+struct Records {
     std::string json_target;
     std::unique_ptr<JsonReport> json;  // made at the first scan
     bool journal = false;
     JournalSender sender = send_to_journal;
+    std::mutex lock;  // one record at a time, so a record's writer needs no lock of its own
 };
 
-Outputs outputs;  // main thread; the listener reads it while the scan threads run
+Records records;
 
-void take_finding(const Finding& finding, void*) {
-    if (outputs.json) {
-        outputs.json->add(finding);
+void keep_record(const Finding& finding) {
+    if (!records.json && !records.journal) {
+        return;
     }
-    if (outputs.journal) {
-        send_finding_to_journal(finding, &outputs.sender);
+    const std::lock_guard<std::mutex> hold(records.lock);
+    if (records.json) {
+        records.json->add(finding);
+    }
+    if (records.journal) {
+        send_finding_to_journal(finding, &records.sender);
     }
 }
+
+class ShellOutput final : public ScanOutput {
+  public:
+    void result(const ScanResult& result) override {
+        lists.result(result);
+        if (result.finding) {
+            keep_record(*result.finding);
+        }
+    }
+
+    void entered(const std::string& dir) override { note_walked_directory(dir); }
+
+    ListPoster lists;
+};
+
+ShellOutput shell_output;
 
 }  // namespace
 
 void configure_scan_outputs(const std::string& json_target, bool journal) {
-    set_finding_listener(nullptr, nullptr);
-    outputs.json.reset();
-    outputs.json_target = json_target;
-    outputs.journal = journal;
-    if (!json_target.empty() || journal) {
-        set_finding_listener(take_finding, nullptr);
-    }
+    records.json.reset();
+    records.json_target = json_target;
+    records.journal = journal;
 }
 
 void begin_scan_outputs() {
-    if (outputs.json_target.empty()) {
+    forget_walked_directory();
+    if (records.json_target.empty()) {
         return;
     }
-    if (!outputs.json) {
-        outputs.json = std::make_unique<JsonReport>(outputs.json_target, settings.append != 0);
+    if (!records.json) {
+        records.json = std::make_unique<JsonReport>(records.json_target, settings.append != 0);
     }
-    outputs.json->begin_scan();
+    records.json->begin_scan();
+}
+
+ScanOutput& scan_output_of(HWND dialog) {
+    shell_output.lists.set_windows(ListPoster::of_dialog(dialog));
+    return shell_output;
 }
 
 void report_shell_error(const std::string& message, const std::string& path) {
     Finding finding;
     finding.path = path;
     finding.message = message;
-    report_finding(finding);
+    keep_record(finding);
 }
 
 bool end_scan_outputs(const ScanSummary& summary) {
-    return !outputs.json || outputs.json->finish_scan(summary);
+    return !records.json || records.json->finish_scan(summary);
 }
 
 bool json_report_configured() {
-    return !outputs.json_target.empty();
+    return !records.json_target.empty();
 }
 
 std::string json_report_target() {
-    return outputs.json_target;
+    return records.json_target;
 }
 
 void close_scan_outputs() {
-    set_finding_listener(nullptr, nullptr);
-    outputs.json.reset();
-    outputs.journal = false;
+    records.json.reset();
+    records.journal = false;
 }

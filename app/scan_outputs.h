@@ -1,22 +1,30 @@
-// The outputs of each scan beside its lists and its report: the JSON report and the journal,
-// which take every finding as a record (scan/scan_findings.h) while the scan runs, and the
-// scan's summary at its end.
+// The scan's one output (scan/scan_output.h) and its adapters: each result goes to the list
+// poster (the main dialog's lists), then, when it has a record, to the JSON report and the
+// journal, which take the records one at a time under a lock of their own; the directories the
+// walks enter go to the window's progress. Beside the results, the shell's own findings (the
+// index, the report) and each scan's summary at its end.
 //
-// Threads: main thread only; the findings of the scan threads reach the outputs through the
-// finding listener.
+// Threads: main thread only, but for the output's calls, which scan_output.h gives.
 #pragma once
 
 #include <string>
 
 #include "app/cli/json_report.h"
+#include "platform/window/win_types.h"
+#include "scan/scan_output.h"
 
 // Sets the outputs of this run: json_target a path or "-" (empty: no JSON report); journal: send
 // findings to the journal. The JSON report is made at the first scan, with the Append option as
 // it is then.
 void configure_scan_outputs(const std::string& json_target, bool journal);
 
-// Before a scan: the JSON report's records of the scan begin.
+// Before a scan: the JSON report's records of the scan begin, and the progress forgets the last
+// scan's directory.
 void begin_scan_outputs();
+
+// The scan's output, its list poster pointed at the status and error lists of dialog (the main
+// dialog), which also gets the threads' messages. While no scan thread runs.
+ScanOutput& scan_output_of(HWND dialog);
 
 // A finding of the shell (the index or the report), as an error record with the line's text and
 // the file's host path.

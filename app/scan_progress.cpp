@@ -3,11 +3,12 @@
 // seconds, at each end of scan. A scan is running while scan_active is set and no new scan has
 // been counted since it was first seen.
 //
-// Threads: main thread only.
+// Threads: main thread only, but for note_walked_directory.
 #include "app/scan_progress.h"
 
 #include <chrono>
 #include <cstring>
+#include <mutex>
 
 #include "app/run_outcome.h"
 #include "app/settings.h"
@@ -30,6 +31,9 @@ struct Seen {
 };
 
 Seen seen;
+
+std::mutex walked_mutex;
+std::string walked_directory;  // guarded by walked_mutex
 
 constexpr size_t kFirstFindings = 3;
 
@@ -106,6 +110,23 @@ winmodel::ScanProgress scan_progress(HWND frame) {
         progress.first_findings = first_findings(frame);
     }
     return progress;
+}
+
+void note_walked_directory(const std::string& dir) {
+    std::unique_lock lock(walked_mutex, std::try_to_lock);
+    if (lock.owns_lock()) {
+        walked_directory = dir;
+    }
+}
+
+std::string last_walked_directory() {
+    std::lock_guard lock(walked_mutex);
+    return walked_directory;
+}
+
+void forget_walked_directory() {
+    std::lock_guard lock(walked_mutex);
+    walked_directory.clear();
 }
 
 void install_scan_progress() {

@@ -1,9 +1,11 @@
 // The window's read-only view of the running scan (platform/window/progress.h): the scan's
-// tally as the scan threads count it, the directory a walk entered last, and, once the scan has
-// ended, its final counts and how long it took.
+// tally as the scan threads count it, the directory a walk entered last (the scan's output
+// gives it), and, once the scan has ended, its final counts and how long it took.
 //
-// Threads: main thread only.
+// Threads: main thread only, but for note_walked_directory.
 #pragma once
+
+#include <string>
 
 #include "platform/window/progress.h"
 
@@ -13,3 +15,10 @@ winmodel::ScanProgress scan_progress(HWND frame);
 
 // Installs scan_progress as the views' progress query.
 void install_scan_progress();
+
+// The directory a walk entered last, for the progress. Any scan thread notes each directory it
+// enters; one that finds another thread noting does not wait, so the directory shown may be one
+// entered a moment before. forget_walked_directory: main thread, while no scan thread runs.
+void note_walked_directory(const std::string& dir);
+std::string last_walked_directory();
+void forget_walked_directory();

@@ -42,9 +42,7 @@ ScanRequest scan_request_of(HWND dialog) {
     for (SHORT i = 0; i < extensions; ++i) {
         request.patterns.push_back("*." + extension_text(dialog, i));
     }
-    request.status_list = WinWindowFromID(dialog, status_list_id);
-    request.error_list = WinWindowFromID(dialog, error_list_id);
-    request.dialog = dialog;
+    request.output = &scan_output_of(dialog);
     request.replace = replace_option();
     request.hidden = hidden_option();
     const IndexFiles index = index_files();

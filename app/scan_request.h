@@ -8,7 +8,8 @@
 #include "scan/scan_threads.h"
 
 // The drive letters of the selected items of the drive list ("[-C-]" gives C), in list order; one
-// pattern "*." + the item's text for each item of the extension list, in list order; the status
-// and error lists; dialog itself as the receiver of the thread messages; the Replace option of
-// this run; and the program's own files: the index's files, the report and the JSON report.
+// pattern "*." + the item's text for each item of the extension list, in list order; the scan's
+// output, posting to the status and error lists of dialog and telling dialog of the threads; the
+// Replace option of this run; and the program's own files: the index's files, the report and the
+// JSON report.
 ScanRequest scan_request_of(HWND dialog);

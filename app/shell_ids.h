@@ -1,5 +1,6 @@
-// Ids of the application shell: dialog templates, controls, commands, the timer and the help
-// table, as the templates and help tables in app/resources/ give them.
+// Ids of the application shell: dialog templates, controls, commands, the timer, the help table,
+// as the templates and help tables in app/resources/ give them, and the main dialog's own
+// messages.
 #pragma once
 
 #include "app/settings.h"
@@ -45,6 +46,11 @@ constexpr USHORT options_help_id = 258;
 
 // About dialog.
 constexpr USHORT about_ok_id = 1;
+
+// The messages the list poster posts to the main dialog for each scan thread, after its start
+// line and after its finish line (mp1 and mp2 are 0).
+constexpr ULONG UM_THREAD_ENDED = 0x1000;    // WM_USER
+constexpr ULONG UM_THREAD_STARTED = 0x1001;  // WM_USER + 1
 
 // The countdown timer of the main dialog: one tick a minute.
 constexpr USHORT countdown_timer_id = 1;

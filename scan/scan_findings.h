@@ -1,10 +1,7 @@
 // The findings of a scan as records, for the outputs that take each one whole (the JSON report,
-// the journal) beside the lines of the lists. A finding is made where its line is made: the scan
-// threads for files and directories, the shell for the drives, the index and the report.
-//
-// Threads: set_finding_listener in the main thread while no scan thread runs; report_finding
-// from any thread. The listener is called in the reporting thread, one call at a time, in the
-// order the findings are reported.
+// the journal) beside the lines of the lists. A finding is made where its line is made: the
+// engine's results carry the findings of files, directories and drives (scan_output.h); the
+// shell makes those of the index and the report.
 #pragma once
 
 #include <cstdint>
@@ -30,15 +27,3 @@ struct Finding {
     int32_t new_crc = no_crc;  // the file's CRC (0 to 65535), or no_crc
     std::string message;       // the text of the finding's line, as the lists show it
 };
-
-// Called with each finding; context is the pointer given to set_finding_listener.
-using FindingListener = void (*)(const Finding& finding, void* context);
-
-// Sets the listener (null: findings are dropped, which costs nothing).
-void set_finding_listener(FindingListener listener, void* context);
-
-// True when a listener is set: the reporter may skip building the record otherwise.
-bool finding_listener_set();
-
-// Hands finding to the listener, if any.
-void report_finding(const Finding& finding);

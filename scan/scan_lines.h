@@ -1,6 +1,6 @@
-// The lines of a scan: the texts a scan thread posts for itself and for each file it checks.
-// Every line is built whole in a std::string, however long the path or name. Names, paths and
-// patterns go into a line in their shown form (shown_name.h), so each line stays one line.
+// The lines of a scan: the texts of a scan thread's results, for itself and for each file it
+// checks. Every line is built whole in a std::string, however long the path or name. Names, paths
+// and patterns go into a line in their shown form (shown_name.h), so each line stays one line.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,8 @@
 #include "scan/index_adapter.h"
 
 // The two texts of one file: status is the status-list line, error the error-list line that
-// follows the directory line. Both empty: nothing is posted. error empty: the status line alone.
+// follows the directory line. Both empty: no result (an unchanged file). error empty: the status
+// line alone.
 struct FileLines {
     std::string status;
     std::string error;

@@ -2,6 +2,5 @@
 #include "scan/scan_state.h"
 
 std::atomic<int16_t> scan_active{0};
-std::atomic<int64_t> status_line_count{0};
 std::mutex index_lock;
 HSEM handover_sem = 0;

@@ -1,5 +1,5 @@
-// The scan engine's shared state: the run flag, the status line count, the index lock and the
-// semaphore that hands each scan thread its pattern.
+// The scan engine's shared state: the run flag, the index lock and the semaphore that hands each
+// scan thread its pattern.
 #pragma once
 
 #include <atomic>
@@ -15,14 +15,6 @@
 // walk (before every file and entry), the scan threads (before every drive) and the main window
 // (to tell whether a scan runs). Every loop of a scan stops at its next test once it reads 0.
 extern std::atomic<int16_t> scan_active;
-
-// Lines put into the status list since Start; the index the status list is scrolled to.
-// Writers: the main window (0 at Start, +1 for each of its own status lines; it adds lines only
-// while no scan thread runs, or without touching the count) and the scan threads, only inside the
-// process's critical section (DosEnterCritSec), so a group of posts and its count change are one
-// step. Readers: the same, for LM_SETTOPINDEX (the value passed is clamped to what a list index
-// can hold; the list clamps it to its items). 64 bits: no scan can make it wrap.
-extern std::atomic<int64_t> status_line_count;
 
 // Held by a scan thread for exactly one index_check_file call, so one thread at a time is inside
 // the index library. Never held inside the critical section, and nothing else is taken under it.

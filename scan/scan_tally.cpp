@@ -3,36 +3,13 @@
 
 ScanTally scan_tally;
 
-namespace {
-
-std::mutex walked_mutex;
-std::string walked_directory;  // guarded by walked_mutex
-
-}  // namespace
-
 void reset_scan_tally() {
     scan_tally.checked = 0;
     scan_tally.created = 0;
     scan_tally.changed = 0;
     scan_tally.failures = 0;
-    {
-        std::lock_guard lock(scan_tally.failed_directories_mutex);
-        scan_tally.failed_directories.clear();
-    }
-    std::lock_guard lock(walked_mutex);
-    walked_directory.clear();
-}
-
-void note_walked_directory(const std::string& dir) {
-    std::unique_lock lock(walked_mutex, std::try_to_lock);
-    if (lock.owns_lock()) {
-        walked_directory = dir;
-    }
-}
-
-std::string last_walked_directory() {
-    std::lock_guard lock(walked_mutex);
-    return walked_directory;
+    std::lock_guard lock(scan_tally.failed_directories_mutex);
+    scan_tally.failed_directories.clear();
 }
 
 void count_check_result(CheckResult result) {

@@ -37,9 +37,3 @@ void count_check_result(CheckResult result);
 // Counts a directory that could not be read, the first time it is named in this scan; true then
 // (the caller lists it), false when it was counted before.
 bool count_failed_directory(const std::string& dir);
-
-// The directory a walk entered last, for the window's progress (read-only to everyone but the
-// walks). A walk notes each directory it enters; one that finds another thread noting does not
-// wait, so the directory shown may be one entered a moment before. Reset with the tally.
-void note_walked_directory(const std::string& dir);
-std::string last_walked_directory();

@@ -7,9 +7,7 @@
 #include <vector>
 
 #include "platform/kernel/dos.h"
-#include "platform/window/win.h"
-#include "scan/scan_findings.h"
-#include "scan/scan_posts.h"
+#include "scan/scan_results.h"
 #include "scan/scan_state.h"
 #include "scan/scan_tally.h"
 
@@ -27,8 +25,8 @@ constexpr SHORT idle_priority_change = 20;
 // Threads of the last launch not yet waited for. Main thread only.
 std::vector<TID> launched_threads;
 
-// The drives whose directory exists: each other one gets its error line and counts as a failure.
-std::string available_drives(const std::string& drives, HWND error_list) {
+// The drives whose directory exists: each other one gets its result and counts as a failure.
+std::string available_drives(const std::string& drives, ScanOutput& output) {
     std::string available;
     for (const char letter : drives) {
         std::string root;
@@ -39,15 +37,15 @@ std::string available_drives(const std::string& drives, HWND error_list) {
             continue;
         }
         ++scan_tally.failures;
-        const std::string line = drive_unavailable_text(letter);
-        WinSendMsg(error_list, LM_INSERTITEM, MPFROMSSHORT(LIT_END), MPFROMP(line.c_str()));
-        Finding finding;
-        finding.path = root;
-        finding.drive_path = std::string{letter, ':'};
-        finding.message = line;
-        report_finding(finding);
+        output.result(drive_unavailable_result(letter, root));
     }
     return available;
+}
+
+void launch_failed(ScanOutput& output) {
+    ScanResult result;
+    result.kind = ScanResultKind::launch_failed;
+    output.result(result);
 }
 
 }  // namespace
@@ -55,10 +53,8 @@ std::string available_drives(const std::string& drives, HWND error_list) {
 int32_t launch_scan_threads(const ScanRequest& request) {
     wait_scan_threads();
     reset_scan_tally();
-    scan_job.drives = available_drives(request.drives, request.error_list);
-    scan_job.status_list = request.status_list;
-    scan_job.error_list = request.error_list;
-    scan_job.dialog = request.dialog;
+    scan_job.drives = available_drives(request.drives, *request.output);
+    scan_job.output = request.output;
     scan_job.replace = request.replace;
     scan_job.hidden = request.hidden;
     scan_job.skipped = skipped_files_of(request.own_files, request.own_families);
@@ -67,7 +63,7 @@ int32_t launch_scan_threads(const ScanRequest& request) {
     }
     if (handover_sem == 0 && DosCreateSem(CSEM_PUBLIC, &handover_sem, nullptr) != NO_ERROR) {
         handover_sem = 0;
-        WinAlarm(HWND_DESKTOP, WA_ERROR);
+        launch_failed(*request.output);
         return 0;
     }
     for (const std::string& pattern : request.patterns) {
@@ -76,7 +72,7 @@ int32_t launch_scan_threads(const ScanRequest& request) {
         TID tid = 0;
         if (begin_thread(scan_thread, &scan_job, scan_thread_stack, &tid) != NO_ERROR) {
             DosSemClear(handover_sem);
-            WinAlarm(HWND_DESKTOP, WA_ERROR);
+            launch_failed(*request.output);
             continue;
         }
         launched_threads.push_back(tid);
@@ -98,8 +94,7 @@ void scan_thread(void* argument) {
     const std::string pattern = job.pattern;
     // From here on the launcher may write the next pattern into the job.
     DosSemClear(handover_sem);
-    post_thread_line(job.status_list, thread_started_line(pattern));
-    WinPostMsg(job.dialog, UM_THREAD_STARTED, MPVOID, MPVOID);
+    job.output->result(thread_started_result(pattern));
     int64_t files = 0;
     for (const char drive : job.drives) {
         if (scan_active.load() == 0) {
@@ -108,6 +103,5 @@ void scan_thread(void* argument) {
         scan_directory(std::string(1, drive) + ":\\" + pattern,
                        job.hidden ? FILE_HIDDEN : FILE_NORMAL, job, files);
     }
-    post_thread_line(job.status_list, thread_finished_line(pattern, files));
-    WinPostMsg(job.dialog, UM_THREAD_ENDED, MPVOID, MPVOID);
+    job.output->result(thread_finished_result(pattern, files));
 }

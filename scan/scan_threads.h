@@ -2,11 +2,10 @@
 //
 // A scan runs one thread per pattern of the shell's request; each thread walks every drive of the
 // request from its root, checks each file matching its pattern ("*." + an extension) against the
-// index and posts the lines of each file, as one group inside the process's critical section,
-// into the status and error lists. Each thread posts exactly one UM_THREAD_STARTED (after its
-// start line) and one UM_THREAD_ENDED (after its finish line) to the request's dialog, also when
-// the scan was stopped by clearing scan_active. The engine knows no control of any dialog: the
-// shell reads its lists and hands over their windows.
+// index and gives its results to the request's output (scan_output.h): its start, the lines of
+// each file and directory, its finish, also when the scan was stopped by clearing scan_active.
+// The engine knows no list or window: the shell's output puts the results where they are shown
+// and kept.
 //
 // The walk of one directory checks its matching files first, then walks each subdirectory
 // completely, in the order the directory search returns them; each level reads its subdirectory
@@ -24,20 +23,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/win_types.h"
+#include "scan/scan_output.h"
 #include "scan/skipped_files.h"
-
-// The two messages a scan thread posts to the dialog of its request (mp1 and mp2 are 0).
-constexpr ULONG UM_THREAD_ENDED = 0x1000;    // WM_USER
-constexpr ULONG UM_THREAD_STARTED = 0x1001;  // WM_USER + 1
 
 // One scan as the shell asks for it.
 struct ScanRequest {
     std::string drives;                 // the selected drive letters, in list order
     std::vector<std::string> patterns;  // one per thread: "*." + an extension, in list order
-    HWND status_list = 0;               // the status list box
-    HWND error_list = 0;                // the error list box
-    HWND dialog = 0;                    // receives UM_THREAD_STARTED and UM_THREAD_ENDED
+    ScanOutput* output = nullptr;       // takes every result of the scan; the shell's, never null
     bool replace = false;               // the Replace option: a changed CRC replaces the stored one
     bool hidden = false;                // the Hidden option: names beginning with '.' are walked
     std::vector<std::string> own_files;     // host paths of the program's own files, left out
@@ -46,19 +39,17 @@ struct ScanRequest {
 
 // The one argument record of every thread of a scan. Owned by the scan engine and reused for
 // every scan. launch_scan_threads fills it from the request: drives (the available ones), the
-// windows, replace, the skipped files and, for each thread in turn, pattern. The threads read
-// drives, the windows, replace and the skipped files throughout their run and copy pattern at their
+// output, replace, the skipped files and, for each thread in turn, pattern. The threads read
+// drives, the output, replace and the skipped files throughout their run and copy pattern at their
 // start; nothing is written while a thread of the scan runs except pattern, under the handover_sem
 // protocol.
 struct ScanJob {
-    std::string drives;    // the available drives of the request, in its order
-    std::string pattern;   // the pattern of the thread being started
-    HWND status_list = 0;  // the status list box
-    HWND error_list = 0;   // the error list box
-    HWND dialog = 0;       // receives UM_THREAD_STARTED and UM_THREAD_ENDED
-    bool replace = false;  // the Replace option
-    bool hidden = false;   // the Hidden option
-    SkippedFiles skipped;  // the program's own files
+    std::string drives;            // the available drives of the request, in its order
+    std::string pattern;           // the pattern of the thread being started
+    ScanOutput* output = nullptr;  // the request's
+    bool replace = false;          // the Replace option
+    bool hidden = false;           // the Hidden option
+    SkippedFiles skipped;          // the program's own files
 };
 
 extern ScanJob scan_job;
@@ -66,15 +57,15 @@ extern ScanJob scan_job;
 // Main thread: starts one scan thread per pattern of request at idle-time priority, each after
 // the previous one has taken its pattern.
 // A drive of the request whose directory is missing or not a directory is left out of the scan:
-// the error list gets "ERROR: Drive C: is not available" for it, and it counts as a failure. The
-// scan tally is reset first. Returns the number of threads created, 0 when there is no pattern;
-// the scan has ended when that many UM_THREAD_ENDED have arrived. A thread that cannot be
-// created sounds the error alarm and is left out. The Start command sets scan_active to 1 before
+// its result says "ERROR: Drive C: is not available", and it counts as a failure. The scan tally
+// is reset first. Returns the number of threads created, 0 when there is no pattern; the scan has
+// ended when that many thread_finished results have been given. A thread that cannot be created
+// gives a launch_failed result and is left out. The Start command sets scan_active to 1 before
 // the call. Threads of an earlier launch that have not been waited for are waited for first.
 int32_t launch_scan_threads(const ScanRequest& request);
 
 // Main thread: waits until every thread of the last launch has returned. Called by the end of a
-// scan, after the last UM_THREAD_ENDED, and before the program ends.
+// scan, after the last thread_finished, and before the program ends.
 void wait_scan_threads();
 
 // The entry of a scan thread; argument points to the ScanJob.
@@ -85,6 +76,6 @@ void scan_thread(void* argument);
 // that matches the pattern with the search attribute attribute (the threads pass FILE_HIDDEN with
 // the Hidden option, else 0), except the job's skipped files. files counts the files checked, also
 // those that could not be read; a file interrupted by clearing scan_active is not counted. The job
-// gives the lists, the Replace option and the skipped files.
+// gives the output, the Replace option and the skipped files.
 void scan_directory(const std::string& path, uint16_t attribute, const ScanJob& job,
                     int64_t& files);

@@ -31,8 +31,7 @@
 #include "platform/kernel/dos.h"
 #include "scan/file_crc16.h"
 #include "scan/index_adapter.h"
-#include "scan/scan_findings.h"
-#include "scan/scan_posts.h"
+#include "scan/scan_results.h"
 #include "scan/scan_state.h"
 #include "scan/scan_tally.h"
 #include "scan/scan_texts.h"
@@ -45,8 +44,7 @@ namespace {
 struct WalkContext {
     std::string pattern;  // the file pattern, such as "*.EXE"
     uint16_t attribute;   // search attribute of the files
-    HWND status_list;
-    HWND error_list;
+    ScanOutput* output;
     int64_t* files;  // the thread's count of files checked
     bool replace;    // the Replace option
     const SkippedFiles* skipped;
@@ -87,47 +85,14 @@ bool running() {
 // scan runs) is not.
 void note_failed_directory(const WalkContext& walk, const std::string& dir, const char* line) {
     if (count_failed_directory(dir)) {
-        post_failed_directory(walk.error_list, shown_name(dir), line);
-        if (finding_listener_set()) {
-            Finding finding;
-            host_path_of(dir.c_str(), &finding.path);
-            finding.drive_path = dir;
-            finding.message = line;
-            report_finding(finding);
-        }
+        std::string host_dir;
+        host_path_of(dir.c_str(), &host_dir);
+        walk.output->result(directory_failed_result(dir, host_dir, line));
     }
-}
-
-// The finding of one checked file, for the listener of findings.
-void report_file_finding(CheckResult result, uint16_t crc, int32_t stored_crc,
-                         const FileLines& lines, const std::string& host_path,
-                         const std::string& full_path) {
-    Finding finding;
-    switch (result) {
-        case CHECK_CREATED:
-            finding.kind = FindingKind::created;
-            finding.new_crc = crc;
-            break;
-        case CHECK_CHANGED:
-        case CHECK_REPLACED:
-            finding.kind = result == CHECK_CHANGED ? FindingKind::changed : FindingKind::replaced;
-            finding.old_crc = stored_crc;
-            finding.new_crc = crc;
-            break;
-        case CHECK_UNCHANGED:
-            return;
-        default:
-            finding.kind = FindingKind::error;
-            break;
-    }
-    finding.path = host_path;
-    finding.drive_path = full_path;
-    finding.message = lines.error.empty() ? lines.status : lines.error;
-    report_finding(finding);
 }
 
 // Takes the CRC of the file name in dir (open at directory, listed on the file system device) and
-// checks it against the index; posts its lines, with shown_dir (dir's shown form) as the
+// checks it against the index; gives its result, with shown_dir (dir's shown form) as the
 // directory line. The program's own files are left out, and so is a file that turns out to be on
 // another file system. A path the index cannot take is not read.
 void check_file(const WalkContext& walk, int directory, const std::string& dir,
@@ -141,11 +106,8 @@ void check_file(const WalkContext& walk, int directory, const std::string& dir,
     if (full_path.size() > walk.longest_path) {
         ++*walk.files;
         ++scan_tally.failures;
-        const FileLines lines = name_too_long_lines(name);
-        post_file_lines(walk.status_list, walk.error_list, shown_dir, lines);
-        if (finding_listener_set()) {
-            report_file_finding(CHECK_INSERT_FAILED, 0, no_crc, lines, host_path, full_path);
-        }
+        walk.output->result(file_result(CHECK_INSERT_FAILED, name_too_long_lines(name), shown_dir,
+                                        host_path, full_path, 0, no_crc));
         return;
     }
     uint16_t crc = 0;
@@ -173,9 +135,9 @@ void check_file(const WalkContext& walk, int directory, const std::string& dir,
         ++scan_tally.failures;
         lines = unreadable_file_lines(read, name);
     }
-    post_file_lines(walk.status_list, walk.error_list, shown_dir, lines);
-    if (finding_listener_set()) {
-        report_file_finding(result, crc, stored_crc, lines, host_path, full_path);
+    if (!lines.status.empty()) {  // an unchanged file gives no result
+        walk.output->result(file_result(result, std::move(lines), shown_dir, host_path, full_path,
+                                        crc, stored_crc));
     }
 }
 
@@ -222,7 +184,7 @@ void check_files(const WalkContext& walk, int directory, const std::string& dir,
 // mount points.
 void enter(const WalkContext& walk, std::vector<Level>& levels, const std::string& dir,
            const std::string& relative) {
-    note_walked_directory(dir);
+    walk.output->entered(dir);
     int fd = -1;
     switch (open_walk_directory(*walk.drive, relative, &fd)) {
         case WalkOpened::open:
@@ -276,9 +238,14 @@ void scan_directory(const std::string& path, uint16_t attribute, const ScanJob& 
     std::string dir = path.substr(0, split);
     WalkDrive drive;
     FileCrc16Reader reader;
-    const WalkContext walk{path.substr(split + 1), attribute, job.status_list,
-                           job.error_list,         &files,    job.replace,
-                           &job.skipped,           &reader,   &drive,
+    const WalkContext walk{path.substr(split + 1),
+                           attribute,
+                           job.output,
+                           &files,
+                           job.replace,
+                           &job.skipped,
+                           &reader,
+                           &drive,
                            longest_index_path()};
     if (const APIRET result = drive.open(dir); result != NO_ERROR) {
         // A drive whose directory is gone was named when the scan started.

@@ -8,7 +8,7 @@
 //   FILEWARD_OLD_CRC=n  FILEWARD_NEW_CRC=n  (decimal, when the finding has them)
 //   SYSLOG_IDENTIFIER=fileward
 //
-// Threads: any (the sender is called by the finding listener, one call at a time).
+// Threads: any (the scan's output calls the sender one call at a time).
 #pragma once
 
 #include <string>
@@ -29,5 +29,5 @@ using JournalSender = int (*)(const std::vector<std::string>& fields);
 // The sender that writes to the journal (sd_journal_sendv).
 int send_to_journal(const std::vector<std::string>& fields);
 
-// A finding listener (scan_findings.h) whose context points to a JournalSender.
+// Sends finding's entry with the JournalSender that sender points to.
 void send_finding_to_journal(const Finding& finding, void* sender);

@@ -12,8 +12,8 @@
 // valid UTF-8 gets a second field beside it ("path_b64", "drive_path_b64") with its raw bytes in
 // base64. Times are ISO 8601 with the local offset ("2026-12-22T10:15:00+01:00").
 //
-// Threads: add from any thread (calls are serialized by the finding listener); the rest from
-// the main thread while no scan thread runs.
+// Threads: add from any thread, one call at a time (the scan's output serialises them); the rest
+// from the main thread while no scan thread runs.
 #pragma once
 
 #include <cstdint>
@@ -73,5 +73,5 @@ class JsonReport {
     State* state_;
 };
 
-// A finding listener (scan_findings.h) whose context is a JsonReport.
+// Adds finding to the JsonReport that report points to.
 void add_finding_to_json_report(const Finding& finding, void* report);

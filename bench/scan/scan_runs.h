@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "app/list_poster.h"
 #include "app/shell_ids.h"
 #include "platform/kernel/process.h"
 #include "platform/window/headless_view.h"
@@ -40,12 +41,12 @@ ScanRun timed_scan(const std::vector<std::string>& patterns) {
     const HMQ hmq = WinCreateMsgQueue(hab, 0);
     const HWND dialog =
         WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, scan_dialog_procedure, 0, 1, nullptr);
+    ListPoster poster;
+    poster.set_windows(ListPoster::of_dialog(dialog));
     ScanRequest request;
     request.drives = "C";
     request.patterns = patterns;
-    request.status_list = WinWindowFromID(dialog, status_list_id);
-    request.error_list = WinWindowFromID(dialog, error_list_id);
-    request.dialog = dialog;
+    request.output = &poster;
     const auto start = std::chrono::steady_clock::now();
     status_line_count = 0;
     index_open(max_path_length);

@@ -3,7 +3,7 @@
 // and its own current directory, where fileward.idx is made. ScanTest adds the window services
 // with a headless view and the main dialog, whose procedure records the thread messages and ends
 // the modal loop once every launched thread has ended; each scan hands the engine its request
-// directly, with the dialog's status and error lists.
+// directly, with a list poster into the dialog's status and error lists as its output.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/list_poster.h"
 #include "app/shell_ids.h"
 #include "platform/kernel/dos.h"
 #include "platform/window/headless_view.h"
@@ -133,9 +134,8 @@ class ScanTest : public IndexTest {
         ASSERT_NE(dialog_, 0u);
         request_.drives = "C";
         request_.patterns = {"*.EXE"};
-        request_.status_list = WinWindowFromID(dialog_, status_list_id);
-        request_.error_list = WinWindowFromID(dialog_, error_list_id);
-        request_.dialog = dialog_;
+        poster_.set_windows(ListPoster::of_dialog(dialog_));
+        request_.output = &poster_;
     }
 
     void TearDown() override {
@@ -206,6 +206,7 @@ class ScanTest : public IndexTest {
     HAB hab_ = 0;
     HMQ hmq_ = 0;
     HWND dialog_ = 0;
+    ListPoster poster_;
     ScanRequest request_;
 };
 

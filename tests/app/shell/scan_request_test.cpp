@@ -1,5 +1,6 @@
 // The scan request a Start hands the engine: the selected drives' letters in list order, one
-// pattern per extension item, the dialog's two lists, the dialog and the Replace option.
+// pattern per extension item, an output into the dialog's two lists that tells the dialog of the
+// threads, and the Replace option.
 #include "app/scan_request.h"
 #include "shell_fixture.h"
 
@@ -28,10 +29,23 @@ TEST_F(ScanRequestTest, RequestCarriesSelectedDrivesEveryExtensionAndTheDialogsL
         const ScanRequest request = scan_request_of(dialog);
         EXPECT_EQ(request.drives, c.letters) << c.drives;
         EXPECT_EQ(request.patterns, c.patterns) << c.drives;
-        EXPECT_EQ(request.status_list, item(status_list_id));
-        EXPECT_EQ(request.error_list, item(error_list_id));
-        EXPECT_EQ(request.dialog, dialog);
         EXPECT_EQ(request.replace, c.replace[0] == '1') << c.drives;
+        // Each case's dialog is a new one: the output must post into its lists, not the last one's.
+        ASSERT_NE(request.output, nullptr);
+        ScanResult file;
+        file.status = std::string("status of ") + c.drives;
+        file.directory = "C:";
+        file.error = std::string("error of ") + c.drives;
+        ScanResult started;
+        started.kind = ScanResultKind::thread_started;
+        started.status = "started";
+        const LONG threads = running_threads;
+        request.output->result(file);
+        request.output->result(started);
+        winmodel::process_pending();
+        EXPECT_EQ(lines(status_list_id), (Lines{file.status, started.status})) << c.drives;
+        EXPECT_EQ(lines(error_list_id), (Lines{file.directory, file.error})) << c.drives;
+        EXPECT_EQ(running_threads, threads + 1) << "the dialog is told of the thread";
         WinDestroyWindow(dialog);
     }
 }

@@ -1,0 +1,84 @@
+// The list poster (see list_poster.h).
+#include "app/list_poster.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "platform/kernel/dos.h"
+#include "platform/window/win.h"
+
+std::atomic<int64_t> status_line_count{0};
+
+namespace {
+
+// Holds the process's critical section for one group of posts.
+class CriticalSection {
+  public:
+    CriticalSection() { DosEnterCritSec(); }
+    ~CriticalSection() { DosExitCritSec(); }
+    CriticalSection(const CriticalSection&) = delete;
+    CriticalSection& operator=(const CriticalSection&) = delete;
+};
+
+void post_line(HWND list, const std::string& line) {
+    WinPostMsg(list, LM_INSERTITEM, MPFROMSSHORT(LIT_END), MPFROMP(line.c_str()));
+}
+
+// A list index is a LONG; the list itself clamps it to its last item.
+void post_top_index(HWND list, int64_t index) {
+    const auto top =
+        static_cast<LONG>(std::clamp<int64_t>(index, 0, std::numeric_limits<LONG>::max()));
+    WinPostMsg(list, LM_SETTOPINDEX, MPFROMLISTINDEX(top), MPVOID);
+}
+
+void post_thread_line(HWND status_list, const std::string& line) {
+    CriticalSection section;
+    post_line(status_list, line);
+    post_top_index(status_list, ++status_line_count);
+}
+
+void post_group(HWND status_list, HWND error_list, const ScanResult& result) {
+    CriticalSection section;
+    if (!result.status.empty()) {
+        post_line(status_list, result.status);
+        post_top_index(status_list, status_line_count++);
+    }
+    if (!result.error.empty()) {
+        if (!result.directory.empty()) {
+            post_line(error_list, result.directory);
+        }
+        post_line(error_list, result.error);
+    }
+}
+
+}  // namespace
+
+ListPoster::Windows ListPoster::of_dialog(HWND dialog) {
+    return {WinWindowFromID(dialog, status_list_id), WinWindowFromID(dialog, error_list_id),
+            dialog};
+}
+
+void ListPoster::result(const ScanResult& result) {
+    switch (result.kind) {
+        case ScanResultKind::thread_started:
+            post_thread_line(windows_.status_list, result.status);
+            WinPostMsg(windows_.dialog, UM_THREAD_STARTED, MPVOID, MPVOID);
+            return;
+        case ScanResultKind::thread_finished:
+            post_thread_line(windows_.status_list, result.status);
+            WinPostMsg(windows_.dialog, UM_THREAD_ENDED, MPVOID, MPVOID);
+            return;
+        case ScanResultKind::drive_unavailable:
+            WinSendMsg(windows_.error_list, LM_INSERTITEM, MPFROMSSHORT(LIT_END),
+                       MPFROMP(result.error.c_str()));
+            return;
+        case ScanResultKind::launch_failed:
+            WinAlarm(HWND_DESKTOP, WA_ERROR);
+            return;
+        case ScanResultKind::file:
+        case ScanResultKind::directory_failed:
+            break;
+    }
+    post_group(windows_.status_list, windows_.error_list, result);
+}
