@@ -12,6 +12,7 @@
 # debootstrap or no network mirror).
 set -u
 here=$(dirname "$0")
+# shellcheck source=tests/packaging/debian_root.sh
 . "$here/debian_root.sh"
 deb_dir=$1
 version=$2

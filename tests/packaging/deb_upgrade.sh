@@ -16,6 +16,7 @@
 # debootstrap or no network mirror).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/packaging/debian_root.sh
 . "$here/debian_root.sh"
 deb_dir=$1
 version=$2
@@ -88,6 +89,7 @@ apt_install "reinstallation" --reinstall "./tmp/$(basename "$deb")"
 check_kept "apt install --reinstall"
 apt_install "upgrade" "./tmp/fileward_${newer_version}_${arch}.deb"
 check_kept "upgrade to $newer_version"
+# shellcheck disable=SC2016  # dpkg-query's own format
 in_root "$root" dpkg-query -W -f '${Version}' fileward | grep -qxF "$newer_version" ||
   fail "the upgrade did not install $newer_version"
 

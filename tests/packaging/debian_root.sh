@@ -21,39 +21,48 @@ need_root_tools() {
   command -v chroot >/dev/null 2>&1 || skip "chroot is not installed"
 }
 
+# The functions' variables begin with an underscore: a sourced script has no variables of its
+# own, so these must not take the names of the caller's.
 in_root() {
-  root=$1
+  _root=$1
   shift
   env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8 chroot "$root" "$@"
+    DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8 chroot "$_root" "$@"
+}
+
+# make_tarball KIND CACHE: the tarball of the root KIND in CACHE. The systemd root is the minimal
+# one with systemd installed.
+make_tarball() {
+  if [ "$1" = systemd ] && [ ! -f "$2/debian12-minbase.tar" ]; then
+    make_tarball minbase "$2"
+  fi
+  _making="$2/making-$1"
+  rm -rf "$_making"
+  if [ "$1" = minbase ]; then
+    if ! debootstrap --variant=minbase bookworm "$_making" "$mirror" >"$2/debootstrap.log" 2>&1; then
+      rm -rf "$_making"
+      skip "debootstrap of Debian 12 from $mirror failed (no network mirror?): see $2/debootstrap.log"
+    fi
+    cp /etc/resolv.conf "$_making/etc/resolv.conf" 2>/dev/null
+  else
+    unpack_root minbase "$2" "$_making"
+    if ! in_root "$_making" apt-get install -y --no-install-recommends systemd \
+      >"$2/systemd.log" 2>&1; then
+      rm -rf "$_making"
+      skip "systemd could not be installed from $mirror: see $2/systemd.log"
+    fi
+  fi
+  in_root "$_making" apt-get clean
+  tar -C "$_making" -cf "$2/debian12-$1.tar.part" . &&
+    mv "$2/debian12-$1.tar.part" "$2/debian12-$1.tar"
+  rm -rf "$_making"
 }
 
 unpack_root() {
-  kind=$1
-  cache=$2
-  dest=$3
-  tarball="$cache/debian12-$kind.tar"
-  if [ ! -f "$tarball" ]; then
-    mkdir -p "$cache"
-    making="$cache/making-$kind"
-    rm -rf "$making"
-    if ! debootstrap --variant=minbase bookworm "$making" "$mirror" >"$cache/debootstrap-$kind.log" 2>&1; then
-      rm -rf "$making"
-      skip "debootstrap of Debian 12 from $mirror failed (no network mirror?): see $cache/debootstrap-$kind.log"
-    fi
-    cp /etc/resolv.conf "$making/etc/resolv.conf" 2>/dev/null
-    if [ "$kind" = systemd ] &&
-      ! in_root "$making" apt-get install -y --no-install-recommends systemd \
-        >"$cache/systemd-$kind.log" 2>&1; then
-      rm -rf "$making"
-      skip "systemd could not be installed from $mirror: see $cache/systemd-$kind.log"
-    fi
-    in_root "$making" apt-get clean
-    tar -C "$making" -cf "$tarball.part" . && mv "$tarball.part" "$tarball"
-    rm -rf "$making"
-  fi
-  mkdir -p "$dest"
-  tar -C "$dest" -xf "$tarball" || skip "cannot unpack $tarball"
-  cp /etc/resolv.conf "$dest/etc/resolv.conf" 2>/dev/null
+  mkdir -p "$2" "$3" || skip "cannot make $2 and $3"
+  _cache=$(cd "$2" && pwd)
+  [ -f "$_cache/debian12-$1.tar" ] || make_tarball "$1" "$_cache"
+  tar -C "$3" -xf "$_cache/debian12-$1.tar" || skip "cannot unpack $_cache/debian12-$1.tar"
+  cp /etc/resolv.conf "$3/etc/resolv.conf" 2>/dev/null
   return 0
 }

@@ -35,6 +35,7 @@ layout() {
     *) window="" ;;
   esac
   if [ -n "$window" ]; then
+    # shellcheck disable=SC2016  # the stand-in expands its own arguments
     printf '#!/bin/sh\nprintf "%%s|%%s\\n" "$*" "$DISPLAY" > "%s"\nexit 7\n' "$work/window.ran" > "$window"
     chmod +x "$window"
   fi
