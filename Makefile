@@ -83,8 +83,10 @@ bench: deps
 	  [ -x "$$b" ] || continue; echo "== $$b"; "$$b" || exit 1; \
 	done
 
-# The Debian package: build-deb/fileward_<version>_<arch>.deb (and its -dbgsym package), checked
-# with lintian. Installs only what the package build needs (tools/debian-packages-deb.txt).
+# The Debian packages: build-deb/fileward_<version>_<arch>.deb (the program) and
+# fileward-gui_<version>_<arch>.deb (its window), with their -dbgsym packages, checked with lintian
+# and by the package tests. Installs only what the package build and its tests need
+# (tools/debian-packages-deb.txt).
 deb:
 	@tools/install-deps tools/debian-packages-deb.txt
 	JOBS=$(JOBS) packaging/build-deb

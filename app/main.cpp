@@ -1,7 +1,9 @@
-// The program entry: the exit signals are blocked before any thread exists, the command line is
-// read and the run set up from it, the view is chosen (view_choice.h), and the program runs. The
-// view and everything it holds are gone before main returns, so no destructor of theirs runs among
-// the exit handlers.
+// The program entry, of both `fileward` and the window program `fileward-window`: the exit signals
+// are blocked before any thread exists, the command line is read, a run for a person on a display
+// becomes the window program when this program has no window of its own (window_program.h), the
+// run is set up from the command line, the view is chosen (view_choice.h), and the program runs.
+// The view and everything it holds are gone before main returns, so no destructor of theirs runs
+// among the exit handlers.
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +17,7 @@
 #include "app/run_setup.h"
 #include "app/signal_watch.h"
 #include "app/view_choice.h"
+#include "app/window_program.h"
 #include "platform/window/model.h"
 
 namespace {
@@ -52,15 +55,23 @@ int main(int argc, char** argv) {
         std::printf("fileward %s\n", FILEWARD_VERSION);
         return exit_all_clear;
     }
+    const ViewWish wish = line.scan       ? ViewWish::headless
+                          : line.terminal ? ViewWish::terminal
+                                          : ViewWish::person;
+#ifndef FILEWARD_WITH_QT
+    // The window is the window program's: a run for a person on a display becomes that program,
+    // before anything of the run is set up, or goes on here when it is not there.
+    if (wish == ViewWish::person && display_available()) {
+        hand_over_to_window(argv);
+    }
+#endif
     if (!set_up_run(line, &error)) {
         std::fprintf(stderr, "fileward: %s\n", error.c_str());
         return exit_could_not_scan;
     }
     int status = 0;
     {
-        const ChosenView chosen(argv[0], line.scan       ? ViewWish::headless
-                                         : line.terminal ? ViewWish::terminal
-                                                         : ViewWish::person);
+        const ChosenView chosen(argv[0], wish);
         if (chosen.terminal_refused()) {
             std::fputs(
                 "fileward: --terminal: standard input and output are not a terminal the "

@@ -15,6 +15,14 @@ constexpr const char* nothing_to_do_text =
     "is nothing to do: run it where DISPLAY or WAYLAND_DISPLAY is set to get the window, or set "
     "Start=1 (with End=1 to end after the scan) or Timer=1 in the [FILEWARD] section of "
     "profile.ini in the configuration directory for an unattended run.\n";
+// The window program (window_program.h), and standard error when a run on a display cannot have
+// it; the run goes on with the terminal view or without a view.
+constexpr const char* window_program_name = "fileward-window";
+constexpr const char* window_not_installed_text =
+    "fileward: the window is not installed, so this run goes on without it: install the package "
+    "fileward-gui (apt install fileward-gui) to get the window\n";
+constexpr const char* window_not_started_format =
+    "fileward: the window program %s cannot be started (%s), so this run goes on without it\n";
 
 // Standard error and a message box, when drives.ini or profile.ini cannot be used (the
 // problem's own sentence goes in front).

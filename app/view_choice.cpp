@@ -18,9 +18,7 @@
 #include "platform/terminal/terminal_view.h"
 #endif
 
-namespace {
-
-[[maybe_unused]] bool display_available() {
+bool display_available() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         const char* value = std::getenv(name);
         if (value != nullptr && *value != '\0') {
@@ -29,6 +27,8 @@ namespace {
     }
     return false;
 }
+
+namespace {
 
 bool on_terminal() {
     return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;

@@ -12,6 +12,9 @@ enum class ViewWish {
     headless,  // --scan: no view that waits for a person
 };
 
+// DISPLAY or WAYLAND_DISPLAY is set, or QT_QPA_PLATFORM given: a run may have the Qt window.
+bool display_available();
+
 // The view of one run of the program, made in main and destroyed before main returns, so that
 // everything a view needs (the Qt application object, the curses screen) lives and dies inside
 // main's scope and the terminal is given back before main returns.

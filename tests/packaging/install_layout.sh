@@ -1,8 +1,8 @@
 #!/bin/sh
 # Installs the build tree into a staging folder (DESTDIR) and checks that every file the Debian
-# package and a desktop need is where it must be: the program, its help library, the manual
-# page, the desktop entry, the icons, the metainfo, the four units and the system scan's
-# configuration.
+# packages and a desktop need is where it must be: the program, the window program, their help
+# library, the manual page, the desktop entry, the icons, the metainfo, the four units, the
+# tmpfiles.d entry and the system scan's configuration.
 #
 # Usage: install_layout.sh CMAKE BUILD_DIR PATH...
 #   PATH: an absolute installed path expected under the staging folder.
