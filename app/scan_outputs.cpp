@@ -67,6 +67,10 @@ std::string json_report_target() {
     return outputs.json_target;
 }
 
+std::string json_report_refusal() {
+    return outputs.json ? outputs.json->refusal() : std::string();
+}
+
 void close_scan_outputs() {
     set_finding_listener(nullptr, nullptr);
     outputs.json.reset();

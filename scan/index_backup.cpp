@@ -10,14 +10,18 @@
 #include <vector>
 
 #include "platform/kernel/fd_io.h"
+#include "platform/kernel/safe_file.h"
 
 namespace {
 
-// Copies every byte of `in` to `out`.
+// Copies every byte of `in`, from its start, to `out`.
 bool copy_bytes(int in, int out) {
     std::vector<char> block(64 * 1024);
-    for (;;) {
-        const ssize_t n = read_some(in, block.data(), block.size());
+    for (off_t at = 0;;) {
+        const ssize_t n = pread(in, block.data(), block.size(), at);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
         if (n < 0) {
             return false;
         }
@@ -27,6 +31,7 @@ bool copy_bytes(int in, int out) {
         if (!write_all(out, std::string_view(block.data(), static_cast<size_t>(n)))) {
             return false;
         }
+        at += n;
     }
 }
 
@@ -37,20 +42,16 @@ bool regular_file_exists(const std::string& name) {
     return stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool copy_file_atomically(const std::string& from, const std::string& to) {
-    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
+bool copy_file_atomically(int from, const std::string& to) {
+    if (own_file_refused(check_own_file(to))) {
         return false;
     }
-    const std::string temporary = to + ".tmp";
-    const int out =
-        open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    std::string temporary;
+    const int out = create_temporary_beside(to, &temporary);
     if (out < 0) {
-        close(in);
         return false;
     }
-    const bool copied = copy_bytes(in, out);
-    close(in);
+    const bool copied = fchmod(out, creation_mode(0666)) == 0 && copy_bytes(from, out);
     const bool synced = fsync(out) == 0;
     const bool closed = close(out) == 0;
     if (!copied || !synced || !closed || std::rename(temporary.c_str(), to.c_str()) != 0) {
