@@ -12,7 +12,7 @@ constexpr USHORT REPORT_WRITTEN = 0;        // the whole report is in the file
 constexpr USHORT REPORT_APPEND_FAILED = 1;  // the file could not be opened for appending
 constexpr USHORT REPORT_CREATE_FAILED = 2;  // the file could not be created or emptied
 constexpr USHORT REPORT_WRITE_FAILED = 3;   // a write or the close failed: the report is not whole
-constexpr USHORT REPORT_REFUSED = 4;  // the name is no file of the user's own: left as it was
+constexpr USHORT REPORT_REFUSED = 4;        // the name is no file of the user's own: left as it was
 
 // Each list item goes into the report with at most this many characters.
 constexpr USHORT report_item_length = 79;
@@ -21,9 +21,9 @@ constexpr USHORT report_item_length = 79;
 // Append option on, otherwise replacing the file: a new file is written beside it and renamed over
 // it, and an append goes only to the user's own regular file of one name (safe_file.h). A name
 // that is a link, has other names, belongs to another user or is no regular file is refused and
-// left as it was; *refusal (when given) then says why in one line. Layout, one blank being one space and every line
-// ended by a line feed, for the start line S (scan_start_text), error items E1..En and status
-// items T1..Tm:
+// left as it was; *refusal (when given) then says why in one line. Layout, one blank being one
+// space and every line ended by a line feed, for the start line S (scan_start_text), error items
+// E1..En and status items T1..Tm:
 //
 //   " "                      " "                      " S "
 //   " --------------- "      "   "                    " Error Messages:  "

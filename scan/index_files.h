@@ -27,10 +27,10 @@
 #include <string>
 
 struct IndexFiles {
-    std::string index;   // the baseline; absolute, links resolved
-    std::string work;    // index + ".work"
-    std::string backup;  // index + ".bak"
-    std::string lock;    // index + ".lock"
+    std::string index;    // the baseline; absolute, links resolved
+    std::string work;     // index + ".work"
+    std::string backup;   // index + ".bak"
+    std::string lock;     // index + ".lock"
     std::string refusal;  // why fileward.idx may not be used as the link it is; empty when it may
 };
 

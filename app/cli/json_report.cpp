@@ -213,9 +213,8 @@ std::FILE* open_stream_target(const std::string& target, std::string* refusal) {
         return nullptr;
     }
     struct stat opened {};
-    if (no_follow != 0 &&
-        (fstat(fd, &opened) != 0 || S_ISREG(opened.st_mode) ||
-         (opened.st_uid != geteuid() && opened.st_uid != 0))) {
+    if (no_follow != 0 && (fstat(fd, &opened) != 0 || S_ISREG(opened.st_mode) ||
+                           (opened.st_uid != geteuid() && opened.st_uid != 0))) {
         OwnFileCheck check;
         check.state = S_ISREG(opened.st_mode) ? OwnFile::not_regular : OwnFile::other_owner;
         check.owner = opened.st_uid;
@@ -380,6 +379,16 @@ bool JsonReport::begin_scan() {
         const bool exists = (own_descriptor ? stat(state.target.c_str(), &target_stat)
                                             : lstat(state.target.c_str(), &target_stat)) == 0;
         if (exists && S_ISDIR(target_stat.st_mode)) {
+            return false;
+        }
+        if (exists && !own_descriptor && !S_ISREG(target_stat.st_mode) &&
+            !S_ISLNK(target_stat.st_mode) && target_stat.st_uid != geteuid() &&
+            target_stat.st_uid != 0) {
+            // Another user's FIFO or device: a stream nobody but its owner should be fed.
+            OwnFileCheck check;
+            check.state = OwnFile::other_owner;
+            check.owner = target_stat.st_uid;
+            state.refusal = own_file_refusal(state.target, check);
             return false;
         }
         if (exists && (own_descriptor || !S_ISREG(target_stat.st_mode))) {

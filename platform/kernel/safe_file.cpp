@@ -224,15 +224,16 @@ Replaced replace_own_file(const std::string& target, std::string_view text, mode
     std::string temporary;
     const int fd = create_temporary_beside(target, &temporary);
     if (fd < 0) {
-        result.failure = "a new file could not be made beside " + target + ": " +
-                         std::strerror(errno);
+        result.failure =
+            "a new file could not be made beside " + target + ": " + std::strerror(errno);
         return result;
     }
     result.opened = true;
     const bool written = fchmod(fd, mode) == 0 && write_all(fd, text) && fsync(fd) == 0;
     const int error = errno;
     if (close(fd) != 0 || !written || rename(temporary.c_str(), target.c_str()) != 0) {
-        result.failure = target + " could not be written: " + std::strerror(written ? errno : error);
+        result.failure =
+            target + " could not be written: " + std::strerror(written ? errno : error);
         unlink(temporary.c_str());
         return result;
     }

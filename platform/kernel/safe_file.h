@@ -91,10 +91,10 @@ mode_t creation_mode(mode_t requested);
 
 // How replace_own_file went.
 struct Replaced {
-    bool done = false;       // target holds text now
-    bool opened = false;     // target (appending) or the temporary file was opened
-    OwnFileCheck target;     // what target was before; a refused one is left as it was
-    std::string failure;     // why not, when not done: the refusal, or what failed
+    bool done = false;    // target holds text now
+    bool opened = false;  // target (appending) or the temporary file was opened
+    OwnFileCheck target;  // what target was before; a refused one is left as it was
+    std::string failure;  // why not, when not done: the refusal, or what failed
 };
 
 // Replaces target by a new file holding text with mode (less nothing: the mode is set with

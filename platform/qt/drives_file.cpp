@@ -11,8 +11,8 @@
 
 #include "platform/kernel/config_dir.h"
 #include "platform/kernel/fd_io.h"
-#include "platform/kernel/safe_file.h"
 #include "platform/kernel/ini_text.h"
+#include "platform/kernel/safe_file.h"
 
 namespace qtview {
 namespace {

@@ -35,9 +35,12 @@ struct NameCase {
 };
 
 const NameCase name_cases[] = {
-    {"Index", "fileward.idx", 3},          {"WorkCopy", "fileward.idx.work", 3},
-    {"LastGoodCopy", "fileward.idx.bak", 3}, {"Lock", "fileward.idx.lock", 3},
-    {"Report", "FILEWARD.RPT", 5},         {"JsonReport", "report.json", 5},
+    {"Index", "fileward.idx", 3},
+    {"WorkCopy", "fileward.idx.work", 3},
+    {"LastGoodCopy", "fileward.idx.bak", 3},
+    {"Lock", "fileward.idx.lock", 3},
+    {"Report", "FILEWARD.RPT", 5},
+    {"JsonReport", "report.json", 5},
 };
 
 std::string plant_name(Plant plant) {
@@ -278,8 +281,7 @@ TEST_F(OwnFilesTest, JsonReportNamingOneOfTheProgramsOwnFilesIsRefused) {
         SCOPED_TRACE(target);
         const RunResult result = run_with({"--scan", "--json", target});
         EXPECT_EQ(result.status, 3) << result;
-        EXPECT_TRUE(contains(result.standard_error, "is one of the program's own files"))
-            << result;
+        EXPECT_TRUE(contains(result.standard_error, "is one of the program's own files")) << result;
         EXPECT_EQ(read_text(index_path()), index_before);
     }
 }
