@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -42,21 +43,30 @@ bool regular_file_exists(const std::string& name) {
     return stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool copy_file_atomically(int from, const std::string& to) {
+int copy_to_new_file(int from, const std::string& to) {
     if (own_file_refused(check_own_file(to))) {
-        return false;
+        return -1;
     }
     std::string temporary;
     const int out = create_temporary_beside(to, &temporary);
     if (out < 0) {
-        return false;
+        return -1;
     }
-    const bool copied = fchmod(out, creation_mode(0666)) == 0 && copy_bytes(from, out);
-    const bool synced = fsync(out) == 0;
-    const bool closed = close(out) == 0;
-    if (!copied || !synced || !closed || std::rename(temporary.c_str(), to.c_str()) != 0) {
+    const bool copied =
+        fchmod(out, creation_mode(0666)) == 0 && (from < 0 || copy_bytes(from, out));
+    if (!copied || fsync(out) != 0 || std::rename(temporary.c_str(), to.c_str()) != 0) {
+        close(out);
         unlink(temporary.c_str());
+        return -1;
+    }
+    return out;
+}
+
+bool copy_file_atomically(int from, const std::string& to) {
+    const int out = copy_to_new_file(from, to);
+    if (out < 0) {
         return false;
     }
+    close(out);  // synced already: the copy is whole
     return true;
 }

@@ -8,6 +8,12 @@
 
 constexpr const char* index_backup_suffix = ".bak";
 
+// Makes `to` a new file holding the bytes of the file open on `from` (read from its start; none
+// when from is -1): a temporary beside it, filled, synced and renamed to `to`. A `to` that exists
+// and is not the user's own regular file of one name is left alone and nothing is made. The new
+// file's descriptor (read and write), or -1.
+int copy_to_new_file(int from, const std::string& to);
+
 // Copies the file open on `from` (read from its start) to `to` atomically. A `to` that exists
 // and is not the user's own regular file of one name is left alone and the copy fails. True when
 // the whole copy is in place.

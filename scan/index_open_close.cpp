@@ -18,6 +18,7 @@
 #include "scan/index_key.h"
 #include "scan/scan_texts.h"
 #include "scan/shown_name.h"
+#include "scan/work_copy.h"
 
 BTree* index_tree = nullptr;
 
@@ -38,6 +39,9 @@ IndexFiles open_files;
 
 // Why the last index_open refused the index's files; empty when it did not.
 std::string refusal;
+
+// The work copy the open handle works on; made by index_open, closed by index_close.
+WorkCopy work_copy;
 
 // Removes name when it is the user's own file (only such a work copy is ever left there).
 void unlink_own(const std::string& name) {
@@ -73,10 +77,10 @@ void grow_pool_for_scan(const IndexFiles& files) {
     }
 }
 
-// Opens the file and checks every page of it. The handle, or null when the file is missing,
-// cannot be opened as an index, or is damaged (a damaged file is left closed and unchanged).
-BTree* open_sound_index(const std::string& name) {
-    BTree* tree = bt_open(name.c_str(), index_compare_keys);
+// Opens the work copy and checks every page of it. The handle, or null when it cannot be opened
+// as an index or is damaged (a damaged file is left closed and unchanged).
+BTree* open_sound_work_copy() {
+    BTree* tree = bt_open(work_copy.library_name.c_str(), index_compare_keys);
     if (tree == nullptr) {
         return nullptr;
     }
@@ -88,13 +92,12 @@ BTree* open_sound_index(const std::string& name) {
     return nullptr;
 }
 
-// Copies the file open on fd to the work copy. True when the copy is whole.
-bool make_work_copy(int fd) {
-    if (copy_file_atomically(fd, open_files.work)) {
-        return true;
+// Removes the work copy made, when its name still is that file.
+void drop_work_copy() {
+    if (work_copy_in_place(open_files.work, work_copy)) {
+        unlink(open_files.work.c_str());
     }
-    unlink_own(open_files.work);
-    return false;
+    close_work_copy(work_copy);
 }
 
 // True when the file open on fd starts with the header the index library writes.
@@ -104,9 +107,7 @@ bool starts_as_index(int fd) {
     return length > 0 && bt_starts_as_index(head, static_cast<size_t>(length)) == 1;
 }
 
-// Makes the work copy from a last good copy and opens it; true when it passed the check. The
-// copy needs no sync of its own: the close that ends the scan syncs the whole file before it
-// takes the baseline's place.
+// Makes the work copy from a last good copy and opens it; true when it passed the check.
 bool open_copy_of_backup() {
     OwnFileCheck check;
     const int fd = open_index_file(open_files, open_files.backup, &check);
@@ -114,14 +115,14 @@ bool open_copy_of_backup() {
         return false;
     }
     const OpenFile backup(fd);
-    if (!make_work_copy(fd)) {
+    if (!make_work_copy(open_files.work, fd, work_copy)) {
         return false;
     }
-    index_tree = open_sound_index(open_files.work);
+    index_tree = open_sound_work_copy();
     if (index_tree != nullptr) {
         return true;
     }
-    unlink_own(open_files.work);
+    drop_work_copy();
     return false;
 }
 
@@ -130,13 +131,14 @@ uint16_t opened(int32_t maxpath, uint16_t result) {
         return result;
     }
     // bt_page_size gives -1 on failure, which counts as too small.
-    return bt_page_size(open_files.work.c_str()) < maxpath ? INDEX_OPEN_SMALL_PAGES
-                                                           : INDEX_OPEN_DONE;
+    return bt_page_size(work_copy.library_name.c_str()) < maxpath ? INDEX_OPEN_SMALL_PAGES
+                                                                  : INDEX_OPEN_DONE;
 }
 
 uint16_t open_failed(uint16_t result = INDEX_OPEN_CREATE_FAILED) {
     // Shut down again, so the next Start initialises afresh instead of failing for good.
     bt_exit();
+    drop_work_copy();
     return result;
 }
 
@@ -185,14 +187,14 @@ uint16_t index_open(int32_t maxpath) {
         if (!starts_as_index(fd)) {
             return refused(shown_name(name) + index_not_an_index_text);
         }
-        if (!make_work_copy(fd)) {
+        if (!make_work_copy(open_files.work, fd, work_copy)) {
             return open_failed();
         }
-        index_tree = open_sound_index(open_files.work);
+        index_tree = open_sound_work_copy();
         if (index_tree != nullptr) {
             return opened(maxpath, INDEX_OPEN_DONE);
         }
-        unlink_own(open_files.work);
+        drop_work_copy();
         // The baseline is never overwritten: the damaged file is kept aside, and the last good
         // copy takes its place when it passes the check too.
         if (!keep_damaged_index(name, fd)) {
@@ -206,9 +208,10 @@ uint16_t index_open(int32_t maxpath) {
         return opened(maxpath, INDEX_OPEN_MISSING_RESTORED);
     }
     const int32_t page_size = std::max(maxpath + page_margin, smallest_page_size);
-    if (page_size <= std::numeric_limits<int16_t>::max()) {
-        index_tree =
-            bt_create(open_files.work.c_str(), index_compare_keys, static_cast<int16_t>(page_size));
+    if (page_size <= std::numeric_limits<int16_t>::max() &&
+        make_work_copy(open_files.work, -1, work_copy)) {
+        index_tree = bt_create(work_copy.library_name.c_str(), index_compare_keys,
+                               static_cast<int16_t>(page_size));
     }
     if (index_tree == nullptr) {
         return open_failed();
@@ -228,11 +231,13 @@ uint16_t index_close() {
     index_tree = nullptr;
     // bt_exit also closes a handle whose close failed, trying its write-back once more.
     const int16_t ended = bt_exit();
-    if (closed != 1 || ended != 1) {
-        // The baseline stays as the last finished scan left it.
-        unlink_own(open_files.work);
+    if (closed != 1 || ended != 1 || !work_copy_in_place(open_files.work, work_copy)) {
+        // The baseline stays as the last finished scan left it; a name that no longer is the
+        // work copy made is never made the baseline.
+        drop_work_copy();
         return INDEX_CLOSE_FAILED;
     }
+    close_work_copy(work_copy);
     // The work copy is whole on disk now: it becomes the baseline.
     switch (commit_index(open_files)) {
         case Commit::done:
