@@ -22,6 +22,7 @@
 #include "platform/window/input.h"
 #include "platform/window/win.h"
 #include "scan/index_files.h"
+#include "scan/scan_texts.h"
 #include "scan/scan_threads.h"
 #include "scan/shown_name.h"
 
@@ -107,7 +108,13 @@ int run_program(bool headless) {
         WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, one_copy_text, one_copy_caption, 0,
                       MB_OK | MB_ERROR);
         run_outcome.second_copy = true;
-    } else if (!index_lock.acquire() || !lock_home_index()) {
+    } else if (const IndexWriterLock::Result locked = index_lock.acquire();
+               locked == IndexWriterLock::refused) {
+        // A lock name that is no lock file of the user's own: nothing is opened or made there.
+        note_could_not_scan(index_lock.refusal());
+        show_problem(headless, index_create_failed_caption, index_lock.refusal());
+        DosSemClear(single_instance);
+    } else if (locked == IndexWriterLock::held_elsewhere || !lock_home_index()) {
         // Another copy uses this index, or the home directory's index that was to move here,
         // started with another runtime directory.
         WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, one_copy_text, one_copy_caption, 0,

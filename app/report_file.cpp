@@ -1,55 +1,45 @@
-// Writing the report file (layout in report_file.h). Every write and the close are checked, so a
-// report cut short by a full disk is reported like one that could not be opened.
+// Writing the report file (layout in report_file.h). The report is gathered whole, then written in
+// one step (safe_file.h); every write, the sync and the close are checked, so a report cut short
+// by a full disk is reported like one that could not be opened.
 #include "app/report_file.h"
 
-#include <cstdio>
-#include <memory>
+#include <string>
 
 #include "app/settings.h"
 #include "app/shell_state.h"
 #include "app/shell_texts.h"
+#include "platform/kernel/safe_file.h"
 #include "platform/window/win.h"
 
 namespace {
 
-struct CloseFile {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, CloseFile>;
-
-// Writes pieces of the report in order; after the first failure nothing more is written.
+// Gathers the pieces of the report in order.
 class ReportWriter {
   public:
-    explicit ReportWriter(std::FILE* file) : file_(file) {}
-
-    void put(const char* text) { ok_ = ok_ && std::fputs(text, file_) >= 0; }
+    void put(const char* text) { text_ += text; }
     // Every item of the list, in list order, each cut to report_item_length characters and
     // followed by a blank and a line end.
     void put_items(HWND list) {
         const LONG count = LONGFROMLISTMR(WinSendMsg(list, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
-        for (LONG i = 0; i < count && ok_; ++i) {
+        for (LONG i = 0; i < count; ++i) {
             char text[report_item_length + 1] = "";
             WinSendMsg(list, LM_QUERYITEMTEXT, MPFROMINDEXANDSIZE(i, sizeof text), MPFROMP(text));
             put(text);
             put(" \n");
         }
     }
-    bool ok() const { return ok_; }
+    const std::string& text() const { return text_; }
 
   private:
-    std::FILE* file_;
-    bool ok_ = true;
+    std::string text_;
 };
 
 }  // namespace
 
-USHORT write_report(const char* file_name, HWND error_list, HWND status_list) {
+USHORT write_report(const char* file_name, HWND error_list, HWND status_list,
+                    std::string* refusal) {
     const bool append = settings.append != 0;
-    File file(std::fopen(file_name, append ? "a" : "w"));
-    if (!file) {
-        return append ? REPORT_APPEND_FAILED : REPORT_CREATE_FAILED;
-    }
-    ReportWriter report(file.get());
+    ReportWriter report;
     report.put(" \n");
     report.put(" \n ");
     report.put(scan_start_text);
@@ -70,7 +60,19 @@ USHORT write_report(const char* file_name, HWND error_list, HWND status_list) {
     report.put(report_rule);
     report.put(" \n ");
     report.put_items(status_list);
-    const bool written = report.ok() && std::fflush(file.get()) == 0;
-    const bool closed = std::fclose(file.release()) == 0;
-    return written && closed ? REPORT_WRITTEN : REPORT_WRITE_FAILED;
+    const Replaced written =
+        replace_own_file(file_name, report.text(), creation_mode(0666), append);
+    if (written.done) {
+        return REPORT_WRITTEN;
+    }
+    if (own_file_refused(written.target) && written.target.state != OwnFile::unopenable) {
+        if (refusal != nullptr) {
+            *refusal = written.failure;
+        }
+        return REPORT_REFUSED;
+    }
+    if (!written.opened) {
+        return append ? REPORT_APPEND_FAILED : REPORT_CREATE_FAILED;
+    }
+    return REPORT_WRITE_FAILED;
 }

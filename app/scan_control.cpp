@@ -16,6 +16,7 @@
 
 #include "app/countdown.h"
 #include "app/exit_command.h"
+#include "app/json_target_check.h"
 #include "app/list_poster.h"
 #include "app/report_file.h"
 #include "app/run_options.h"
@@ -159,6 +160,11 @@ bool open_index(HWND dialog) {
             could_not_open_index(result);
             tell(dialog, index_create_failed_caption, index_create_failed_text);
             return false;
+        case INDEX_OPEN_REFUSED:
+            note_could_not_scan(index_open_refusal());
+            report_shell_error(index_open_refusal(), index_files().index);
+            tell(dialog, index_create_failed_caption, index_open_refusal().c_str());
+            return false;
         case INDEX_OPEN_CREATED:
             insert_status_line(dialog, index_created_line);
             return true;
@@ -220,15 +226,17 @@ void close_index(HWND dialog) {
 // Writes the report with the Report option; its error line, and a failed write in the outcome,
 // when it could not be written whole.
 void report_scan(HWND dialog) {
+    std::string refusal;
     if (!settings.report ||
         write_report(settings.report_file, WinWindowFromID(dialog, error_list_id),
-                     WinWindowFromID(dialog, status_list_id)) == REPORT_WRITTEN) {
+                     WinWindowFromID(dialog, status_list_id), &refusal) == REPORT_WRITTEN) {
         return;
     }
     insert_line(dialog, error_list_id, report_failed_line);
     scroll_to_end(dialog, error_list_id);
     report_shell_error(report_failed_line, std::filesystem::absolute(settings.report_file));
-    note_failed_write("the report " + shown_name(settings.report_file) + " could not be written");
+    note_failed_write("the report " + shown_name(settings.report_file) + " could not be written" +
+                      (refusal.empty() ? "" : " (" + shown_name(refusal) + ")"));
 }
 
 // The scan's summary to the outputs beside the report; a failed write when the JSON report could
@@ -246,8 +254,10 @@ void summarize_scan() {
     summary.status = exit_status(scan);
     summary.index = index_files().index;
     if (!end_scan_outputs(summary)) {
+        const std::string refusal = json_report_refusal();
         note_failed_write("the JSON report " + shown_name(json_report_target()) +
-                          " could not be written");
+                          " could not be written" +
+                          (refusal.empty() ? "" : " (" + shown_name(refusal) + ")"));
     }
 }
 
@@ -283,8 +293,14 @@ void on_start(HWND dialog) {
     WinSendDlgItemMsg(dialog, error_list_id, LM_DELETEALL, MPVOID, MPVOID);
     status_line_count = 0;
     scan_start = ScanStart{std::time(nullptr), std::chrono::steady_clock::now(), run_outcome};
-    begin_scan_outputs();
-    if (!open_index(dialog)) {
+    // A JSON report that would replace one of the program's own files is no scan at all.
+    const std::string json_refusal = json_target_refusal(json_report_target());
+    if (json_refusal.empty()) {
+        begin_scan_outputs();
+    } else {
+        note_could_not_scan(json_refusal);
+    }
+    if (!json_refusal.empty() || !open_index(dialog)) {
         summarize_scan();
         // Without a window to answer, an idle window would wait for ever; with End on, this
         // Start was the run's one scan.

@@ -95,6 +95,10 @@ std::string json_report_target() {
     return records.json_target;
 }
 
+std::string json_report_refusal() {
+    return records.json ? records.json->refusal() : std::string();
+}
+
 void close_scan_outputs() {
     records.json.reset();
     records.journal = false;

@@ -40,6 +40,9 @@ bool json_report_configured();
 // The JSON report's target as given, for the messages.
 std::string json_report_target();
 
+// Why the JSON report's target was refused at the last scan ("NAME is a link", ...), or empty.
+std::string json_report_refusal();
+
 // At the end of the run: no more findings are taken, and a scan that did not finish leaves no
 // temporary file.
 void close_scan_outputs();

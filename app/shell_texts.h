@@ -67,6 +67,8 @@ constexpr const char* total_too_small_text = "Total of hours and minutes must be
 constexpr const char* scan_running_text = "A Checksum scan is running";
 constexpr const char* cancel_line = "Checksum halted - Cancel has been pressed";
 constexpr const char* report_failed_line = "ERROR: Could not open report file";
+// After "the JSON report NAME": a --json target that names one of the program's own files.
+constexpr const char* json_target_own_file_text = " is one of the program's own files";
 // strftime formats of the scan's start and end lines (the end line has two blanks before %p).
 constexpr const char* scan_started_format = "Scan started at %I:%M %p on %m/%d";
 constexpr const char* scan_ended_format = "Scan ended at %I:%M  %p on %m/%d";

@@ -18,6 +18,7 @@
 #include "app/settings.h"
 #include "app/shell_ids.h"
 #include "platform/kernel/fd_io.h"
+#include "platform/kernel/safe_file.h"
 #include "platform/profile/prf.h"
 #include "platform/window/win.h"
 #include "scan/index_adapter.h"
@@ -142,10 +143,20 @@ bool place(Move& move) {
     if (::stat(move.from.c_str(), &original) != 0) {
         return false;
     }
+    // The copy is written beside its place, synced, and renamed into place whole. The index and
+    // its last good copy may be one file of two names (index_guard.h).
+    OwnFileCheck check;
+    const int from = open_own_file(move.from, O_RDONLY, &check, 2);
+    if (from < 0) {
+        errno = check.error != 0 ? check.error : EPERM;
+        return false;
+    }
     errno = 0;
-    // The copy is written beside its place, synced, and renamed into place whole.
-    if (!copy_file_atomically(move.from, move.to)) {
-        errno = errno == 0 ? EIO : errno;
+    const bool copied = copy_file_atomically(from, move.to);
+    const int copy_error = errno;
+    ::close(from);
+    if (!copied) {
+        errno = copy_error == 0 ? EIO : copy_error;
         return false;
     }
     move.placed = Move::Placed::copied;
@@ -258,14 +269,18 @@ bool lock_home_index() {
         return true;
     }
     plan.lock = std::make_unique<IndexWriterLock>();
-    const bool locked = plan.lock->acquire();
+    const IndexWriterLock::Result result = plan.lock->acquire();
+    const bool locked = result != IndexWriterLock::held_elsewhere;
+    if (result == IndexWriterLock::refused) {
+        plan.why_not = plan.lock->refusal();
+    }
     const bool back = ::fchdir(data_directory) == 0;
     ::close(data_directory);
     if (!back) {
         plan.why_not =
             "cannot work in " + shown_name(plan.data) + " again: " + std::strerror(errno);
     }
-    if (!locked) {
+    if (!locked || result == IndexWriterLock::refused) {
         plan.to_move = false;
     }
     return locked;

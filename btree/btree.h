@@ -75,6 +75,13 @@ int16_t bt_close(BTree* tree);
 // shorter than the header (BT_E_PAGE_GET) or its header is damaged (BT_E_HEADER_CHECK).
 int16_t bt_page_size(const char* file_name);
 
+// Whether the first bytes of a file (head, length of them) are laid out as the header this library
+// writes: at least the header's 26 bytes, a page size from 38 to 32,767 and a height of at most
+// 32 levels (more than a tree of 2^32 pages of two entries can have). A header whose check word
+// is wrong still starts as an index: it is a damaged one, which bt_open refuses; a text file, a
+// file of zeros or a program does not. Returns 1 or 0; needs no initialisation, sets no error.
+int16_t bt_starts_as_index(const void* head, size_t length);
+
 // Looks key up. Returns BT_FOUND, BT_NOT_FOUND, BT_NOT_FOUND_AT_END or -1 = error.
 int16_t bt_find(BTree* tree, const void* key, int16_t key_length, int32_t* value);
 

@@ -1,6 +1,7 @@
 // Reading, checking, writing and building the header in page 0 (the layout is in format.h).
 #include "btree/header.h"
 
+#include "btree/btree.h"
 #include "btree/format.h"
 #include "btree/library.h"
 #include "btree/pool.h"
@@ -20,6 +21,18 @@ void header_to_bytes(const IndexFile& file, uint8_t* page) {
 }
 
 }  // namespace
+
+int16_t bt_starts_as_index(const void* head, size_t length) {
+    constexpr uint16_t highest_tree = 32;
+    if (head == nullptr || length < BT_HEADER_BYTES) {
+        return 0;
+    }
+    const auto* bytes = static_cast<const uint8_t*>(head);
+    const uint16_t page_size = bt_get_u16(bytes + BT_HDR_PAGE_SIZE);
+    const uint16_t height = bt_get_u16(bytes + BT_HDR_HEIGHT);
+    return page_size >= BT_MIN_PAGE_SIZE && page_size <= INT16_MAX && height <= highest_tree ? 1
+                                                                                             : 0;
+}
 
 int16_t bt_header_read(IndexFile* file) {
     if (!bt_file_valid(file)) {

@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "btree/btree.h"
 
@@ -44,6 +45,7 @@ constexpr uint16_t INDEX_OPEN_SMALL_PAGES = 4;    // opened, but its pages are s
 constexpr uint16_t INDEX_OPEN_RESTORED = 5;  // damaged: kept aside, the last good copy restored
 constexpr uint16_t INDEX_OPEN_DAMAGED_CREATED = 6;   // damaged and no good copy: a new one created
 constexpr uint16_t INDEX_OPEN_MISSING_RESTORED = 7;  // missing: the last good copy restored
+constexpr uint16_t INDEX_OPEN_REFUSED = 8;  // one of its files is refused: index_open_refusal
 
 // Starts the index library with its default pool, grows the pool to the pool of a scan, and opens
 // the index of the current directory (index_files.h), checking it whole. The scan works on a copy
@@ -55,8 +57,17 @@ constexpr uint16_t INDEX_OPEN_MISSING_RESTORED = 7;  // missing: the last good c
 // read and written, or a name that, links followed, is a directory, FIFO, device or socket, is left
 // alone: result 2. maxpath is the system's maximum path length (DosQSysInfo). Results 0 and 4 (use
 // the index); 3, 5, 6 and 7 (use it, and say in the status list what happened); 1 and 2 (no scan:
-// the library is shut down again, so the next call starts afresh).
+// the library is shut down again, so the next call starts afresh). Before anything is opened or
+// removed, the index's files are checked (index_guard.h): a link that is not the user's own, a
+// name that is a link, has other names or belongs to another user, and a baseline that does not
+// start with the header the library writes (never taken for damage) are refused with result 8,
+// left as they were. The caller holds the index's lock (IndexWriterLock), so the temporary files
+// a killed run left beside the index's files are removed.
 uint16_t index_open(int32_t maxpath);
+
+// Why the last index_open gave INDEX_OPEN_REFUSED: one line naming the file and what is wrong
+// ("/data/fileward.idx is a link", "/data/fileward.idx is not an index file"); empty otherwise.
+const std::string& index_open_refusal();
 
 // The outcome of checking one file against the index. The library rolls nothing back, so after
 // a deletion that failed part-way (a page that could not be read) the old entry may be gone; the

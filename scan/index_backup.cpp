@@ -5,19 +5,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string_view>
 #include <vector>
 
 #include "platform/kernel/fd_io.h"
+#include "platform/kernel/safe_file.h"
 
 namespace {
 
-// Copies every byte of `in` to `out`.
+// Copies every byte of `in`, from its start, to `out`.
 bool copy_bytes(int in, int out) {
     std::vector<char> block(64 * 1024);
-    for (;;) {
-        const ssize_t n = read_some(in, block.data(), block.size());
+    for (off_t at = 0;;) {
+        const ssize_t n = pread(in, block.data(), block.size(), at);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
         if (n < 0) {
             return false;
         }
@@ -27,6 +32,7 @@ bool copy_bytes(int in, int out) {
         if (!write_all(out, std::string_view(block.data(), static_cast<size_t>(n)))) {
             return false;
         }
+        at += n;
     }
 }
 
@@ -37,25 +43,30 @@ bool regular_file_exists(const std::string& name) {
     return stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool copy_file_atomically(const std::string& from, const std::string& to) {
-    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        return false;
+int copy_to_new_file(int from, const std::string& to) {
+    if (own_file_refused(check_own_file(to))) {
+        return -1;
     }
-    const std::string temporary = to + ".tmp";
-    const int out =
-        open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    std::string temporary;
+    const int out = create_temporary_beside(to, &temporary);
     if (out < 0) {
-        close(in);
-        return false;
+        return -1;
     }
-    const bool copied = copy_bytes(in, out);
-    close(in);
-    const bool synced = fsync(out) == 0;
-    const bool closed = close(out) == 0;
-    if (!copied || !synced || !closed || std::rename(temporary.c_str(), to.c_str()) != 0) {
+    const bool copied =
+        fchmod(out, creation_mode(0666)) == 0 && (from < 0 || copy_bytes(from, out));
+    if (!copied || fsync(out) != 0 || std::rename(temporary.c_str(), to.c_str()) != 0) {
+        close(out);
         unlink(temporary.c_str());
+        return -1;
+    }
+    return out;
+}
+
+bool copy_file_atomically(int from, const std::string& to) {
+    const int out = copy_to_new_file(from, to);
+    if (out < 0) {
         return false;
     }
+    close(out);  // synced already: the copy is whole
     return true;
 }

@@ -15,8 +15,11 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/kernel/safe_file.h"
 #include "scan/index_adapter.h"
 #include "scan/index_backup.h"
+#include "scan/index_guard.h"
+#include "scan/shown_name.h"
 
 namespace fs = std::filesystem;
 
@@ -57,40 +60,50 @@ std::string utc_stamp() {
     return stamp;
 }
 
-// A damaged copy's place in time: its stamp, then the "-N" of copies made in the same second (the
-// first of a second has none: number 0, which stands for 1).
+// A damaged copy's place in time: when it was kept (its modification time, which
+// keep_damaged_index sets), then its name for copies of one instant.
 struct DamagedCopy {
     std::string name;
-    std::string stamp;
-    unsigned long number = 0;
+    struct timespec kept {};
     bool operator<(const DamagedCopy& other) const {
-        return stamp != other.stamp ? stamp < other.stamp : number < other.number;
+        if (kept.tv_sec != other.kept.tv_sec) {
+            return kept.tv_sec < other.kept.tv_sec;
+        }
+        return kept.tv_nsec != other.kept.tv_nsec ? kept.tv_nsec < other.kept.tv_nsec
+                                                  : name < other.name;
     }
 };
 
-// The damaged copies beside index, oldest first.
-std::vector<DamagedCopy> damaged_copies(const fs::path& index) {
+// The names beside index that start as damaged copies do.
+std::vector<std::string> damaged_names(const fs::path& index) {
     const std::string prefix = index.filename().string() + index_damaged_prefix;
-    constexpr size_t stamp_length = 15;  // YYYYMMDD-HHMMSS
-    std::vector<DamagedCopy> copies;
+    std::vector<std::string> names;
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(index.parent_path(), error)) {
-        const std::string name = entry.path().filename().string();
-        if (!name.starts_with(prefix)) {
-            continue;
+        std::string name = entry.path().filename().string();
+        if (name.starts_with(prefix)) {
+            names.push_back(std::move(name));
         }
-        DamagedCopy copy{name, name.substr(prefix.size(), stamp_length)};
-        const size_t number_at = prefix.size() + stamp_length + 1;
-        if (name.size() > number_at) {
-            copy.number = std::strtoul(name.c_str() + number_at, nullptr, 10);
+    }
+    return names;
+}
+
+// The damaged copies beside index that are the user's own files, kept first to kept last.
+// Anything else under such a name is no copy of this program's and is never removed.
+std::vector<DamagedCopy> damaged_copies(const fs::path& index) {
+    std::vector<DamagedCopy> copies;
+    for (std::string& name : damaged_names(index)) {
+        const std::string path = (index.parent_path() / name).string();
+        struct stat status {};
+        if (check_own_file(path).state == OwnFile::usable && lstat(path.c_str(), &status) == 0) {
+            copies.push_back({std::move(name), status.st_mtim});
         }
-        copies.push_back(std::move(copy));
     }
     std::sort(copies.begin(), copies.end());
     return copies;
 }
 
-// Removes the oldest damaged copies of index until kept_damaged_copies are left.
+// Removes the copies kept first until kept_damaged_copies are left.
 void prune_damaged_copies(const fs::path& index) {
     const std::vector<DamagedCopy> copies = damaged_copies(index);
     std::error_code error;
@@ -99,19 +112,73 @@ void prune_damaged_copies(const fs::path& index) {
     }
 }
 
+// Renames from to the new name to, never replacing a name that exists. False when to exists
+// (errno EEXIST) or the rename failed.
+bool rename_to_new_name(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+    // A file system without RENAME_NOREPLACE: a second name, then the first removed.
+    if (link(from.c_str(), to.c_str()) != 0) {
+        return false;
+    }
+    unlink(from.c_str());
+    return true;
+}
+
+// A new name beside target that no file has, made as a second name of from: its name, or empty.
+std::string link_under_temporary_name(const std::string& from, const std::string& target) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name;
+        const int fd = create_temporary_beside(target, &name);
+        if (fd < 0) {
+            return {};
+        }
+        close(fd);
+        // The placeholder reserved a name nobody else can have; the link needs it free again.
+        unlink(name.c_str());
+        if (link(from.c_str(), name.c_str()) == 0) {
+            return name;
+        }
+        if (errno != EEXIST) {
+            return {};
+        }
+    }
+    return {};
+}
+
 // Makes backup a second name of index (replacing an older backup in one step); a file system
-// without hard links gets a copy instead.
-bool renew_backup(const std::string& index, const std::string& backup) {
-    const std::string temporary = backup + ".tmp";
-    unlink(temporary.c_str());
-    if (link(index.c_str(), temporary.c_str()) == 0) {
-        if (std::rename(temporary.c_str(), backup.c_str()) == 0) {
+// without hard links gets a copy instead. A backup that already is the index (a commit killed
+// between its renames) stays as it is.
+bool renew_backup(const IndexFiles& files) {
+    struct stat index {};
+    struct stat backup {};
+    if (lstat(files.index.c_str(), &index) == 0 && lstat(files.backup.c_str(), &backup) == 0 &&
+        index.st_dev == backup.st_dev && index.st_ino == backup.st_ino) {
+        return true;
+    }
+    if (own_file_refused(check_own_file(files.backup))) {
+        return false;
+    }
+    const std::string temporary = link_under_temporary_name(files.index, files.backup);
+    if (!temporary.empty()) {
+        if (std::rename(temporary.c_str(), files.backup.c_str()) == 0) {
             return true;
         }
         unlink(temporary.c_str());
         return false;
     }
-    return copy_file_atomically(index, backup);
+    OwnFileCheck check;
+    const int fd = open_own_file(files.index, O_RDONLY, &check, 2);
+    if (fd < 0) {
+        return false;
+    }
+    const bool copied = copy_file_atomically(fd, files.backup);
+    close(fd);
+    return copied;
 }
 
 }  // namespace
@@ -119,35 +186,33 @@ bool renew_backup(const std::string& index, const std::string& backup) {
 IndexFiles index_files() {
     const std::string index = resolved(index_file_name).string();
     return {index, index + index_work_suffix, index + index_backup_suffix,
-            index + index_lock_suffix};
+            index + index_lock_suffix, linked_index_refusal(shown_name(index_file_name))};
 }
 
-bool keep_damaged_index(const std::string& index) {
-    const fs::path path(index);
-    const std::string stamp = utc_stamp();
-    // Later in the same second than every copy of that second, also one already pruned away.
-    unsigned long last = 0;
-    for (const DamagedCopy& copy : damaged_copies(path)) {
-        if (copy.stamp == stamp) {
-            last = std::max(last, copy.number == 0 ? 1ul : copy.number);
+bool keep_damaged_index(const std::string& index, int fd) {
+    const std::string base = index + index_damaged_prefix + utc_stamp();
+    std::string name = base;
+    for (unsigned long n = 2; !rename_to_new_name(index, name); ++n) {
+        if (errno != EEXIST) {
+            return false;
         }
-    }
-    const std::string base = index + index_damaged_prefix + stamp;
-    std::string name = last == 0 ? base : base + "-" + std::to_string(last + 1);
-    std::error_code error;
-    for (unsigned long n = last + 2; fs::exists(fs::symlink_status(name, error)); ++n) {
         name = base + "-" + std::to_string(n);
     }
-    if (std::rename(index.c_str(), name.c_str()) != 0) {
-        return false;
-    }
-    prune_damaged_copies(path);
+    // The time of keeping, which orders the copies whatever their names say.
+    futimens(fd, nullptr);
+    prune_damaged_copies(fs::path(index));
     return true;
+}
+
+void remove_left_index_temporaries(const IndexFiles& files) {
+    for (const std::string* name : {&files.index, &files.work, &files.backup}) {
+        remove_left_temporaries(*name);
+    }
 }
 
 Commit commit_index(const IndexFiles& files) {
     const bool had_baseline = regular_file_exists(files.index);
-    const bool backed_up = !had_baseline || renew_backup(files.index, files.backup);
+    const bool backed_up = !had_baseline || renew_backup(files);
     if (std::rename(files.work.c_str(), files.index.c_str()) != 0) {
         return Commit::failed;
     }
@@ -161,25 +226,37 @@ IndexWriterLock::~IndexWriterLock() {
     }
 }
 
-bool IndexWriterLock::acquire() {
+IndexWriterLock::Result IndexWriterLock::acquire() {
     if (fd_ >= 0) {
-        return true;
+        return held;
     }
+    refusal_.clear();
     const IndexFiles files = index_files();
     struct stat status {};
     if (stat(files.index.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-        return true;  // no index can live there: nothing to guard, and nothing made beside it
+        return held;  // no index can live there: nothing to guard, and nothing made beside it
     }
     const std::string& lock = files.lock;
-    const int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    OwnFileCheck check;
+    int fd = open_own_file(lock, O_RDWR, &check);
+    if (fd < 0 && check.state == OwnFile::missing) {
+        fd = open(lock.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST) {
+            fd = open_own_file(lock, O_RDWR, &check);  // another program made it meanwhile
+        }
+    }
     if (fd < 0) {
-        return true;
+        if (own_file_refused(check) && check.state != OwnFile::unopenable) {
+            refusal_ = own_file_refusal(shown_name(lock), check);
+            return refused;
+        }
+        return held;
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const bool held_elsewhere = errno == EWOULDBLOCK;
+        const bool elsewhere = errno == EWOULDBLOCK;
         close(fd);
-        return !held_elsewhere;
+        return elsewhere ? held_elsewhere : held;
     }
     fd_ = fd;
-    return true;
+    return held;
 }

@@ -10,10 +10,15 @@
 #include <limits>
 #include <string>
 
+#include "platform/kernel/safe_file.h"
 #include "scan/index_adapter.h"
 #include "scan/index_backup.h"
 #include "scan/index_files.h"
+#include "scan/index_guard.h"
 #include "scan/index_key.h"
+#include "scan/scan_texts.h"
+#include "scan/shown_name.h"
+#include "scan/work_copy.h"
 
 BTree* index_tree = nullptr;
 
@@ -31,6 +36,19 @@ constexpr int64_t largest_scan_pool_bytes = int64_t{16} << 20;
 
 // The files of the index the open handle works on; set by index_open, used by index_close.
 IndexFiles open_files;
+
+// Why the last index_open refused the index's files; empty when it did not.
+std::string refusal;
+
+// The work copy the open handle works on; made by index_open, closed by index_close.
+WorkCopy work_copy;
+
+// Removes name when it is the user's own file (only such a work copy is ever left there).
+void unlink_own(const std::string& name) {
+    if (check_own_file(name).state == OwnFile::usable) {
+        unlink(name.c_str());
+    }
+}
 
 // Bytes of the file, or 0 when it is missing or not a regular file.
 int64_t file_length(const std::string& name) {
@@ -59,10 +77,10 @@ void grow_pool_for_scan(const IndexFiles& files) {
     }
 }
 
-// Opens the file and checks every page of it. The handle, or null when the file is missing,
-// cannot be opened as an index, or is damaged (a damaged file is left closed and unchanged).
-BTree* open_sound_index(const std::string& name) {
-    BTree* tree = bt_open(name.c_str(), index_compare_keys);
+// Opens the work copy and checks every page of it. The handle, or null when it cannot be opened
+// as an index or is damaged (a damaged file is left closed and unchanged).
+BTree* open_sound_work_copy() {
+    BTree* tree = bt_open(work_copy.library_name.c_str(), index_compare_keys);
     if (tree == nullptr) {
         return nullptr;
     }
@@ -74,27 +92,38 @@ BTree* open_sound_index(const std::string& name) {
     return nullptr;
 }
 
-// Makes the work copy from a baseline or a last good copy and opens it; true when it passed the
-// check. The copy needs no sync of its own: the close that ends the scan syncs the whole file
-// before it takes the baseline's place.
-bool open_copy_of(const std::string& from) {
-    if (!regular_file_exists(from) || !copy_file_atomically(from, open_files.work)) {
+// Removes the work copy made, when its name still is that file.
+void drop_work_copy() {
+    if (work_copy_in_place(open_files.work, work_copy)) {
+        unlink(open_files.work.c_str());
+    }
+    close_work_copy(work_copy);
+}
+
+// True when the file open on fd starts with the header the index library writes.
+bool starts_as_index(int fd) {
+    unsigned char head[64];
+    const ssize_t length = pread(fd, head, sizeof head, 0);
+    return length > 0 && bt_starts_as_index(head, static_cast<size_t>(length)) == 1;
+}
+
+// Makes the work copy from a last good copy and opens it; true when it passed the check.
+bool open_copy_of_backup() {
+    OwnFileCheck check;
+    const int fd = open_index_file(open_files, open_files.backup, &check);
+    if (fd < 0) {
         return false;
     }
-    index_tree = open_sound_index(open_files.work);
+    const OpenFile backup(fd);
+    if (!make_work_copy(open_files.work, fd, work_copy)) {
+        return false;
+    }
+    index_tree = open_sound_work_copy();
     if (index_tree != nullptr) {
         return true;
     }
-    unlink(open_files.work.c_str());
+    drop_work_copy();
     return false;
-}
-
-// True when the name exists but, links followed, is not a regular file (a directory, FIFO, device
-// or socket): it is neither an index nor damage, so it is neither kept aside nor created over. A
-// link that leads nowhere counts as missing.
-bool other_kind_of_file(const std::string& name) {
-    struct stat st;
-    return stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 uint16_t opened(int32_t maxpath, uint16_t result) {
@@ -102,67 +131,96 @@ uint16_t opened(int32_t maxpath, uint16_t result) {
         return result;
     }
     // bt_page_size gives -1 on failure, which counts as too small.
-    return bt_page_size(open_files.work.c_str()) < maxpath ? INDEX_OPEN_SMALL_PAGES
-                                                           : INDEX_OPEN_DONE;
+    return bt_page_size(work_copy.library_name.c_str()) < maxpath ? INDEX_OPEN_SMALL_PAGES
+                                                                  : INDEX_OPEN_DONE;
 }
 
-uint16_t open_failed() {
+uint16_t open_failed(uint16_t result = INDEX_OPEN_CREATE_FAILED) {
     // Shut down again, so the next Start initialises afresh instead of failing for good.
     bt_exit();
-    return INDEX_OPEN_CREATE_FAILED;
+    drop_work_copy();
+    return result;
+}
+
+uint16_t refused(std::string why) {
+    refusal = std::move(why);
+    return open_failed(INDEX_OPEN_REFUSED);
 }
 
 }  // namespace
 
 uint16_t index_open(int32_t maxpath) {
+    refusal.clear();
     if (bt_init(0, 0) != 1) {
         return INDEX_OPEN_INIT_FAILED;
     }
     open_files = index_files();
+    if (!open_files.refusal.empty()) {
+        return refused(open_files.refusal);
+    }
+    if (std::string why = index_files_refusal(open_files); !why.empty()) {
+        return refused(std::move(why));
+    }
     grow_pool_for_scan(open_files);
     const std::string& name = open_files.index;
-    // A work copy left behind is a scan that never finished: its changes are not the baseline.
-    unlink(open_files.work.c_str());
-    if (other_kind_of_file(name)) {
-        return open_failed();
+    // A work copy or a temporary left behind is a scan that never finished: its changes are not
+    // the baseline. The caller holds the index's lock, so no other run is writing them.
+    unlink_own(open_files.work);
+    remove_left_index_temporaries(open_files);
+    OwnFileCheck check;
+    const int fd = open_index_file(open_files, name, &check);
+    if (fd < 0 && check.state == OwnFile::not_regular) {
+        return open_failed();  // neither an index nor damage: neither kept aside nor created over
+    }
+    if (fd < 0 && own_file_refused(check)) {
+        return refused(own_file_refusal(shown_name(name), check));
     }
     uint16_t made = INDEX_OPEN_CREATED;
-    if (regular_file_exists(name)) {
+    if (fd >= 0) {
+        const OpenFile baseline(fd);
         // An index that cannot be written is the user's to mend, never damage to replace.
         if (access(name.c_str(), R_OK | W_OK) != 0) {
             return open_failed();
         }
-        // No room for the work copy is no damage either.
-        if (!copy_file_atomically(name, open_files.work)) {
-            unlink(open_files.work.c_str());
+        // A file that does not start as an index is no index at all, and no room for the work
+        // copy is no damage either: neither is ever kept aside or replaced.
+        if (!starts_as_index(fd)) {
+            return refused(shown_name(name) + index_not_an_index_text);
+        }
+        if (!make_work_copy(open_files.work, fd, work_copy)) {
             return open_failed();
         }
-        index_tree = open_sound_index(open_files.work);
+        index_tree = open_sound_work_copy();
         if (index_tree != nullptr) {
             return opened(maxpath, INDEX_OPEN_DONE);
         }
-        unlink(open_files.work.c_str());
+        drop_work_copy();
         // The baseline is never overwritten: the damaged file is kept aside, and the last good
         // copy takes its place when it passes the check too.
-        if (!keep_damaged_index(name)) {
+        if (!keep_damaged_index(name, fd)) {
             return open_failed();
         }
-        if (open_copy_of(open_files.backup)) {
+        if (open_copy_of_backup()) {
             return opened(maxpath, INDEX_OPEN_RESTORED);
         }
         made = INDEX_OPEN_DAMAGED_CREATED;
-    } else if (open_copy_of(open_files.backup)) {
+    } else if (open_copy_of_backup()) {
         return opened(maxpath, INDEX_OPEN_MISSING_RESTORED);
     }
     const int32_t page_size = std::max(maxpath + page_margin, smallest_page_size);
-    if (page_size <= std::numeric_limits<int16_t>::max()) {
-        index_tree =
-            bt_create(open_files.work.c_str(), index_compare_keys, static_cast<int16_t>(page_size));
+    if (page_size <= std::numeric_limits<int16_t>::max() &&
+        make_work_copy(open_files.work, -1, work_copy)) {
+        index_tree = bt_create(work_copy.library_name.c_str(), index_compare_keys,
+                               static_cast<int16_t>(page_size));
     }
     if (index_tree == nullptr) {
         return open_failed();
     }
     return made;
+}
+
+const std::string& index_open_refusal() {
+    return refusal;
 }
 
 uint16_t index_close() {
@@ -173,11 +231,13 @@ uint16_t index_close() {
     index_tree = nullptr;
     // bt_exit also closes a handle whose close failed, trying its write-back once more.
     const int16_t ended = bt_exit();
-    if (closed != 1 || ended != 1) {
-        // The baseline stays as the last finished scan left it.
-        unlink(open_files.work.c_str());
+    if (closed != 1 || ended != 1 || !work_copy_in_place(open_files.work, work_copy)) {
+        // The baseline stays as the last finished scan left it; a name that no longer is the
+        // work copy made is never made the baseline.
+        drop_work_copy();
         return INDEX_CLOSE_FAILED;
     }
+    close_work_copy(work_copy);
     // The work copy is whole on disk now: it becomes the baseline.
     switch (commit_index(open_files)) {
         case Commit::done:
@@ -187,6 +247,6 @@ uint16_t index_close() {
         case Commit::failed:
             break;
     }
-    unlink(open_files.work.c_str());
+    unlink_own(open_files.work);
     return INDEX_CLOSE_FAILED;
 }

@@ -56,3 +56,10 @@ constexpr const char* index_missing_restored_line =
 // The error-list line before the end line when the last good copy could not be renewed.
 constexpr const char* index_backup_failed_line =
     "ERROR - The B+Tree could not be copied to fileward.idx.bak";
+
+// --- Index names that are refused, after the name (index_guard.h); %u: a user id ---
+constexpr const char* index_not_an_index_text = " is not an index file";
+constexpr const char* index_link_of_other_user_text = " is a link that belongs to user %u";
+constexpr const char* index_link_in_open_directory_text =
+    " is a link in a directory that other users can write";
+constexpr const char* index_link_to_other_user_text = " is a link to a file of user %u";

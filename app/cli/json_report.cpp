@@ -1,22 +1,28 @@
 // The JSON report (see json_report.h): the text of each record, and the scans of a report file.
 //
 // A file target's scan:
-//   begin_scan   makes "<target>.XXXXXX" beside the target (mkostemp; the name part cut so that
-//                the whole stays within NAME_MAX)
+//   begin_scan   makes "<target>.XXXXXX" beside the target (create_temporary_beside: O_CREAT |
+//                O_EXCL | O_NOFOLLOW, an unpredictable name), after removing those a killed run
+//                left there (the index's lock, held by the program, keeps other runs out)
 //   add          appends the finding's line to that temporary file
 //   finish_scan  appends the summary line, then commits in one of two ways:
-//                  replace  (Append off, while no scan of this report has been committed):
-//                           fchmod to 0644 less the umask, fsync, rename over the target,
-//                           fsync the directory
+//                  replace  (Append off, while no scan of this report has been committed, or a
+//                           target that is missing): fchmod to 0644 less the umask, fsync,
+//                           rename over the target, fsync the directory
 //                  append   (Append on, or any scan after a committed one): the temporary file's
-//                           bytes written to the target (O_APPEND|O_CREAT, 0644) in one write
-//                           loop, fsync, the temporary file removed
-// A scan that fails removes its temporary file and leaves the target as it was; an append that
-// fails part-way may leave the bytes written so far, but what was there before is never cut.
+//                           bytes written to the target, opened as the user's own regular file
+//                           of one name (open_own_file, O_APPEND), in one write loop, fsync, the
+//                           temporary file removed
+// A target that is a link, has other names or belongs to another user is refused, at
+// begin_scan and again before the commit, and left as it was. A scan that fails removes its
+// temporary file and leaves the target as it was; an append that fails part-way may leave the
+// bytes written so far, but what was there before is never cut.
 //
-// Stream targets: "-" (standard output) and an existing target that is neither a regular file
-// nor a directory (a pipe, or a device such as /dev/null or /dev/stderr). Each record is written
-// and flushed as it comes; a stream is never renamed over and gets no temporary file.
+// Stream targets: "-" (standard output), the names of the process's own descriptors
+// (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N), and an existing target that is a FIFO
+// or a device of the user or root, named without a link (such as /dev/null). Each record is
+// written and flushed as it comes; a stream is never renamed over and gets no temporary file. A
+// FIFO without a reader fails at once instead of waiting for one.
 #include "app/cli/json_report.h"
 
 #include <fcntl.h>
@@ -25,23 +31,21 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "platform/kernel/fd_io.h"
+#include "platform/kernel/safe_file.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
 constexpr std::string_view replacement_character = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
-constexpr std::string_view temporary_suffix = ".XXXXXX";            // mkostemp's random part
 
 // --- Texts -------------------------------------------------------------------------------------
 
@@ -189,37 +193,33 @@ std::string directory_of(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The mkostemp pattern beside target: its name and the random part, the name cut where the
-// whole would pass NAME_MAX.
-std::string temporary_pattern(const std::string& target) {
-    const size_t slash = target.rfind('/');
-    const size_t name_start = slash == std::string::npos ? 0 : slash + 1;
-    const size_t longest_name = NAME_MAX - temporary_suffix.size();
-    const size_t name_length = std::min(target.size() - name_start, longest_name);
-    return target.substr(0, name_start + name_length) + std::string(temporary_suffix);
+// True when target names one of the process's own descriptors, which the kernel reaches
+// through a link of its own: such a name is the user's choice of a stream, never a planted one.
+bool names_own_descriptor(const std::string& target) {
+    return target == "/dev/stdout" || target == "/dev/stderr" || target.starts_with("/dev/fd/") ||
+           target.starts_with("/proc/self/fd/");
 }
 
-// 0644 less the process's umask: the mode open(..., 0644) gives a new file. Read from
-// /proc/self/status, because umask() reads the mask only by replacing it, which races with other
-// threads that create files; the replacing read is the fallback where /proc has no Umask line.
-mode_t new_file_mode() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with("Umask:")) {
-            const auto mask = static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
-            return 0644 & ~mask;
-        }
-    }
-    const mode_t mask = umask(022);
-    umask(mask);
-    return 0644 & ~mask;
-}
-
-// Opens an existing stream target for appending, without waiting for a reader of a pipe.
-std::FILE* open_stream_target(const std::string& target) {
-    const int fd = open(target.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+// Opens a stream target for appending, without waiting for a reader of a pipe: the stream, or
+// null with why in *refusal when the name is refused.
+std::FILE* open_stream_target(const std::string& target, std::string* refusal) {
+    const int no_follow = names_own_descriptor(target) ? 0 : O_NOFOLLOW;
+    const int fd =
+        open(target.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | no_follow);
     if (fd < 0) {
+        if (errno == ELOOP) {
+            *refusal = target + " " + own_file_is_link_text;
+        }
+        return nullptr;
+    }
+    struct stat opened {};
+    if (no_follow != 0 && (fstat(fd, &opened) != 0 || S_ISREG(opened.st_mode) ||
+                           (opened.st_uid != geteuid() && opened.st_uid != 0))) {
+        OwnFileCheck check;
+        check.state = S_ISREG(opened.st_mode) ? OwnFile::not_regular : OwnFile::other_owner;
+        check.owner = opened.st_uid;
+        *refusal = own_file_refusal(target, check);
+        close(fd);
         return nullptr;
     }
     std::FILE* stream = nullptr;
@@ -273,6 +273,7 @@ struct JsonReport::State {
     std::FILE* stream = nullptr;  // stdout, the stream target opened by begin_scan, or null
     int temporary_fd = -1;        // the scan's temporary file, or -1
     std::string temporary;        // its name, empty when there is none
+    std::string refusal;          // why the target was refused, empty when it was not
 
     void write_line(std::string line);
     bool commit_temporary();
@@ -301,7 +302,12 @@ bool JsonReport::State::commit_temporary() {
 }
 
 bool JsonReport::State::replace_target() {
-    if (fchmod(temporary_fd, new_file_mode()) != 0 || fsync(temporary_fd) != 0) {
+    const OwnFileCheck check = check_own_file(target);
+    if (own_file_refused(check)) {
+        refusal = own_file_refusal(target, check);
+        return false;
+    }
+    if (fchmod(temporary_fd, creation_mode(0644)) != 0 || fsync(temporary_fd) != 0) {
         return false;
     }
     const int fd = temporary_fd;
@@ -315,15 +321,18 @@ bool JsonReport::State::replace_target() {
 }
 
 bool JsonReport::State::append_to_target() {
-    std::string records;
-    if (read_whole_file(temporary_fd, SIZE_MAX, records) != WholeRead::read) {
-        return false;
-    }
-    const int fd = open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0644);
+    OwnFileCheck check;
+    const int fd = open_own_file(target, O_WRONLY | O_APPEND, &check);
     if (fd < 0) {
+        if (check.state == OwnFile::missing) {
+            return replace_target();
+        }
+        refusal = own_file_refusal(target, check);
         return false;
     }
-    const bool written = write_all(fd, records) && fsync(fd) == 0;
+    std::string records;
+    const bool written = read_whole_file(temporary_fd, SIZE_MAX, records) == WholeRead::read &&
+                         write_all(fd, records) && fsync(fd) == 0;
     return close(fd) == 0 && written;
 }
 
@@ -361,22 +370,41 @@ bool JsonReport::begin_scan() {
     State& state = *state_;
     state.close_scan();
     state.write_failed = false;
+    state.refusal.clear();
     if (state.target == "-") {
         state.stream = stdout;
     } else {
         struct stat target_stat {};
-        const bool exists = stat(state.target.c_str(), &target_stat) == 0;
+        const bool own_descriptor = names_own_descriptor(state.target);
+        const bool exists = (own_descriptor ? stat(state.target.c_str(), &target_stat)
+                                            : lstat(state.target.c_str(), &target_stat)) == 0;
         if (exists && S_ISDIR(target_stat.st_mode)) {
             return false;
         }
-        if (exists && !S_ISREG(target_stat.st_mode)) {
-            state.stream = open_stream_target(state.target);
+        if (exists && !own_descriptor && !S_ISREG(target_stat.st_mode) &&
+            !S_ISLNK(target_stat.st_mode) && target_stat.st_uid != geteuid() &&
+            target_stat.st_uid != 0) {
+            // Another user's FIFO or device: a stream nobody but its owner should be fed.
+            OwnFileCheck check;
+            check.state = OwnFile::other_owner;
+            check.owner = target_stat.st_uid;
+            state.refusal = own_file_refusal(state.target, check);
+            return false;
+        }
+        if (exists && (own_descriptor || !S_ISREG(target_stat.st_mode))) {
+            state.stream = open_stream_target(state.target, &state.refusal);
             if (state.stream == nullptr) {
                 return false;
             }
         } else {
-            std::string name = temporary_pattern(state.target);
-            const int fd = mkostemp(name.data(), O_CLOEXEC);
+            const OwnFileCheck check = check_own_file(state.target);
+            if (own_file_refused(check)) {
+                state.refusal = own_file_refusal(state.target, check);
+                return false;
+            }
+            remove_left_temporaries(state.target);
+            std::string name;
+            const int fd = create_temporary_beside(state.target, &name);
             if (fd < 0) {
                 return false;
             }
@@ -410,6 +438,10 @@ bool JsonReport::finish_scan(const ScanSummary& summary) {
 
 const std::string& JsonReport::target() const {
     return state_->target;
+}
+
+const std::string& JsonReport::refusal() const {
+    return state_->refusal;
 }
 
 void add_finding_to_json_report(const Finding& finding, void* report) {

@@ -68,6 +68,10 @@ class JsonReport {
     // The target as given.
     const std::string& target() const;
 
+    // Why the last begin_scan or finish_scan refused the target ("NAME is a link", "NAME has
+    // other names", "NAME belongs to user N", "NAME is not a regular file"), or empty.
+    const std::string& refusal() const;
+
   private:
     struct State;
     State* state_;

@@ -11,6 +11,7 @@
 
 #include "platform/kernel/config_dir.h"
 #include "platform/kernel/fd_io.h"
+#include "platform/kernel/safe_file.h"
 
 namespace {
 
@@ -29,14 +30,14 @@ bool make_directories(const std::string& path) {
     }
 }
 
-// Writes text to a new temporary file beside path; its name, or empty on failure.
+// Writes text to a new temporary file beside path (mode 0600); its name, or empty on failure.
 std::string write_temporary(const std::string& path, std::string_view text) {
-    std::string name = path + ".XXXXXX";
-    int fd = mkostemp(name.data(), O_CLOEXEC);
+    std::string name;
+    const int fd = create_temporary_beside(path, &name);
     if (fd < 0) {
         return {};
     }
-    bool written = fchmod(fd, 0600) == 0 && write_all(fd, text) && fsync(fd) == 0;
+    const bool written = fchmod(fd, 0600) == 0 && write_all(fd, text) && fsync(fd) == 0;
     if (close(fd) != 0 || !written) {
         unlink(name.c_str());
         return {};
@@ -75,11 +76,18 @@ bool write_profile(const std::string& path, const IniText& ini, ProfileState sta
     if (!make_directories(directory)) {
         return false;
     }
+    // Nothing planted under either name is replaced or renamed aside (safe_file.h).
+    const std::string kept = path + ".damaged";
+    for (const std::string* name : {&path, &kept}) {
+        if (const OwnFileCheck check = check_own_file(*name); own_file_refused(check)) {
+            std::fprintf(stderr, "fileward: %s\n", own_file_refusal(*name, check).c_str());
+            return false;
+        }
+    }
     std::string temporary = write_temporary(path, format_ini(ini));
     if (temporary.empty()) {
         return false;
     }
-    std::string kept = path + ".damaged";
     bool keep_damaged = state == ProfileState::damaged;
     if (keep_damaged && rename(path.c_str(), kept.c_str()) != 0) {
         unlink(temporary.c_str());

@@ -12,6 +12,7 @@
 #include "platform/kernel/config_dir.h"
 #include "platform/kernel/fd_io.h"
 #include "platform/kernel/ini_text.h"
+#include "platform/kernel/safe_file.h"
 
 namespace qtview {
 namespace {
@@ -74,24 +75,6 @@ std::string make_directories(const std::string& path) {
             return {};
         }
     }
-}
-
-// Writes text to a new temporary file beside path: its name, or empty with why in *problem.
-std::string write_temporary(const std::string& path, std::string_view text, std::string* problem) {
-    std::string name = path + ".XXXXXX";
-    const int fd = mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) {
-        *problem = "a new file cannot be made beside " + path + ": " + reason_of(errno);
-        return {};
-    }
-    const bool written = fchmod(fd, 0600) == 0 && write_all(fd, text) && fsync(fd) == 0;
-    const int write_error = errno;
-    if (close(fd) != 0 || !written) {
-        *problem = path + " cannot be written: " + reason_of(written ? errno : write_error);
-        unlink(name.c_str());
-        return {};
-    }
-    return name;
 }
 
 }  // namespace
@@ -170,18 +153,10 @@ std::string write_drives_ini(const std::vector<DriveEntry>& entries) {
     if (std::string problem = make_directories(directory); !problem.empty()) {
         return problem + ".";
     }
-    std::string problem;
-    const std::string temporary =
-        write_temporary(path, drives_ini_with(existing, entries), &problem);
-    if (temporary.empty()) {
-        return problem + ".";
+    const Replaced written = replace_own_file(path, drives_ini_with(existing, entries), 0600);
+    if (!written.done) {
+        return written.failure + ".";
     }
-    if (rename(temporary.c_str(), path.c_str()) != 0) {
-        problem = path + " cannot be replaced: " + reason_of(errno) + ".";
-        unlink(temporary.c_str());
-        return problem;
-    }
-    sync_directory(directory);
     return {};
 }
 

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include "platform/kernel/safe_file.h"
+
 namespace qtview {
 namespace {
 
@@ -42,6 +44,11 @@ bool save_window_geometry(const QString& name, const QWidget& window) {
             return false;
         }
         QFile::setPermissions(directory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // QSettings would write through a link, so a state file that is not the user's own regular
+    // file of one name is never written (safe_file.h).
+    if (own_file_refused(check_own_file(file.toStdString()))) {
+        return false;
     }
     QSettings settings(file, QSettings::IniFormat);
     settings.beginGroup(name);

@@ -160,7 +160,11 @@ TEST_F(BaselineTest, DamageAfterDamageKeepsEveryDamagedCopy) {
     ASSERT_EQ(run(View::headless).status, 0);
     ASSERT_EQ(run(View::headless).status, 0);
     for (const char* junk : {"first damage", "second damage"}) {
-        write_text(index_path(), std::string(600, junk[0]) + junk);
+        // The header's page size (512) and height (0), with the check word and the rest wrong.
+        std::string damaged = std::string(600, junk[0]) + junk;
+        damaged[0] = damaged[22] = damaged[23] = '\0';
+        damaged[1] = '\2';
+        write_text(index_path(), damaged);
         const RunResult restored = run(View::headless);
         EXPECT_EQ(restored.status, 0) << restored;
         EXPECT_TRUE(

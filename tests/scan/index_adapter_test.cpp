@@ -48,8 +48,9 @@ TEST_F(IndexAdapter, NewIndexGetsPagesOf512AndIsOpenedNextTime) {
 }
 
 // A scan's pool holds the index it starts from with room for its growth, between 1,000 buffers
-// and 16 MiB of 512-byte pages; the library's own default stays 5 buffers. Files of zeros stand
-// for indexes of their length: the pool is sized before the file is opened (and found damaged).
+// and 16 MiB of 512-byte pages; the library's own default stays 5 buffers. An empty index's
+// header followed by zeros stands for an index of its length: the pool is sized before the file
+// is opened (and found damaged).
 TEST_F(IndexAdapter, ScanPoolIsSizedFromTheIndexWithinItsBounds) {
     const struct {
         off_t length;
@@ -67,7 +68,7 @@ TEST_F(IndexAdapter, ScanPoolIsSizedFromTheIndexWithinItsBounds) {
             unlink(name.c_str());
         }
         if (c.length > 0) {
-            write_file(files.index, "");
+            write_index({}, 0);
             ASSERT_EQ(truncate(files.index.c_str(), c.length), 0);
         }
         EXPECT_NE(index_open(260), INDEX_OPEN_CREATE_FAILED);

@@ -171,14 +171,19 @@ TEST_F(IndexBaseline, MissingIndexIsRestoredFromTheLastGoodCopy) {
 // Damage after damage: no damaged copy is ever overwritten, and the newest five stay.
 TEST_F(IndexBaseline, DamagedCopiesAreNeverOverwrittenAndTheNewestFiveStay) {
     for (int round = 0; round < 7; ++round) {
-        write_bytes_to(kIndex, std::vector<char>(600, static_cast<char>('a' + round)));
+        // The header's page size (512) and height (0), with the check word and the rest wrong.
+        std::vector<char> damaged(600, static_cast<char>('a' + round));
+        damaged[0] = 0;
+        damaged[1] = 2;
+        damaged[22] = damaged[23] = 0;
+        write_bytes_to(kIndex, damaged);
         ASSERT_EQ(index_open(260), INDEX_OPEN_DAMAGED_CREATED);
         ASSERT_EQ(index_close(), INDEX_CLOSE_DONE);
         fs::remove(kBackup);
     }
-    std::string kept;  // the first byte of each copy kept, in the order of their making
+    std::string kept;  // the last byte of each copy kept
     for (const std::string& name : damaged_copies()) {
-        kept += bytes_of(name).at(0);
+        kept += bytes_of(name).back();
     }
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, "cdefg");

@@ -2,7 +2,10 @@
 // overwritten, long items cut, and files that cannot be opened or written whole.
 #include "app/report_file.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 
 #include "shell_fixture.h"
@@ -140,9 +143,21 @@ TEST_F(ReportTest, FilesThatCannotBeWrittenWholeGiveTheirResults) {
     EXPECT_EQ(write("no-such-directory/FILEWARD.RPT"), REPORT_APPEND_FAILED);
     if (std::filesystem::exists("/dev/full")) {
         settings.append = 0;
-        EXPECT_EQ(write("/dev/full"), REPORT_WRITE_FAILED)
+        EXPECT_EQ(write("/dev/full"), REPORT_REFUSED) << "a device is no report file";
+    }
+    // A full disk: the file size limit stops the write part-way.
+    struct rlimit limit {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit small{16, limit.rlim_max};
+    const sighandler_t before = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    for (const int append : {0, 1}) {
+        settings.append = append;
+        EXPECT_EQ(write("FILEWARD.RPT"), REPORT_WRITE_FAILED)
             << "a full disk must not pass for a written report";
     }
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, before);
 }
 
 }  // namespace

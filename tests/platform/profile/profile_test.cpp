@@ -106,6 +106,31 @@ TEST_F(ProfileTest, PipeInPlaceOfTheProfileNeitherBlocksNorIsReplaced) {
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
+// A profile.ini (or its kept damaged copy) that is a link or a second name of another file is
+// never written through, replaced or renamed aside.
+TEST_F(ProfileTest, PlantedProfileIsNeverWrittenThrough) {
+    const std::string victim = env.tree().file("victim");
+    for (const std::string& name : {path(), path() + ".damaged"}) {
+        for (const bool hard : {false, true}) {
+            SCOPED_TRACE(name + (hard ? " as a second name" : " as a link"));
+            write_text(victim, "[FILEWARD]\nFile=VICTIM\n");
+            if (name != path()) {
+                write_text(path(), "damaged line\n[FILEWARD]\n");
+            }
+            if (hard) {
+                std::filesystem::create_hard_link(victim, name);
+            } else {
+                std::filesystem::create_symlink(victim, name);
+            }
+            EXPECT_EQ(PrfWriteProfileString(HINI_USERPROFILE, "FILEWARD", "Timer", "1"), FALSE);
+            EXPECT_EQ(read_text(victim), "[FILEWARD]\nFile=VICTIM\n");
+            EXPECT_EQ(std::filesystem::is_symlink(name), !hard);
+            std::filesystem::remove(name);
+            std::filesystem::remove(path());
+        }
+    }
+}
+
 TEST_F(ProfileTest, WriteThatCannotReachTheDiskReportsFailure) {
     std::string blocker = env.tree().file("not-a-directory");
     write_text(blocker, "");

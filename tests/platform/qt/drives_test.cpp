@@ -121,6 +121,28 @@ TEST(DrivesFileTest, FailedWriteChangesNothing) {
               1);
 }
 
+TEST(DrivesFileTest, PlantedDrivesFileIsNeverWrittenThrough) {
+    TestEnvironment env;
+    const std::string path = env.config_directory() + "/drives.ini";
+    const std::string victim = env.tree().file("victim");
+    for (const bool hard : {false, true}) {
+        SCOPED_TRACE(hard ? "a second name" : "a link");
+        write_text(victim, "[Drives]\nC=/victim\n");
+        if (hard) {
+            std::filesystem::create_hard_link(victim, path);
+        } else {
+            std::filesystem::create_symlink(victim, path);
+        }
+        const std::string problem = qtview::write_drives_ini({{'C', "/"}});
+        EXPECT_NE(problem.find(path + (hard ? " has other names" : " is a link")),
+                  std::string::npos)
+            << problem;
+        EXPECT_EQ(read_text(victim), "[Drives]\nC=/victim\n");
+        EXPECT_EQ(std::filesystem::is_symlink(path), !hard);
+        std::filesystem::remove(path);
+    }
+}
+
 // The progress of a scan that runs, as the program's progress query gives it.
 winmodel::ScanProgress scanning(HWND) {
     winmodel::ScanProgress progress;

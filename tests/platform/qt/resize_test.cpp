@@ -7,6 +7,11 @@
 #include <QListView>
 #include <QPushButton>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "platform/qt/window_state.h"
 #include "qt_fixture.h"
 
@@ -111,6 +116,21 @@ TEST_F(ResizeTest, DamagedStateFileGivesTheTemplatesSize) {
                  },
                  dismiss(dialog)});
     EXPECT_EQ(size, minimum) << "the template's size, which is also the smallest";
+}
+
+TEST_F(ResizeTest, StateFileThatIsALinkIsNeverWrittenThrough) {
+    const std::filesystem::path file = qtview::window_state_file().toStdString();
+    std::filesystem::create_directories(file.parent_path());
+    const std::filesystem::path victim = file.parent_path() / "victim";
+    std::ofstream(victim) << "the victim's own bytes";
+    std::filesystem::create_symlink(victim, file);
+    QWidget window;
+    window.resize(300, 200);
+    EXPECT_FALSE(qtview::save_window_geometry(QStringLiteral("MainWindow"), window));
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+              "the victim's own bytes");
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
 }
 
 TEST_F(ResizeTest, DialogsKeepTheirSizeAndShowNoMinimizeOrMaximizeButton) {
