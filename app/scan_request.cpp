@@ -9,6 +9,7 @@
 #include "app/settings.h"
 #include "app/shell_ids.h"
 #include "platform/window/win.h"
+#include "scan/index_digest.h"
 #include "scan/index_files.h"
 
 namespace {
@@ -46,7 +47,12 @@ ScanRequest scan_request_of(HWND dialog) {
     request.replace = replace_option();
     request.hidden = hidden_option();
     const IndexFiles index = index_files();
-    request.own_files = {index.index, index.work, index.backup, index.lock,
+    request.own_files = {index.index,
+                         index.work,
+                         index.backup,
+                         index.lock,
+                         digest_file_of(index.index),
+                         digest_file_of(index.backup),
                          std::filesystem::absolute(settings.report_file).string()};
     request.own_families = {index.index + index_damaged_prefix};
     if (json_report_configured() && json_report_target() != "-") {

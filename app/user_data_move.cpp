@@ -23,6 +23,7 @@
 #include "platform/window/win.h"
 #include "scan/index_adapter.h"
 #include "scan/index_backup.h"
+#include "scan/index_digest.h"
 #include "scan/index_files.h"
 #include "scan/shown_name.h"
 
@@ -303,7 +304,10 @@ bool move_home_files(bool headless) {
     const bool linked = !moves.front().link_target.empty();
     if (!linked) {
         // Beside a linked index are its target's files, which stay where they are.
-        add_move(moves, "the last good copy", std::string(index_file_name) + index_backup_suffix);
+        const std::string backup = std::string(index_file_name) + index_backup_suffix;
+        add_move(moves, "the last good copy", backup);
+        add_move(moves, "the index's digest", digest_file_of(index_file_name));
+        add_move(moves, "the last good copy's digest", digest_file_of(backup));
     }
     if (const std::string report = plain_report_name(); !report.empty()) {
         add_move(moves, "the report", report);

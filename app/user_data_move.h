@@ -1,8 +1,9 @@
 // The files a run in the home directory left there, moved once into the user data directory when
 // a run with --user-data first works there: the index (fileward.idx), its last good copy
-// (fileward.idx.bak) and the report, when the profile names it by a plain file name. A run from a
-// terminal in the home directory keeps them there; without the move, the first desktop launch or
-// user unit scan would start from an empty index and report every file as new.
+// (fileward.idx.bak), their digest files (index_digest.h) and the report, when the profile names
+// it by a plain file name. A run from a terminal in the home directory keeps them there; without
+// the move, the first desktop launch or user unit scan would start from an empty index and report
+// every file as new.
 //
 // The files move only when the user data directory has neither an index nor a last good copy,
 // and only while this program holds the home index's lock (index_files.h) besides the lock of the

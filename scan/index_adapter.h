@@ -51,9 +51,10 @@ constexpr uint16_t INDEX_OPEN_REFUSED = 8;  // one of its files is refused: inde
 // the index of the current directory (index_files.h), checking it whole. The scan works on a copy
 // of it (the work file), which replaces it only at index_close, so a scan that never ends changes
 // nothing. A missing index is restored from the last good copy when that passes the check, else
-// created with pages of max(maxpath + 50, 512) bytes. An index that cannot be opened as an index or
-// fails the check is never overwritten: it is kept aside (keep_damaged_index) and the last good
-// copy is restored when it passes the check, else a new index is created. An index that cannot be
+// created with pages of max(maxpath + 50, 512) bytes. An index that cannot be opened as an index,
+// fails the check or does not match its digest file (index_digest.h) is never overwritten: it is
+// kept aside (keep_damaged_index) and the last good copy is restored when it passes the check and
+// matches its own digest file, else a new index is created. An index that cannot be
 // read and written, or a name that, links followed, is a directory, FIFO, device or socket, is left
 // alone: result 2. maxpath is the system's maximum path length (DosQSysInfo). Results 0 and 4 (use
 // the index); 3, 5, 6 and 7 (use it, and say in the status list what happened); 1 and 2 (no scan:

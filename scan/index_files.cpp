@@ -18,6 +18,7 @@
 #include "platform/kernel/safe_file.h"
 #include "scan/index_adapter.h"
 #include "scan/index_backup.h"
+#include "scan/index_digest.h"
 #include "scan/index_guard.h"
 #include "scan/shown_name.h"
 
@@ -205,18 +206,25 @@ bool keep_damaged_index(const std::string& index, int fd) {
 }
 
 void remove_left_index_temporaries(const IndexFiles& files) {
-    for (const std::string* name : {&files.index, &files.work, &files.backup}) {
-        remove_left_temporaries(*name);
+    for (const std::string& name : {files.index, files.work, files.backup,
+                                    digest_file_of(files.index), digest_file_of(files.backup)}) {
+        remove_left_temporaries(name);
     }
 }
 
 Commit commit_index(const IndexFiles& files) {
     const bool had_baseline = regular_file_exists(files.index);
+    // The digest files first accept both the files as they are and as they become (index_digest.h).
+    IndexCommitDigests digests;
+    if (!write_pending_index_digests(files, had_baseline, digests)) {
+        return Commit::failed;
+    }
     const bool backed_up = !had_baseline || renew_backup(files);
     if (std::rename(files.work.c_str(), files.index.c_str()) != 0) {
         return Commit::failed;
     }
     sync_directory(fs::path(files.index).parent_path());
+    write_committed_index_digests(files, digests, backed_up);
     return backed_up ? Commit::done : Commit::no_backup;
 }
 

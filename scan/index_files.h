@@ -14,6 +14,8 @@
 //                                       aside; its modification time is set to the time it was
 //                                       kept, and the five kept last by that time are kept
 //   fileward.idx.lock                   held (flock) by the one program that uses the index
+//   fileward.idx.sum, fileward.idx.bak.sum  the digests of the baseline and of the last good copy
+//                                       (index_digest.h)
 //   <any of them>.XXXXXX                a temporary file a copy or link is made under before it
 //                                       is renamed into place; one a killed run left is removed
 //                                       by the next run that holds the lock

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "scan/index_adapter.h"
+#include "scan/index_digest.h"
 #include "scan/scan_texts.h"
 #include "scan/shown_name.h"
 
@@ -100,10 +101,11 @@ int open_index_file(const IndexFiles& files, const std::string& name, OwnFileChe
 }
 
 std::string index_files_refusal(const IndexFiles& files) {
-    for (const std::string* name : {&files.work, &files.backup}) {
-        const OwnFileCheck check = check_index_file(files, *name);
+    for (const std::string& name :
+         {files.work, files.backup, digest_file_of(files.index), digest_file_of(files.backup)}) {
+        const OwnFileCheck check = check_index_file(files, name);
         if (own_file_refused(check)) {
-            return own_file_refusal(shown_name(*name), check);
+            return own_file_refusal(shown_name(name), check);
         }
     }
     return {};

@@ -27,5 +27,6 @@ OwnFileCheck check_index_file(const IndexFiles& files, const std::string& name);
 int open_index_file(const IndexFiles& files, const std::string& name, OwnFileCheck* check);
 
 // The first refusal among the index's files that a scan replaces or removes (the work copy, the
-// last good copy and the lock are checked by their own users), or empty.
+// last good copy and the digest files; the index and the lock are checked by their own users), or
+// empty.
 std::string index_files_refusal(const IndexFiles& files);

@@ -13,6 +13,7 @@
 #include "platform/kernel/safe_file.h"
 #include "scan/index_adapter.h"
 #include "scan/index_backup.h"
+#include "scan/index_digest.h"
 #include "scan/index_files.h"
 #include "scan/index_guard.h"
 #include "scan/index_key.h"
@@ -118,7 +119,8 @@ bool open_copy_of_backup() {
     if (!make_work_copy(open_files.work, fd, work_copy)) {
         return false;
     }
-    index_tree = open_sound_work_copy();
+    index_tree =
+        index_digest_accepts(open_files.backup, work_copy.fd) ? open_sound_work_copy() : nullptr;
     if (index_tree != nullptr) {
         return true;
     }
@@ -190,7 +192,7 @@ uint16_t index_open(int32_t maxpath) {
         if (!make_work_copy(open_files.work, fd, work_copy)) {
             return open_failed();
         }
-        index_tree = open_sound_work_copy();
+        index_tree = index_digest_accepts(name, work_copy.fd) ? open_sound_work_copy() : nullptr;
         if (index_tree != nullptr) {
             return opened(maxpath, INDEX_OPEN_DONE);
         }

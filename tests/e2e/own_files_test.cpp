@@ -39,6 +39,8 @@ const NameCase name_cases[] = {
     {"WorkCopy", "fileward.idx.work", 3},
     {"LastGoodCopy", "fileward.idx.bak", 3},
     {"Lock", "fileward.idx.lock", 3},
+    {"IndexDigest", "fileward.idx.sum", 3},
+    {"LastGoodCopyDigest", "fileward.idx.bak.sum", 3},
     {"Report", "FILEWARD.RPT", 5},
     {"JsonReport", "report.json", 5},
 };

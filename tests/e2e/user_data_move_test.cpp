@@ -105,6 +105,9 @@ TEST_F(UserDataMoveTest, HomeFilesMoveOnceAndTheMovedIndexIsTheBaseline) {
     EXPECT_EQ(report.substr(0, before.at("FILEWARD.RPT").size()), before.at("FILEWARD.RPT"));
     EXPECT_TRUE(contains(report, "\n" + line.substr(0, 79))) << report;
     EXPECT_EQ(read_text(data() + "/fileward.idx.bak"), before.at("fileward.idx.bak"));
+    for (const char* digest : {"fileward.idx.sum", "fileward.idx.bak.sum"}) {
+        EXPECT_EQ(read_text(data() + "/" + digest), before.at(digest)) << digest;
+    }
     EXPECT_TRUE(read_index(data() + "/fileward.idx").sound);
     EXPECT_TRUE(fs::is_empty(work())) << "the lock and every file left the home directory";
 
