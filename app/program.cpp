@@ -18,6 +18,7 @@
 #include "app/user_data_move.h"
 #include "platform/kernel/dos.h"
 #include "platform/kernel/drive_map.h"
+#include "platform/kernel/lock_file.h"
 #include "platform/profile/profile_file.h"
 #include "platform/window/input.h"
 #include "platform/window/win.h"
@@ -70,7 +71,11 @@ void check_profile(bool headless) {
     const std::string path = profile_path();
     IniText ignored;
     profile_unreadable = 0;
-    if (path.empty() || read_profile(path, ignored) != ProfileState::unreadable) {
+    const ProfileState state = path.empty() ? ProfileState::missing : read_profile(path, ignored);
+    if (state == ProfileState::damaged) {
+        std::fprintf(stderr, "fileward: %s%s\n", shown_name(path).c_str(), profile_damaged_text);
+    }
+    if (state != ProfileState::unreadable) {
         return;
     }
     profile_unreadable = 1;
@@ -102,9 +107,20 @@ int run_program(bool headless) {
     const HMQ queue = WinCreateMsgQueue(anchor_block, 0);
     start_signal_watch(queue);
     HSEM single_instance = 0;
-    const bool first_copy =
-        DosCreateSem(CSEM_PUBLIC, &single_instance, single_instance_semaphore) == NO_ERROR;
-    if (!first_copy) {
+    const APIRET created = DosCreateSem(CSEM_PUBLIC, &single_instance, single_instance_semaphore);
+    if (created == ERROR_PATH_NOT_FOUND) {
+        // A lock directory that cannot be used is no sign of another copy: the index lock alone
+        // keeps a second copy of this index out.
+        std::fprintf(stderr, "fileward: %s%s\n", shown_name(lock_problem()).c_str(),
+                     lock_directory_unusable_text);
+    }
+    if (created == ERROR_ACCESS_DENIED) {
+        // Something else sits under the lock file's name: taking it would need to remove or
+        // follow it, and passing it by would leave the runtime lock silently untaken.
+        const std::string problem = shown_name(lock_problem());
+        note_could_not_scan(problem);
+        show_problem(headless, lock_file_refused_caption, problem);
+    } else if (created != NO_ERROR && created != ERROR_PATH_NOT_FOUND) {
         WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, one_copy_text, one_copy_caption, 0,
                       MB_OK | MB_ERROR);
         run_outcome.second_copy = true;

@@ -12,6 +12,7 @@
 #include "app/run_options.h"
 #include "app/scan_outputs.h"
 #include "app/user_data_move.h"
+#include "app/working_directory_check.h"
 #include "platform/kernel/drive_map.h"
 #include "scan/shown_name.h"
 
@@ -81,6 +82,9 @@ bool set_up_run(const CommandLine& line, std::string* why) {
         return false;
     }
     if (!line.directory.empty() && !enter_directory(line.directory, false, why)) {
+        return false;
+    }
+    if (!working_directory_allowed(why)) {
         return false;
     }
     // Only a run that works in the user data directory takes the home directory's files there.

@@ -13,6 +13,7 @@
 std::string user_data_directory();
 
 // Applies line to the run. False, with why (a sentence naming the directory), when the working
-// directory it asks for cannot be made or entered; nothing is changed then. A run in the user
+// directory it asks for cannot be made or entered, or when a run as root refuses it because other
+// users can write it (working_directory_check.h); nothing else is changed then. A run in the user
 // data directory plans the move of the files the home directory holds (user_data_move.h).
 bool set_up_run(const CommandLine& line, std::string* why);

@@ -2,12 +2,15 @@
 #include "app/settings.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
 #include <string_view>
 
+#include "app/profile_values.h"
 #include "app/run_options.h"
+#include "app/shell_texts.h"
 #include "platform/profile/prf.h"
 #include "platform/window/win.h"
 
@@ -46,6 +49,11 @@ bool write(const char* key, const char* value) {
     return PrfWriteProfileString(HINI_USERPROFILE, application, key, value) == TRUE;
 }
 
+// Says on standard error that the profile's key cannot be used, why, and what serves instead.
+void say_unusable(const std::string& key, const char* why, const char* instead) {
+    std::fprintf(stderr, profile_value_format, key.c_str(), why, instead);
+}
+
 void copy_text(char* target, size_t size, std::string_view text) {
     size_t length = std::min(text.size(), size - 1);
     std::memcpy(target, text.data(), length);
@@ -72,7 +80,7 @@ void load_extensions() {
         }
         return;
     }
-    char value[3];
+    char value[12];  // more digits than any count the table could hold
     if (!query("NumOfExt", value, sizeof value)) {
         settings.extension_count = std::size(default_extensions);
         for (size_t i = 0; i < std::size(default_extensions); ++i) {
@@ -80,13 +88,32 @@ void load_extensions() {
         }
         return;
     }
-    LONG count = leading_number(value);
-    settings.extension_count = static_cast<USHORT>(count < 0                ? 0
-                                                   : count > max_extensions ? max_extensions
-                                                                            : count);
-    for (USHORT i = 0; i < settings.extension_count; ++i) {
-        std::string key = "EXT" + std::to_string(i);
-        query(key.c_str(), settings.extensions[i], extension_size);
+    const LONG count = leading_number(value);
+    if (count <= 0 && std::strchr(value, '0') == nullptr) {
+        say_unusable("NumOfExt", profile_count_unusable, profile_no_extension);
+    } else if (count > max_extensions) {
+        say_unusable("NumOfExt", profile_count_too_large, profile_first_extensions);
+    }
+    const LONG wanted = count < 0 ? 0 : std::min<LONG>(count, max_extensions);
+    // A missing or unusable extension is left out: the table holds only what can be scanned.
+    settings.extension_count = 0;
+    std::string missing_keys;
+    size_t missing_count = 0;
+    for (LONG i = 0; i < wanted; ++i) {
+        const std::string key = "EXT" + std::to_string(i);
+        char extension[extension_size + 1];  // one more than is kept, so a longer one shows
+        if (PrfQueryProfileString(HINI_USERPROFILE, application, key.c_str(), nullptr, extension,
+                                  sizeof extension) == 0) {
+            missing_keys += (missing_count++ == 0 ? "" : ", ") + key;
+        } else if (const char* why = extension_problem(extension)) {
+            say_unusable(key, why, profile_extension_left_out);
+        } else {
+            copy_text(settings.extensions[settings.extension_count++], extension_size, extension);
+        }
+    }
+    if (missing_count > 0) {
+        say_unusable(missing_keys, missing_count == 1 ? profile_key_missing : profile_keys_missing,
+                     profile_extension_left_out);
     }
 }
 
@@ -108,9 +135,12 @@ void select_item(HWND dialog, SHORT index) {
 
 // The drive map of the command line holds only the drives it gives, and all of them are selected.
 void select_stored_drives(HWND dialog) {
-    char letters[drive_letters_size];
+    char letters[drive_letters_size + 1];  // one more than is kept, so a longer value shows
     query("Drives", letters, sizeof letters, "1");
     if (run_options.drives_given) {
+        copy_text(letters, sizeof letters, "1");
+    } else if (const char* why = drives_problem(letters)) {
+        say_unusable("Drives", why, profile_every_drive);
         copy_text(letters, sizeof letters, "1");
     }
     SHORT count = send_short(dialog, drive_list_id, LM_QUERYITEMCOUNT, MPVOID, MPVOID);
@@ -221,9 +251,14 @@ void load_settings(HWND dialog) {
         query(flag.key, value, sizeof value);
         settings.*flag.field = value[0] == '1' ? 1 : 0;
     }
-    if (!query("File", settings.report_file, report_file_size)) {
-        copy_text(settings.report_file, report_file_size, default_report_file);
+    char file[report_file_size + 1];  // one more than is kept, so a longer name shows
+    const bool stored = query("File", file, sizeof file);
+    const char* why = stored ? report_file_problem(file) : nullptr;
+    if (why != nullptr) {
+        say_unusable("File", why, profile_file_instead);
     }
+    copy_text(settings.report_file, report_file_size,
+              stored && why == nullptr ? file : default_report_file);
     load_extensions();
     select_stored_drives(dialog);
 }

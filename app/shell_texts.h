@@ -9,6 +9,10 @@ constexpr const char* one_copy_text = "Only one copy of FILEWARD can be run";
 constexpr const char* help_window_title = "FILEWARD Help";
 constexpr const char* help_library_name = "FILEWARD.HLP";
 constexpr const char* single_instance_semaphore = "\\sem\\fileward.sem";
+constexpr const char* lock_file_refused_caption = "Lock file refused";
+// Standard error, when the runtime lock's directory cannot be used (its problem goes in front).
+constexpr const char* lock_directory_unusable_text =
+    ": the run goes on without the runtime lock, the index lock alone keeps a second copy out";
 // Standard error, when no display is there and no option could ever start a scan.
 constexpr const char* nothing_to_do_text =
     "fileward: there is no display, and neither the Start option nor the timer is on, so there "
@@ -32,6 +36,35 @@ constexpr const char* drive_map_unusable_text =
 constexpr const char* profile_unreadable_caption = "Settings cannot be read";
 constexpr const char* profile_unreadable_text =
     " cannot be read: the default settings serve this run, and the file is not rewritten";
+
+// Standard error, for a profile value that cannot be used (app/profile_values.h): the key, why
+// not, and what serves in its place.
+constexpr const char* profile_value_format = "fileward: the profile's %s %s: %s\n";
+constexpr const char* profile_value_empty = "is empty";
+constexpr const char* profile_file_too_long = "is longer than 254 characters";
+constexpr const char* profile_value_control = "holds a control character";
+constexpr const char* profile_extension_unusable =
+    "is not an extension (1 to 3 characters, no blank, dot or slash)";
+constexpr const char* profile_drives_unusable = "is not a list of at most 26 drive letters A to Z";
+constexpr const char* profile_count_unusable = "is not a count of extensions";
+constexpr const char* profile_count_too_large = "is more than 30";
+constexpr const char* profile_key_missing = "is missing";
+constexpr const char* profile_keys_missing = "are missing";  // "EXT3, EXT4 are missing"
+constexpr const char* profile_file_instead = "the report file FILEWARD.RPT serves instead";
+constexpr const char* profile_no_extension = "no extension is read";
+constexpr const char* profile_first_extensions = "EXT0 to EXT29 are read";
+constexpr const char* profile_extension_left_out = "left out";
+constexpr const char* profile_every_drive = "every drive is selected";
+// Standard error, for a profile that is damaged in places (the file's name goes in front).
+constexpr const char* profile_damaged_text =
+    " is damaged (a line with a NUL byte, without '=' or before any section, or more than 1 MiB): "
+    "what cannot be read is left out";
+
+// Standard error, when root refuses its working directory (app/working_directory_check.h); the
+// directory and its mode go in front.
+constexpr const char* working_directory_refused_text =
+    ") can be written by other users: as root, work in a directory only root can write, such as "
+    "-C /var/lib/fileward";
 
 // --- Main window: Add/Del ---
 constexpr const char* extension_added_caption = " ";

@@ -119,14 +119,6 @@ bool parse_drives(std::string_view text, const std::string& start_dir, CommandLi
     return true;
 }
 
-bool valid_extension(const std::string& extension) {
-    return !extension.empty() && extension.size() <= max_extension_length &&
-           std::none_of(extension.begin(), extension.end(), [](char c) {
-               return c == '/' || c == '\\' || c == '.' ||
-                      std::iscntrl(static_cast<unsigned char>(c)) || c == ' ';
-           });
-}
-
 bool parse_extensions(std::string_view text, CommandLine* line, std::string* error) {
     line->extensions.clear();
     for (const std::string& item : items_of(text)) {
@@ -161,6 +153,14 @@ std::string option_name(int code) {
 }
 
 }  // namespace
+
+bool valid_extension(std::string_view extension) {
+    return !extension.empty() && extension.size() <= max_extension_length &&
+           std::none_of(extension.begin(), extension.end(), [](char c) {
+               return c == '/' || c == '\\' || c == '.' ||
+                      std::iscntrl(static_cast<unsigned char>(c)) || c == ' ';
+           });
+}
 
 bool parse_command_line(int argc, char* const* argv, const std::string& start_dir,
                         CommandLine* line, std::string* error) {

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,10 @@ struct CommandLine {
 // *error (no "fileward: " prefix, no line end).
 bool parse_command_line(int argc, char* const* argv, const std::string& start_dir,
                         CommandLine* line, std::string* error);
+
+// Whether extension is one the extension list can take: 1 to 3 characters, none of them a blank,
+// '.', '/', '\\' or a control character. The profile's extensions follow the same rule.
+bool valid_extension(std::string_view extension);
 
 // The usage text, several lines, each ending in a line feed.
 std::string usage_text();

@@ -8,8 +8,9 @@ using APIRET = USHORT;
 
 constexpr APIRET NO_ERROR = 0;                   // done
 constexpr APIRET ERROR_FILE_NOT_FOUND = 2;       // no such file
-constexpr APIRET ERROR_PATH_NOT_FOUND = 3;       // path cannot be translated or does not exist
-constexpr APIRET ERROR_ACCESS_DENIED = 5;        // no permission, or an unsafe lock directory
+constexpr APIRET ERROR_PATH_NOT_FOUND = 3;       // path cannot be translated or does not exist,
+                                                 // or the lock directory cannot be used
+constexpr APIRET ERROR_ACCESS_DENIED = 5;        // no permission, or an unsafe lock file
 constexpr APIRET ERROR_INVALID_HANDLE = 6;       // not a handle this layer gave out, or closed
 constexpr APIRET ERROR_NOT_ENOUGH_MEMORY = 8;    // no memory or no resources for a new object
 constexpr APIRET ERROR_INVALID_DRIVE = 15;       // the letter is not mapped to a directory

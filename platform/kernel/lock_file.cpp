@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -23,12 +24,42 @@ bool kept_as_is(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_';
 }
 
+// Why the last take_lock_file of this thread failed, for ERROR_PATH_NOT_FOUND and
+// ERROR_ACCESS_DENIED.
+thread_local std::string last_problem;
+
+// Whether path is a real directory (not a link to one) owned by user.
+bool owned_directory(const char* path, uid_t user) {
+    struct stat status {};
+    return lstat(path, &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == user;
+}
+
 std::string lock_directory_path() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime != nullptr && runtime[0] == '/') {
         return std::string(runtime) + "/fileward";
     }
-    return "/tmp/fileward-" + std::to_string(geteuid());
+    const uid_t user = geteuid();
+    const std::string user_runtime = "/run/user/" + std::to_string(user);
+    if (owned_directory(user_runtime.c_str(), user)) {
+        return user_runtime + "/fileward";
+    }
+    if (user == 0 && owned_directory("/run", 0)) {
+        return "/run/fileward";
+    }
+    return "/tmp/fileward-" + std::to_string(user);
+}
+
+// Sets the problem "<path> <why>" and returns result.
+APIRET fail(APIRET result, const std::string& path, const std::string& why) {
+    last_problem = path + " " + why;
+    return result;
+}
+
+std::string mode_text(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+    return text;
 }
 
 APIRET descriptor_error(int error) {
@@ -36,37 +67,75 @@ APIRET descriptor_error(int error) {
                                                                    : ERROR_ACCESS_DENIED;
 }
 
-// The lock directory, made if missing and checked (lock_file.h); a descriptor or -errno.
-int open_lock_directory() {
-    std::string path = lock_directory_path();
+// The lock directory at path, made if missing and checked (lock_file.h): its descriptor in *fd, or
+// ERROR_PATH_NOT_FOUND (with the problem set) when it cannot be used, ERROR_NOT_ENOUGH_MEMORY
+// when no descriptor is left.
+APIRET open_lock_directory(const std::string& path, int* fd) {
     if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-        return -errno;
+        return fail(ERROR_PATH_NOT_FOUND, path, std::string("cannot be made: ") + strerror(errno));
     }
-    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        return -errno;
+    *fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (*fd < 0) {
+        const int error = errno;
+        if (descriptor_error(error) == ERROR_NOT_ENOUGH_MEMORY) {
+            return ERROR_NOT_ENOUGH_MEMORY;
+        }
+        return fail(ERROR_PATH_NOT_FOUND, path,
+                    error == ELOOP || error == ENOTDIR ? "is not a directory"
+                                                       : std::string("cannot be opened: ") +
+                                                             strerror(error));
     }
     struct stat status {};
-    if (fstat(fd, &status) != 0 || status.st_uid != geteuid() ||
-        (status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-        close(fd);
-        return -EACCES;
+    APIRET result = NO_ERROR;
+    if (fstat(*fd, &status) != 0) {
+        result = fail(ERROR_PATH_NOT_FOUND, path, "cannot be looked at");
+    } else if (status.st_uid != geteuid()) {
+        result =
+            fail(ERROR_PATH_NOT_FOUND, path, "belongs to user " + std::to_string(status.st_uid));
+    } else if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        result = fail(ERROR_PATH_NOT_FOUND, path,
+                      "is open to other users (mode " + mode_text(status.st_mode) + ")");
     }
-    return fd;
+    if (result != NO_ERROR) {
+        close(*fd);
+        *fd = -1;
+    }
+    return result;
 }
 
 bool same_file(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// One try at the lock file: a held descriptor, -ESTALE when it was replaced under us, or -errno.
-int try_lock_file(int directory, const std::string& name) {
-    int fd = openat(directory, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+// One try at the lock file: a held descriptor, -ESTALE when it was replaced under us, -EACCES
+// (with the problem set) when the name is not a lock file of ours, or -errno.
+int try_lock_file(int directory, const std::string& path, const std::string& name) {
+    int fd = openat(directory, name.c_str(),
+                    O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
     if (fd < 0) {
-        return -errno;
+        const int error = errno;
+        if (error == ELOOP) {
+            fail(ERROR_ACCESS_DENIED, path, "is a link");
+            return -EACCES;
+        }
+        if (descriptor_error(error) != ERROR_NOT_ENOUGH_MEMORY) {
+            fail(ERROR_ACCESS_DENIED, path, std::string("cannot be opened: ") + strerror(error));
+        }
+        return -error;
     }
     struct stat held {};
-    if (fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || held.st_uid != geteuid()) {
+    std::string why;
+    if (fstat(fd, &held) != 0) {
+        why = "cannot be looked at";
+    } else if (!S_ISREG(held.st_mode)) {
+        why = "is not a regular file";
+    } else if (held.st_nlink > 1) {  // 0 is a file its holder has just unlinked: tried again
+        why = "has other names";
+    } else if (held.st_uid != geteuid()) {
+        why = "belongs to user " + std::to_string(held.st_uid);
+    }
+    if (!why.empty()) {
+        fail(ERROR_ACCESS_DENIED, path, why);
         close(fd);
         return -EACCES;
     }
@@ -117,13 +186,18 @@ APIRET take_lock_file(std::string_view semaphore_name, LockFile* lock) {
     if (name.empty()) {
         return ERROR_INVALID_NAME;
     }
-    int directory = open_lock_directory();
-    if (directory < 0) {
-        return descriptor_error(-directory);
+    const std::string directory_path = lock_directory_path();
+    int directory = -1;
+    if (APIRET result = open_lock_directory(directory_path, &directory); result != NO_ERROR) {
+        return result;
     }
+    const std::string path = directory_path + "/" + name;
     int fd = -ESTALE;
     for (int attempt = 0; attempt < attempts && fd == -ESTALE; ++attempt) {
-        fd = try_lock_file(directory, name);
+        fd = try_lock_file(directory, path, name);
+    }
+    if (fd == -ESTALE) {
+        fail(ERROR_ACCESS_DENIED, path, "keeps being replaced");
     }
     if (fd < 0) {
         close(directory);
@@ -131,6 +205,10 @@ APIRET take_lock_file(std::string_view semaphore_name, LockFile* lock) {
     }
     *lock = LockFile{directory, fd, std::move(name)};
     return NO_ERROR;
+}
+
+std::string lock_problem() {
+    return last_problem;
 }
 
 void release_lock_file(LockFile& lock) {

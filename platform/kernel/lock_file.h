@@ -3,10 +3,17 @@
 // The name "\SEM\<rest>" (prefix in either case) is held as the lock file "sem-<rest>" in the
 // lock directory, <rest> lower-cased (names do not depend on case) with every byte other than a
 // letter, digit, '.', '-' or '_' written as %XX (so "\sem\fileward.sem" is "sem-fileward.sem"
-// and a backslash is "%5c"). The lock directory is $XDG_RUNTIME_DIR/fileward when
-// XDG_RUNTIME_DIR is an absolute path, otherwise /tmp/fileward-<user id>; it is created with mode
-// 0700 and used only when it is a real directory (not a symbolic link) owned by this user with no
-// permission for group or others, so nobody else can plant files or links in it.
+// and a backslash is "%5c"). The lock directory is the first of
+//   $XDG_RUNTIME_DIR/fileward       when XDG_RUNTIME_DIR is an absolute path
+//   /run/user/<user id>/fileward    when /run/user/<user id> is a directory (not a link) of the user
+//   /run/fileward                   for root, when /run is a directory of root's
+//   /tmp/fileward-<user id>         otherwise
+// It is created with mode 0700 and used only when it is a real directory (not a symbolic link)
+// owned by this user with no permission for group or others, so nobody else can plant files or
+// links in it. One that exists and fails that is never taken for a holder of the name: taking
+// fails with ERROR_PATH_NOT_FOUND, and the caller decides whether to go on without the name. The
+// lock file itself must be a regular file of this user's with no other name; anything else under
+// its name (a symbolic link, a FIFO, a hard link) is ERROR_ACCESS_DENIED, never "exists".
 //
 // A name exists exactly while some open lock file of it holds an exclusive flock: the lock goes
 // with the last descriptor of it, also when its process crashes. Descriptors are close-on-exec,
@@ -29,10 +36,16 @@ struct LockFile {
 std::string lock_file_name(std::string_view semaphore_name);
 
 // Takes the lock file of semaphore_name into *lock. ERROR_INVALID_NAME: see lock_file_name.
-// ERROR_ALREADY_EXISTS: another holder has it (in this or another process). ERROR_ACCESS_DENIED:
-// the lock directory is unsafe or cannot be made, or the lock file is not a regular file of ours.
-// ERROR_NOT_ENOUGH_MEMORY: no descriptors left.
+// ERROR_ALREADY_EXISTS: another holder has it (in this or another process). ERROR_PATH_NOT_FOUND:
+// the lock directory cannot be made or is unsafe. ERROR_ACCESS_DENIED: the lock file is not a
+// regular file of ours with one name, or cannot be opened. ERROR_NOT_ENOUGH_MEMORY: no
+// descriptors left. After ERROR_PATH_NOT_FOUND and ERROR_ACCESS_DENIED, lock_problem says why.
 APIRET take_lock_file(std::string_view semaphore_name, LockFile* lock);
+
+// Why the last take_lock_file of the calling thread failed with ERROR_PATH_NOT_FOUND or
+// ERROR_ACCESS_DENIED: a sentence without a full stop that names the directory or file, such as
+// "/tmp/fileward-0 belongs to user 1000" or "/run/fileward/sem-fileward.sem is a link".
+std::string lock_problem();
 
 // Removes the lock file and lets it go, so the name no longer exists.
 void release_lock_file(LockFile& lock);

@@ -31,8 +31,9 @@ constexpr LONG SEM_IMMEDIATE_RETURN = 0;  // timeout 0: do not wait at all
 // Makes a semaphore, clear and not owned, and puts its handle in *sem. name null or empty: a RAM
 // semaphore. Otherwise a system semaphore of that name (lock_file.h for the rules of names).
 // ERROR_INVALID_PARAMETER: sem null or no_exclusive not CSEM_PRIVATE or CSEM_PUBLIC.
-// ERROR_INVALID_NAME, ERROR_ALREADY_EXISTS, ERROR_ACCESS_DENIED, ERROR_NOT_ENOUGH_MEMORY: as
-// take_lock_file in lock_file.h; nothing is made and *sem is unchanged.
+// ERROR_INVALID_NAME, ERROR_ALREADY_EXISTS, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED,
+// ERROR_NOT_ENOUGH_MEMORY: as take_lock_file in lock_file.h (lock_problem says why for two of
+// them); nothing is made and *sem is unchanged.
 APIRET DosCreateSem(USHORT no_exclusive, HSEM* sem, const char* name);
 
 // Sets the semaphore. An owned one stays as it is. ERROR_NOT_OWNER: exclusive and owned by

@@ -104,7 +104,8 @@ TEST_F(SemaphoreTest, LockDirectoryThatIsALinkIsRefused) {
     std::filesystem::permissions(elsewhere, std::filesystem::perms::owner_all);
     std::filesystem::create_directory_symlink(elsewhere, lock_directory());
     HSEM sem = 0;
-    EXPECT_EQ(DosCreateSem(CSEM_PUBLIC, &sem, "\\sem\\planted.sem"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(DosCreateSem(CSEM_PUBLIC, &sem, "\\sem\\planted.sem"), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(lock_problem(), lock_directory() + " is not a directory");
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
 }
 
@@ -112,7 +113,8 @@ TEST_F(SemaphoreTest, LockDirectoryOpenToOthersIsRefused) {
     std::filesystem::create_directory(lock_directory());
     chmod(lock_directory().c_str(), 0770);
     HSEM sem = 0;
-    EXPECT_EQ(DosCreateSem(CSEM_PUBLIC, &sem, "\\sem\\open.sem"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(DosCreateSem(CSEM_PUBLIC, &sem, "\\sem\\open.sem"), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(lock_problem(), lock_directory() + " is open to other users (mode 0770)");
     chmod(lock_directory().c_str(), 0700);
     ASSERT_EQ(DosCreateSem(CSEM_PUBLIC, &sem, "\\sem\\open.sem"), NO_ERROR);
     EXPECT_EQ(DosCloseSem(sem), NO_ERROR);
@@ -126,8 +128,66 @@ TEST_F(SemaphoreTest, PlantedLinkAsLockFileIsNotFollowed) {
     std::filesystem::create_symlink(target, lock_directory() + "/sem-link.sem");
     HSEM sem = 0;
     EXPECT_EQ(DosCreateSem(CSEM_PUBLIC, &sem, "\\sem\\link.sem"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(lock_problem(), lock_directory() + "/sem-link.sem is a link");
     EXPECT_EQ(read_text(target), "keep");
 }
+
+// What else may sit under the lock directory's name or the lock file's: each is refused with its
+// own problem, never taken for another holder of the name, and nothing is written through it.
+struct PlantedCase {
+    const char* name;
+    bool lock_file;      // planted as the lock file; otherwise as the lock directory
+    bool needs_root;     // gives the planted name to the user nobody
+    const char* planted; // "directory", "file", "fifo" or "hard link"
+    const char* problem; // what lock_problem says after the directory's or the file's path
+};
+
+class PlantedName : public SemaphoreTest, public testing::WithParamInterface<PlantedCase> {};
+
+TEST_P(PlantedName, IsRefusedWithItsProblemAndLeftAsItWas) {
+    const PlantedCase& planted = GetParam();
+    if (planted.needs_root && geteuid() != 0) {
+        GTEST_SKIP() << "giving a file to another user needs root";
+    }
+    const std::string outside = env.tree().file("outside");
+    write_text(outside, "keep");
+    std::string path = lock_directory();
+    if (planted.lock_file) {
+        std::filesystem::create_directory(path);
+        chmod(path.c_str(), 0700);
+        path += "/sem-planted.sem";
+    }
+    const std::string kind = planted.planted;
+    if (kind == "directory") {
+        std::filesystem::create_directory(path);
+        chmod(path.c_str(), 0700);
+    } else if (kind == "file") {
+        write_text(path, "");
+    } else if (kind == "fifo") {
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    } else {
+        std::filesystem::create_hard_link(outside, path);
+    }
+    if (planted.needs_root) {
+        ASSERT_EQ(lchown(path.c_str(), 65534, 65534), 0);
+    }
+    HSEM sem = 0;
+    EXPECT_EQ(DosCreateSem(CSEM_PUBLIC, &sem, "\\sem\\planted.sem"),
+              planted.lock_file ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(lock_problem(), path + " " + planted.problem);
+    EXPECT_EQ(read_text(outside), "keep");
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(path)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlantedName,
+    testing::Values(
+        PlantedCase{"FileAsDirectory", false, false, "file", "is not a directory"},
+        PlantedCase{"OtherUsersDirectory", false, true, "directory", "belongs to user 65534"},
+        PlantedCase{"FifoAsLockFile", true, false, "fifo", "is not a regular file"},
+        PlantedCase{"HardLinkAsLockFile", true, false, "hard link", "has other names"},
+        PlantedCase{"OtherUsersLockFile", true, true, "file", "belongs to user 65534"}),
+    [](const testing::TestParamInfo<PlantedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SemaphoreTest, LockFileLeftByACrashIsTakenOver) {
     std::filesystem::create_directory(lock_directory());
