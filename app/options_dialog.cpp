@@ -5,6 +5,7 @@
 
 #include "app/center_window.h"
 #include "app/dialog_help.h"
+#include "app/profile_values.h"
 #include "app/settings.h"
 #include "app/shell_ids.h"
 #include "app/shell_state.h"
@@ -98,7 +99,11 @@ void on_ok(HWND dialog) {
     std::memcpy(settings.hours, hours_text, sizeof hours_text);
     settings.hours_number = hours;
     interval_minutes = total;
-    WinQueryDlgItemText(dialog, report_file_field_id, report_file_size, settings.report_file);
+    // A name the report cannot have (an empty field, a control character) leaves the default.
+    char file[report_file_size];
+    WinQueryDlgItemText(dialog, report_file_field_id, report_file_size, file);
+    std::strcpy(settings.report_file,
+                report_file_problem(file) == nullptr ? file : default_report_file);
     WinDismissDlg(dialog, 1);
 }
 

@@ -22,7 +22,6 @@ namespace {
 
 constexpr const char* application = "FILEWARD";
 constexpr const char* missing = "X";  // the default asked for; a value equal to it is missing
-constexpr const char* default_report_file = "FILEWARD.RPT";
 constexpr const char* default_extensions[] = {"EXE", "DLL", "SYS"};
 constexpr size_t drive_letters_size = 27;  // 26 letters and the terminator
 constexpr size_t drive_text_size = 8;      // an item is "[-C-]"

@@ -32,6 +32,7 @@ constexpr USHORT max_extensions = 30;     // room in the extension table
 constexpr size_t interval_text_size = 6;  // 5 characters and the terminator
 constexpr size_t report_file_size = 255;  // 254 characters and the terminator
 constexpr size_t extension_size = 4;      // 3 characters and the terminator
+constexpr const char* default_report_file = "FILEWARD.RPT";  // File when missing or unusable
 
 struct Settings {
     char minutes[interval_text_size];  // interval minutes, decimal text

@@ -74,6 +74,12 @@ APIRET open_lock_directory(const std::string& path, int* fd) {
     if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
         return fail(ERROR_PATH_NOT_FOUND, path, std::string("cannot be made: ") + strerror(errno));
     }
+    // Looked at before the open, so that a directory another user keeps closed is named by its
+    // owner rather than by the refused open; the checks that count are made on the descriptor.
+    struct stat named {};
+    if (lstat(path.c_str(), &named) == 0 && S_ISDIR(named.st_mode) && named.st_uid != geteuid()) {
+        return fail(ERROR_PATH_NOT_FOUND, path, "belongs to user " + std::to_string(named.st_uid));
+    }
     *fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (*fd < 0) {
         const int error = errno;

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/profile/prf.h"
@@ -158,6 +160,76 @@ TEST_F(SettingsTest, CountThatIsNegativeOrNoNumberLoadsNoExtension) {
         load_settings(dialog);
         EXPECT_EQ(settings.extension_count, 0) << count;
     }
+}
+
+// A value the program cannot use is named on standard error and its default serves in its place;
+// an extension that cannot be scanned is left out.
+struct UnusableCase {
+    const char* name;
+    std::vector<std::pair<const char*, std::string>> stored;
+    const char* report_file;
+    std::vector<std::string> extensions;
+    const char* selected;  // of the drives C, D, E
+    const char* said;      // a part of the line on standard error
+};
+
+class UnusableValue : public SettingsTest, public testing::WithParamInterface<UnusableCase> {};
+
+TEST_P(UnusableValue, IsNamedAndItsDefaultServes) {
+    const UnusableCase& c = GetParam();
+    fill_drives("CDE");
+    for (const auto& [key, value] : c.stored) {
+        store(key, value.c_str());
+    }
+    testing::internal::CaptureStderr();
+    load_settings(dialog);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_STREQ(settings.report_file, c.report_file);
+    EXPECT_EQ(extensions(), c.extensions);
+    EXPECT_EQ(selected_drives(), c.selected);
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+const std::vector<std::string> default_extensions{"EXE", "DLL", "SYS"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnusableValue,
+    testing::Values(
+        UnusableCase{"EmptyFile", {{"File", ""}}, "FILEWARD.RPT", default_extensions, "CDE",
+                     "fileward: the profile's File is empty: the report file FILEWARD.RPT"},
+        UnusableCase{"LongFile", {{"File", std::string(5000, 'a')}}, "FILEWARD.RPT",
+                     default_extensions, "CDE", "File is longer than 254 characters"},
+        UnusableCase{"BinaryFile", {{"File", "\x01\x1b[31m\xff"}}, "FILEWARD.RPT",
+                     default_extensions, "CDE", "File holds a control character"},
+        UnusableCase{"Backslash", {{"NumOfExt", "2"}, {"EXT0", "\\"}, {"EXT1", "COM"}},
+                     "FILEWARD.RPT", {"COM"}, "CDE", "EXT0 is not an extension"},
+        UnusableCase{"LongExtension", {{"NumOfExt", "1"}, {"EXT0", std::string(5000, 'E')}},
+                     "FILEWARD.RPT", {}, "CDE", "EXT0 is not an extension"},
+        UnusableCase{"EmptyExtension", {{"NumOfExt", "1"}, {"EXT0", ""}}, "FILEWARD.RPT", {},
+                     "CDE", "EXT0 is not an extension"},
+        UnusableCase{"MissingKeys", {{"NumOfExt", "3"}, {"EXT1", "COM"}}, "FILEWARD.RPT",
+                     {"COM"}, "CDE", "EXT0, EXT2 are missing"},
+        UnusableCase{"BinaryDrives", {{"Drives", "\x01\xff" "C"}}, "FILEWARD.RPT",
+                     default_extensions, "CDE", "Drives is not a list of"},
+        UnusableCase{"LongDrives", {{"Drives", std::string(5000, 'C')}}, "FILEWARD.RPT",
+                     default_extensions, "CDE", "every drive is selected"},
+        UnusableCase{"CountNoNumber", {{"NumOfExt", "\xfe"}}, "FILEWARD.RPT", {}, "CDE",
+                     "NumOfExt is not a count of extensions: no extension is read"}),
+    [](const testing::TestParamInfo<UnusableCase>& info) { return std::string(info.param.name); });
+
+// A count above the table reads its first thirty keys; the missing ones are named in one line.
+TEST_F(SettingsTest, CountOfNinetyNineWithKeysMissingReadsWhatIsThere) {
+    store("NumOfExt", "99");
+    store("EXT0", "EXE");
+    testing::internal::CaptureStderr();
+    load_settings(dialog);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(extensions(), (std::vector<std::string>{"EXE"}));
+    EXPECT_NE(said.find("NumOfExt is more than 30"), std::string::npos) << said;
+    EXPECT_NE(said.find("EXT1, EXT2, "), std::string::npos) << said;
+    EXPECT_NE(said.find(", EXT29 are missing"), std::string::npos) << said;
+    EXPECT_EQ(said.find("EXT30"), std::string::npos) << said;
 }
 
 struct NumberCase {

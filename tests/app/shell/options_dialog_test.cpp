@@ -154,6 +154,20 @@ TEST_F(OptionsTest, OkStoresEveryFieldAndSetsChanged) {
     }
 }
 
+// The report must have a name the scan can use: an emptied field or one with a control character
+// leaves the default report file, never a name the scan cannot make a path of.
+TEST_F(OptionsTest, ReportFileTheScanCannotUseLeavesTheDefault) {
+    for (const char* typed : {"", "A\tB.RPT"}) {
+        open_main();
+        run_options({[&] {
+            type(report_file_field_id, typed);
+            press(options_ok_id);
+        }});
+        EXPECT_STREQ(settings.report_file, "FILEWARD.RPT") << '"' << typed << '"';
+        WinDestroyWindow(dialog);
+    }
+}
+
 TEST_F(OptionsTest, HelpButtonShowsExtendedHelpOfOptions) {
     make_help_instance(FILEWARD_HELP_FILE);
     open_main();
