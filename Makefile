@@ -57,19 +57,26 @@ check-format: deps
 format: deps
 	clang-format -i $(SOURCES)
 
-# The index file fuzzer: clang with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer,
-# started from a seed corpus of small index files the library makes itself.
+# The fuzzers, built with clang with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer,
+# each run for FUZZ_SECONDS: the index file fuzzer, from a seed corpus of small index files the
+# library makes itself, then the configuration fuzzer (profile, drives.ini, command line), from
+# the shipped profile and drive map and a command line.
 FUZZ_FLAGS = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+FUZZ_RUN = -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
 fuzz: deps
 	cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFILEWARD_BUILD_TESTS=OFF -DFILEWARD_BUILD_FUZZ=ON -DFILEWARD_INDEX_ONLY=ON \
 	  "-DCMAKE_C_FLAGS=$(FUZZ_FLAGS)" "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"
-	cmake --build build-fuzz --target index_fuzz index_fuzz_corpus -j $(JOBS)
-	rm -rf build-fuzz/seeds && mkdir -p build-fuzz/seeds build-fuzz/corpus
+	cmake --build build-fuzz --target index_fuzz index_fuzz_corpus config_fuzz -j $(JOBS)
+	rm -rf build-fuzz/seeds build-fuzz/config-seeds
+	mkdir -p build-fuzz/seeds build-fuzz/corpus build-fuzz/config-seeds build-fuzz/config-corpus
 	build-fuzz/tests/fuzz/index_fuzz_corpus build-fuzz/seeds
-	build-fuzz/tests/fuzz/index_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
-	  -rss_limit_mb=2048 -print_final_stats=1 build-fuzz/corpus build-fuzz/seeds
+	build-fuzz/tests/fuzz/index_fuzz $(FUZZ_RUN) build-fuzz/corpus build-fuzz/seeds
+	cp packaging/etc/profile.ini packaging/etc/drives.ini build-fuzz/config-seeds/
+	printf -- '--scan\0-C\0work\0--json\0-\0--drives\0C=/usr/bin,d=lib/\0--extensions\0EXE,SO*' \
+	  > build-fuzz/config-seeds/command-line
+	build-fuzz/tests/fuzz/config_fuzz $(FUZZ_RUN) build-fuzz/config-corpus build-fuzz/config-seeds
 
 check-fuzz:
 	$(MAKE) fuzz FUZZ_SECONDS=60

@@ -7,6 +7,8 @@
 #include <cctype>
 #include <string_view>
 
+#include "scan/shown_name.h"
+
 namespace {
 
 constexpr size_t max_extension_length = 3;  // as the extension list takes them
@@ -99,8 +101,8 @@ bool parse_drives(std::string_view text, const std::string& start_dir, CommandLi
             item.empty() ? '\0'
                          : static_cast<char>(std::toupper(static_cast<unsigned char>(item[0])));
         if (item.size() < 3 || item[1] != '=' || letter < 'C' || letter > 'Z') {
-            *error =
-                "--drives: \"" + item + "\" is not a drive such as C=/usr/bin (letters C to Z)";
+            *error = "--drives: \"" + shown_name(item) +
+                     "\" is not a drive such as C=/usr/bin (letters C to Z)";
             return false;
         }
         const bool repeated = std::any_of(line->drives.begin(), line->drives.end(),
@@ -123,7 +125,7 @@ bool parse_extensions(std::string_view text, CommandLine* line, std::string* err
     line->extensions.clear();
     for (const std::string& item : items_of(text)) {
         if (!valid_extension(item)) {
-            *error = "--extensions: \"" + item +
+            *error = "--extensions: \"" + shown_name(item) +
                      "\" is not an extension (1 to 3 characters, no blank, dot or slash)";
             return false;
         }
@@ -208,15 +210,16 @@ bool parse_command_line(int argc, char* const* argv, const std::string& start_di
                 if (optopt >= opt_scan) {
                     *error = option_name(optopt) + " takes no value";
                 } else if (optopt != 0) {
-                    *error = "unknown option -" + std::string(1, static_cast<char>(optopt));
+                    *error =
+                        "unknown option -" + shown_name(std::string(1, static_cast<char>(optopt)));
                 } else {
-                    *error = "unknown option " + std::string(argv[optind - 1]);
+                    *error = "unknown option " + shown_name(argv[optind - 1]);
                 }
                 return false;
         }
     }
     if (optind < argc) {
-        *error = "unexpected argument \"" + std::string(argv[optind]) + "\"";
+        *error = "unexpected argument \"" + shown_name(argv[optind]) + "\"";
         return false;
     }
     if (!line->directory.empty() && line->user_data) {

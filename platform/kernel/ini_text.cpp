@@ -34,7 +34,7 @@ bool parse_ini(std::string_view text, IniText& ini) {
         size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (!line.empty() && line.back() == '\r') {
+        while (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }
         if (line.empty() || line[0] == ';' || line[0] == '#') {

@@ -5,7 +5,8 @@
 //                  the value everything after it, both kept exactly as written (blanks included)
 //   ;text  #text   comments; they and blank lines are read over and not written back
 //
-// Lines end with a line feed; a carriage return before it is dropped. Section names and keys
+// Lines end with a line feed; the carriage returns before it are dropped (all of them, so that
+// no value ends in one that its formatted line would lose). Section names and keys
 // compare without regard to ASCII case; sections of the same name are read as one, and of several
 // equal keys in a section the first is the one that is read and changed. Any other line is damage:
 // an entry before the first section, a line without '=', an empty key, a '[' line without its

@@ -125,6 +125,25 @@ TEST(CommandLineTest, BadUseIsRefusedNamingTheOption) {
     }
 }
 
+// The refused text is quoted in its shown form: a line end or a terminal control in an argument
+// never makes the message two lines or reaches the terminal.
+TEST(CommandLineTest, RefusedTextIsShownWithItsControlsEscaped) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--extensions", "E\nX"},
+        {"--drives", "\x1b[2J=/a"},
+        {"--bad\x1b[31m"},
+        {"next\nfileward: forged line"},
+    };
+    for (const auto& args : cases) {
+        const Parsed parsed = parse(args);
+        EXPECT_FALSE(parsed.ok);
+        EXPECT_EQ(parsed.error.find_first_of("\n\x1b"), std::string::npos) << parsed.error;
+        EXPECT_TRUE(parsed.error.find("%0A") != std::string::npos ||
+                    parsed.error.find("%1B") != std::string::npos)
+            << parsed.error;
+    }
+}
+
 TEST(CommandLineTest, ThirtyOneExtensionsAreTooMany) {
     std::string list;
     for (int i = 0; i < 31; ++i) {

@@ -20,6 +20,18 @@ TEST(IniText, ValuesKeepBlanksAndEqualsSignsAndSurviveFormatting) {
     EXPECT_EQ(*ini_find(again, "FILEWARD", "File"), " my report=1.txt ");
 }
 
+// Every carriage return at a line's end goes, so what is read is what its formatted text reads
+// back as: a value never keeps a last one that a rewrite of the file would drop.
+TEST(IniText, CarriageReturnsAtTheLineEndAreAllDropped) {
+    IniText ini;
+    ASSERT_TRUE(parse_ini("[S]\r\r\nk=v\r\r\nmid=a\rb\r\n", ini));
+    EXPECT_EQ(*ini_find(ini, "S", "k"), "v");
+    EXPECT_EQ(*ini_find(ini, "S", "mid"), "a\rb");
+    IniText again;
+    ASSERT_TRUE(parse_ini(format_ini(ini), again));
+    EXPECT_EQ(format_ini(again), format_ini(ini));
+}
+
 // Entries after a broken section header are skipped too: they belong to no known section.
 TEST(IniText, DamagedLinesAreSkippedAndTheRestIsRead) {
     const std::string texts[] = {
