@@ -35,7 +35,7 @@ const char* drives_problem(std::string_view letters) {
     if (letters.empty() || letters.front() == '1') {
         return nullptr;
     }
-    const bool letters_only = std::all_of(letters.begin(), letters.end(),
-                                          [](char c) { return c >= 'A' && c <= 'Z'; });
+    const bool letters_only =
+        std::all_of(letters.begin(), letters.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
     return letters_only && letters.size() <= drive_count ? nullptr : profile_drives_unusable;
 }

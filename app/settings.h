@@ -28,10 +28,10 @@
 #include "platform/types.h"
 #include "platform/window/win_types.h"
 
-constexpr USHORT max_extensions = 30;     // room in the extension table
-constexpr size_t interval_text_size = 6;  // 5 characters and the terminator
-constexpr size_t report_file_size = 255;  // 254 characters and the terminator
-constexpr size_t extension_size = 4;      // 3 characters and the terminator
+constexpr USHORT max_extensions = 30;                        // room in the extension table
+constexpr size_t interval_text_size = 6;                     // 5 characters and the terminator
+constexpr size_t report_file_size = 255;                     // 254 characters and the terminator
+constexpr size_t extension_size = 4;                         // 3 characters and the terminator
 constexpr const char* default_report_file = "FILEWARD.RPT";  // File when missing or unusable
 
 struct Settings {

@@ -33,8 +33,8 @@ bool working_directory_allowed(std::string* why) {
                std::strerror(errno);
         return false;
     }
-    const bool others_write = (status.st_mode & S_IWOTH) != 0 ||
-                              ((status.st_mode & S_IWGRP) != 0 && status.st_gid != 0);
+    const bool others_write =
+        (status.st_mode & S_IWOTH) != 0 || ((status.st_mode & S_IWGRP) != 0 && status.st_gid != 0);
     if (!others_write) {
         return true;
     }

@@ -87,9 +87,9 @@ APIRET open_lock_directory(const std::string& path, int* fd) {
             return ERROR_NOT_ENOUGH_MEMORY;
         }
         return fail(ERROR_PATH_NOT_FOUND, path,
-                    error == ELOOP || error == ENOTDIR ? "is not a directory"
-                                                       : std::string("cannot be opened: ") +
-                                                             strerror(error));
+                    error == ELOOP || error == ENOTDIR
+                        ? "is not a directory"
+                        : std::string("cannot be opened: ") + strerror(error));
     }
     struct stat status {};
     APIRET result = NO_ERROR;

@@ -4,10 +4,10 @@
 // lock directory, <rest> lower-cased (names do not depend on case) with every byte other than a
 // letter, digit, '.', '-' or '_' written as %XX (so "\sem\fileward.sem" is "sem-fileward.sem"
 // and a backslash is "%5c"). The lock directory is the first of
-//   $XDG_RUNTIME_DIR/fileward       when XDG_RUNTIME_DIR is an absolute path
-//   /run/user/<user id>/fileward    when /run/user/<user id> is a directory (not a link) of the user
-//   /run/fileward                   for root, when /run is a directory of root's
-//   /tmp/fileward-<user id>         otherwise
+//   $XDG_RUNTIME_DIR/fileward     when XDG_RUNTIME_DIR is an absolute path
+//   /run/user/<uid>/fileward      when /run/user/<uid> is the user's directory (not a link)
+//   /run/fileward                 for root, when /run is root's directory
+//   /tmp/fileward-<uid>           otherwise
 // It is created with mode 0700 and used only when it is a real directory (not a symbolic link)
 // owned by this user with no permission for group or others, so nobody else can plant files or
 // links in it. One that exists and fails that is never taken for a holder of the name: taking

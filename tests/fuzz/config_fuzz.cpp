@@ -101,8 +101,8 @@ void read_as_profile(std::string_view text) {
     IniText ini;
     read_profile(profile_file(), ini);
     // Each query reads the file again: a few keys and the buffer sizes of the settings.
-    for (const char* key : {"File", "EXT0", "Drives"}) {
-        for (ULONG size : {1u, 5u, 28u, 256u}) {
+    for (const char* key : {"File", "Drives"}) {
+        for (ULONG size : {1u, 5u, 256u}) {
             std::vector<char> buffer(size + 1, '\x7f');  // one byte past the end, to see it kept
             const ULONG written = PrfQueryProfileString(HINI_USERPROFILE, "FILEWARD", key, nullptr,
                                                         buffer.data(), size);

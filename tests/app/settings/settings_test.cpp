@@ -162,15 +162,13 @@ TEST_F(SettingsTest, CountThatIsNegativeOrNoNumberLoadsNoExtension) {
     }
 }
 
-// A value the program cannot use is named on standard error and its default serves in its place;
-// an extension that cannot be scanned is left out.
+// A value the program cannot use is named on standard error and its default serves in its place
+// (the report file FILEWARD.RPT, every drive); an extension that cannot be scanned is left out.
 struct UnusableCase {
     const char* name;
     std::vector<std::pair<const char*, std::string>> stored;
-    const char* report_file;
     std::vector<std::string> extensions;
-    const char* selected;  // of the drives C, D, E
-    const char* said;      // a part of the line on standard error
+    const char* said;  // a part of the one line on standard error
 };
 
 class UnusableValue : public SettingsTest, public testing::WithParamInterface<UnusableCase> {};
@@ -178,43 +176,56 @@ class UnusableValue : public SettingsTest, public testing::WithParamInterface<Un
 TEST_P(UnusableValue, IsNamedAndItsDefaultServes) {
     const UnusableCase& c = GetParam();
     fill_drives("CDE");
+    store("Drives", "D");
     for (const auto& [key, value] : c.stored) {
         store(key, value.c_str());
     }
     testing::internal::CaptureStderr();
     load_settings(dialog);
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_STREQ(settings.report_file, c.report_file);
     EXPECT_EQ(extensions(), c.extensions);
-    EXPECT_EQ(selected_drives(), c.selected);
     EXPECT_NE(said.find(c.said), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    const bool drives_unusable = c.stored.front().first == std::string("Drives");
+    EXPECT_EQ(selected_drives(), drives_unusable ? "CDE" : "D");
+    EXPECT_STREQ(settings.report_file, "FILEWARD.RPT");
 }
 
-const std::vector<std::string> default_extensions{"EXE", "DLL", "SYS"};
+const std::vector<std::string> usual{"EXE", "DLL", "SYS"};
+const std::vector<std::string> none;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnusableValue,
     testing::Values(
-        UnusableCase{"EmptyFile", {{"File", ""}}, "FILEWARD.RPT", default_extensions, "CDE",
+        UnusableCase{"EmptyFile",
+                     {{"File", ""}},
+                     usual,
                      "fileward: the profile's File is empty: the report file FILEWARD.RPT"},
-        UnusableCase{"LongFile", {{"File", std::string(5000, 'a')}}, "FILEWARD.RPT",
-                     default_extensions, "CDE", "File is longer than 254 characters"},
-        UnusableCase{"BinaryFile", {{"File", "\x01\x1b[31m\xff"}}, "FILEWARD.RPT",
-                     default_extensions, "CDE", "File holds a control character"},
-        UnusableCase{"Backslash", {{"NumOfExt", "2"}, {"EXT0", "\\"}, {"EXT1", "COM"}},
-                     "FILEWARD.RPT", {"COM"}, "CDE", "EXT0 is not an extension"},
-        UnusableCase{"LongExtension", {{"NumOfExt", "1"}, {"EXT0", std::string(5000, 'E')}},
-                     "FILEWARD.RPT", {}, "CDE", "EXT0 is not an extension"},
-        UnusableCase{"EmptyExtension", {{"NumOfExt", "1"}, {"EXT0", ""}}, "FILEWARD.RPT", {},
-                     "CDE", "EXT0 is not an extension"},
-        UnusableCase{"MissingKeys", {{"NumOfExt", "3"}, {"EXT1", "COM"}}, "FILEWARD.RPT",
-                     {"COM"}, "CDE", "EXT0, EXT2 are missing"},
-        UnusableCase{"BinaryDrives", {{"Drives", "\x01\xff" "C"}}, "FILEWARD.RPT",
-                     default_extensions, "CDE", "Drives is not a list of"},
-        UnusableCase{"LongDrives", {{"Drives", std::string(5000, 'C')}}, "FILEWARD.RPT",
-                     default_extensions, "CDE", "every drive is selected"},
-        UnusableCase{"CountNoNumber", {{"NumOfExt", "\xfe"}}, "FILEWARD.RPT", {}, "CDE",
+        UnusableCase{"LongFile", {{"File", std::string(5000, 'a')}}, usual, "longer than 254"},
+        UnusableCase{"BinaryFile", {{"File", "\x01\x1b[31m\xff"}}, usual, "a control character"},
+        UnusableCase{"Backslash",
+                     {{"NumOfExt", "2"}, {"EXT0", "\\"}, {"EXT1", "COM"}},
+                     {"COM"},
+                     "EXT0 is not an extension"},
+        UnusableCase{"LongExtension",
+                     {{"NumOfExt", "1"}, {"EXT0", std::string(5000, 'E')}},
+                     none,
+                     "EXT0 is not an extension"},
+        UnusableCase{
+            "EmptyExtension", {{"NumOfExt", "1"}, {"EXT0", ""}}, none, "EXT0 is not an extension"},
+        UnusableCase{
+            "MissingKeys", {{"NumOfExt", "3"}, {"EXT1", "COM"}}, {"COM"}, "EXT0, EXT2 are missing"},
+        UnusableCase{"BinaryDrives",
+                     {{"Drives",
+                       "\x01\xff"
+                       "C"}},
+                     usual,
+                     "Drives is not a list of"},
+        UnusableCase{
+            "LongDrives", {{"Drives", std::string(5000, 'C')}}, usual, "every drive is selected"},
+        UnusableCase{"CountNoNumber",
+                     {{"NumOfExt", "\xfe"}},
+                     none,
                      "NumOfExt is not a count of extensions: no extension is read"}),
     [](const testing::TestParamInfo<UnusableCase>& info) { return std::string(info.param.name); });
 

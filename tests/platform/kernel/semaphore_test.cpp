@@ -136,10 +136,10 @@ TEST_F(SemaphoreTest, PlantedLinkAsLockFileIsNotFollowed) {
 // own problem, never taken for another holder of the name, and nothing is written through it.
 struct PlantedCase {
     const char* name;
-    bool lock_file;      // planted as the lock file; otherwise as the lock directory
-    bool needs_root;     // gives the planted name to the user nobody
-    const char* planted; // "directory", "file", "fifo" or "hard link"
-    const char* problem; // what lock_problem says after the directory's or the file's path
+    bool lock_file;       // planted as the lock file; otherwise as the lock directory
+    bool needs_root;      // gives the planted name to the user nobody
+    const char* planted;  // "directory", "file", "fifo" or "hard link"
+    const char* problem;  // what lock_problem says after the directory's or the file's path
 };
 
 class PlantedName : public SemaphoreTest, public testing::WithParamInterface<PlantedCase> {};
@@ -181,12 +181,12 @@ TEST_P(PlantedName, IsRefusedWithItsProblemAndLeftAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlantedName,
-    testing::Values(
-        PlantedCase{"FileAsDirectory", false, false, "file", "is not a directory"},
-        PlantedCase{"OtherUsersDirectory", false, true, "directory", "belongs to user 65534"},
-        PlantedCase{"FifoAsLockFile", true, false, "fifo", "is not a regular file"},
-        PlantedCase{"HardLinkAsLockFile", true, false, "hard link", "has other names"},
-        PlantedCase{"OtherUsersLockFile", true, true, "file", "belongs to user 65534"}),
+    testing::Values(PlantedCase{"FileAsDirectory", false, false, "file", "is not a directory"},
+                    PlantedCase{"OtherUsersDirectory", false, true, "directory",
+                                "belongs to user 65534"},
+                    PlantedCase{"FifoAsLockFile", true, false, "fifo", "is not a regular file"},
+                    PlantedCase{"HardLinkAsLockFile", true, false, "hard link", "has other names"},
+                    PlantedCase{"OtherUsersLockFile", true, true, "file", "belongs to user 65534"}),
     [](const testing::TestParamInfo<PlantedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SemaphoreTest, LockFileLeftByACrashIsTakenOver) {
