@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -392,6 +393,9 @@ IndexContents read_index(const std::string& path) {
 }
 
 void FilewardTest::SetUp() {
+    // The directories a test makes are writable by their owner alone whatever umask the suite
+    // was started with: a run as root refuses a working directory that others can write.
+    umask(022);
     std::filesystem::create_directories(work());
     std::filesystem::create_directories(drive_c("sub"));
     env.map_drives("C=" + env.tree().file("c"));

@@ -11,6 +11,9 @@
 #   SERVICE: the generated system fileward-scan.service; ETC_DIR: packaging/etc.
 # Exit status: 0 passed, 1 failed.
 set -u
+# The directories made here are writable by their owner alone whatever umask the suite runs
+# with: the program run as root refuses a working directory that others can write.
+umask 022
 service=$1
 etc_dir=$2
 built_program=$3

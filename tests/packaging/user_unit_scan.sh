@@ -9,6 +9,7 @@
 #   SERVICE: the generated user fileward-scan.service.
 # Exit status: 0 passed, 1 failed, 77 skipped (not root, or no mount namespace here).
 set -u
+umask 022  # its directories: the program run as root refuses ones that others can write
 service=$1
 built_program=$2
 skip=77
