@@ -56,7 +56,7 @@ TEST(RunOutcomeTest, LineNamesWhatCouldNotBeWrittenBesideTheCounts) {
     reset_run_outcome();
     run_outcome.checked = 3;
     run_outcome.changed = 1;
-    note_failed_write("the report /dev/full could not be written");
+    note_run_failure("the report /dev/full could not be written");
     EXPECT_EQ(run_outcome.failures, 1);
     const std::string line = exit_status_line(run_outcome);
     EXPECT_EQ(exit_status(run_outcome), 6);
