@@ -23,13 +23,13 @@ using nlohmann::json;
 
 // What happens before the scan the case looks at.
 enum class Before {
-    nothing,             // no index: the scan makes the baseline
-    new_file,            // a baseline, then a new file
-    damaged_with_copy,   // two scans (a last good copy), then the index damaged
-    missing_with_copy,   // two scans, then the index removed
-    missing_alone,       // one scan, then the index and any last good copy removed
-    both_damaged,        // two scans, then the index and its last good copy damaged
-    stopped_by_signal,   // a baseline, then a scan that lasts, ended by SIGTERM
+    nothing,            // no index: the scan makes the baseline
+    new_file,           // a baseline, then a new file
+    damaged_with_copy,  // two scans (a last good copy), then the index damaged
+    missing_with_copy,  // two scans, then the index removed
+    missing_alone,      // one scan, then the index and any last good copy removed
+    both_damaged,       // two scans, then the index and its last good copy damaged
+    stopped_by_signal,  // a baseline, then a scan that lasts, ended by SIGTERM
 };
 
 struct StatusCase {
@@ -161,17 +161,35 @@ const StatusCase status_cases[] = {
     {"FirstScanIsTheBaseline", Before::nothing, {}, 0, nullptr, "new", true},
     {"NewFileAfterBaselineIsAFinding", Before::new_file, {}, 4, nullptr, "new", true},
     {"NewFileIsAFindingWithReplaceToo", Before::new_file, {"--replace"}, 4, nullptr, "new", true},
-    {"RestoreOfDamagedIndexLeavesANotice", Before::damaged_with_copy, {}, 0,
-     "fileward: the index was damaged and has been restored from its last good copy", "notice",
+    {"RestoreOfDamagedIndexLeavesANotice",
+     Before::damaged_with_copy,
+     {},
+     0,
+     "fileward: the index was damaged and has been restored from its last good copy",
+     "notice",
      true},
-    {"RestoreOfMissingIndexLeavesANotice", Before::missing_with_copy, {}, 0,
-     "fileward: the index was missing and has been restored from its last good copy", "notice",
+    {"RestoreOfMissingIndexLeavesANotice",
+     Before::missing_with_copy,
+     {},
+     0,
+     "fileward: the index was missing and has been restored from its last good copy",
+     "notice",
      true},
     {"MissingIndexWithoutCopyIsAFirstScan", Before::missing_alone, {}, 0, nullptr, "new", true},
-    {"LostBaselineIsAFailure", Before::both_damaged, {}, 5,
-     "fileward: the baseline was lost: every file is entered as new", "error", true},
-    {"ScanStoppedBySignalIsAFailure", Before::stopped_by_signal, {}, 5,
-     "fileward: the scan was stopped before it finished", nullptr, false},
+    {"LostBaselineIsAFailure",
+     Before::both_damaged,
+     {},
+     5,
+     "fileward: the baseline was lost: every file is entered as new",
+     "error",
+     true},
+    {"ScanStoppedBySignalIsAFailure",
+     Before::stopped_by_signal,
+     {},
+     5,
+     "fileward: the scan was stopped before it finished",
+     nullptr,
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, StatusTest, testing::ValuesIn(status_cases),
