@@ -69,8 +69,9 @@ constexpr const char* cancel_line = "Checksum halted - Cancel has been pressed";
 constexpr const char* report_failed_line = "ERROR: Could not open report file";
 // After "the JSON report NAME": a --json target that names one of the program's own files.
 constexpr const char* json_target_own_file_text = " is one of the program's own files";
-// Standard error (after "fileward: ") and the JSON report: a scan that did not run to its end, a
-// damaged index that no good last copy could replace, and an index restored from that copy.
+// Standard error, after "fileward: ": a scan that did not run to its end (also in the exit status
+// line), a damaged index that no good last copy could replace (also the JSON report's error
+// record), and an index restored from that copy (the JSON notice has the status line).
 constexpr const char* scan_stopped_text = "the scan was stopped before it finished";
 constexpr const char* baseline_lost_text = "the baseline was lost: every file is entered as new";
 constexpr const char* index_restored_text =
