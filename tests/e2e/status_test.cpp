@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -67,6 +68,16 @@ class StatusTest : public FilewardTest, public testing::WithParamInterface<Statu
         close(big);
         return grown;
     }
+    // Damages the index at path inside: its header stays, so it is still an index file, and
+    // every page after it is garbage.
+    static void damage(const std::string& path) {
+        std::string bytes = read_text(path);
+        ASSERT_GT(bytes.size(), header_bytes);
+        std::fill(bytes.begin() + header_bytes, bytes.end(), 'x');
+        write_text(path, bytes);
+    }
+    static constexpr size_t header_bytes = 64;
+
     void prepare(Before before) {
         const std::string backup = index_path() + ".bak";
         switch (before) {
@@ -79,7 +90,7 @@ class StatusTest : public FilewardTest, public testing::WithParamInterface<Statu
             case Before::damaged_with_copy:
                 baseline(2);
                 ASSERT_TRUE(fs::exists(backup));
-                write_text(index_path(), "not an index");
+                damage(index_path());
                 break;
             case Before::missing_with_copy:
                 baseline(2);
@@ -93,8 +104,8 @@ class StatusTest : public FilewardTest, public testing::WithParamInterface<Statu
                 break;
             case Before::both_damaged:
                 baseline(2);
-                write_text(index_path(), "not an index");
-                write_text(backup, "not an index either");
+                damage(index_path());
+                damage(backup);
                 break;
             case Before::stopped_by_signal:
                 baseline(1);
