@@ -63,6 +63,7 @@ void on_exit(HWND dialog) {
         return;
     }
     exit_state = ExitState::asking;
+    note_scan_stop(ScanStop::exit);
     scan_active = 0;
     offer_to_save(dialog);
     // save_settings turns the End option off, so a save is always followed by the question.
@@ -83,6 +84,7 @@ bool finish_waiting_exit(HWND dialog) {
 }
 
 void end_without_asking(HWND dialog) {
+    note_scan_stop(ScanStop::exit);
     scan_active = 0;
     dismiss_after_scan(dialog);
 }
@@ -91,6 +93,7 @@ void finish_after_quit(HWND dialog) {
     if (!scan_in_progress()) {
         return;
     }
+    note_scan_stop(ScanStop::signal);
     on_cancel(dialog);
     winmodel::run_until([] { return !scan_in_progress(); });
 }

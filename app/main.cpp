@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "app/cli/command_line.h"
+#include "app/cli/output_target.h"
 #include "app/program.h"
 #include "app/run_outcome.h"
 #include "app/run_setup.h"
@@ -19,8 +21,21 @@
 #include "app/view_choice.h"
 #include "app/window_program.h"
 #include "platform/window/model.h"
+#include "scan/shown_name.h"
 
 namespace {
+
+// Writes text to standard output; false, with the line on standard error, when it could not be
+// written whole (a full disk, a closed pipe).
+bool print(const std::string& text) {
+    errno = 0;
+    if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "fileward: standard output could not be written: %s\n",
+                     std::strerror(errno != 0 ? errno : EIO));
+        return false;
+    }
+    return true;
+}
 
 std::string starting_directory() {
     std::string directory(4096, '\0');
@@ -47,13 +62,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "fileward: %s\n%s", error.c_str(), usage_text().c_str());
         return exit_could_not_scan;
     }
-    if (line.help) {
-        std::fputs(usage_text().c_str(), stdout);
-        return exit_all_clear;
+    if (line.help || line.version) {
+        const std::string text =
+            line.help ? usage_text() : std::string("fileward ") + FILEWARD_VERSION + "\n";
+        return print(text) ? exit_all_clear : exit_could_not_scan;
     }
-    if (line.version) {
-        std::printf("fileward %s\n", FILEWARD_VERSION);
-        return exit_all_clear;
+    // A JSON report that cannot be made is known now, not after a whole scan.
+    if (!line.json.empty() && line.json != "-") {
+        if (const std::string problem = output_target_problem(line.json); !problem.empty()) {
+            std::fprintf(stderr, "fileward: --json %s: the file cannot be created: %s\n",
+                         shown_name(line.json).c_str(), problem.c_str());
+            return exit_could_not_scan;
+        }
     }
     const ViewWish wish = line.scan       ? ViewWish::headless
                           : line.terminal ? ViewWish::terminal

@@ -55,6 +55,9 @@ void show_problem(bool headless, const char* caption, const std::string& text) {
 // True when the drive map can be used; otherwise nothing can be scanned, and the exit status line
 // says why.
 bool drive_map_usable(bool headless) {
+    for (const std::string& line : current_drive_map()->left_out_lines) {
+        std::fprintf(stderr, "fileward: %s\n", shown_name(line).c_str());
+    }
     const std::string problem = shown_name(current_drive_map()->problem);
     if (problem.empty()) {
         return true;
@@ -173,7 +176,10 @@ int run_program(bool headless) {
     wait_all_threads();
     close_scan_outputs();
     const int status = exit_status(run_outcome);
-    if (run_options.scan && !(run_options.quiet && status == exit_all_clear)) {
+    // A run refused as a second copy, or one that could not scan, had no scan to sum up: the
+    // line on standard error says why.
+    const bool scanned = status != exit_second_copy && status != exit_could_not_scan;
+    if (run_options.scan && scanned && !(run_options.quiet && status == exit_all_clear)) {
         // Standard output that carries the JSON report stays JSON Lines from end to end: the
         // summary line then goes to standard error.
         FILE* const summary_out =

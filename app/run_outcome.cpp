@@ -17,8 +17,8 @@ void note_could_not_scan(const std::string& why) {
     run_outcome.could_not_scan.push_back(why);
 }
 
-void note_failed_write(const std::string& what) {
-    run_outcome.failed_writes.push_back(what);
+void note_run_failure(const std::string& what) {
+    run_outcome.run_failures.push_back(what);
     ++run_outcome.failures;
 }
 
@@ -32,7 +32,8 @@ int exit_status(const RunOutcome& outcome) {
     if (outcome.nothing_to_do) {
         return exit_nothing_to_do;
     }
-    const bool changed = outcome.changed > 0;
+    const bool changed =
+        outcome.changed > 0 || outcome.removed > 0 || outcome.created_after_baseline > 0;
     const bool failed = outcome.failures > 0;
     return changed && failed ? exit_changed_and_failures
            : changed         ? exit_changed
@@ -81,13 +82,21 @@ std::string exit_status_line(const RunOutcome& outcome) {
                 found.push_back(plural(outcome.changed, "changed file", "changed files") +
                                 " found");
             }
+            if (outcome.removed > 0) {
+                found.push_back(plural(outcome.removed, "removed file", "removed files") +
+                                " found");
+            }
+            if (outcome.created_after_baseline > 0) {
+                found.push_back(plural(outcome.created_after_baseline, "new file", "new files") +
+                                " found since the baseline");
+            }
             const int64_t unchecked =
-                outcome.failures - static_cast<int64_t>(outcome.failed_writes.size());
+                outcome.failures - static_cast<int64_t>(outcome.run_failures.size());
             if (unchecked > 0) {
                 found.push_back(plural(unchecked, "item", "items") +
                                 " could not be checked (see the error list or the report)");
             }
-            found.insert(found.end(), outcome.failed_writes.begin(), outcome.failed_writes.end());
+            found.insert(found.end(), outcome.run_failures.begin(), outcome.run_failures.end());
             why = joined(found) + " (" + counts(outcome) + ")";
             break;
         }
@@ -113,9 +122,12 @@ RunOutcome outcome_since(const RunOutcome& before) {
     since.scans = run_outcome.scans - before.scans;
     since.checked = run_outcome.checked - before.checked;
     since.created = run_outcome.created - before.created;
+    since.created_after_baseline =
+        run_outcome.created_after_baseline - before.created_after_baseline;
     since.changed = run_outcome.changed - before.changed;
+    since.removed = run_outcome.removed - before.removed;
     since.failures = run_outcome.failures - before.failures;
-    since.failed_writes = added_since(run_outcome.failed_writes, before.failed_writes);
+    since.run_failures = added_since(run_outcome.run_failures, before.run_failures);
     since.seconds = run_outcome.seconds - before.seconds;
     return since;
 }
@@ -123,7 +135,5 @@ RunOutcome outcome_since(const RunOutcome& before) {
 std::string summary_line(const RunOutcome& outcome) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.1f", outcome.seconds);
-    return "fileward: " + std::to_string(outcome.checked) + " files checked, " +
-           std::to_string(outcome.created) + " new, " + std::to_string(outcome.changed) +
-           " changed, " + std::to_string(outcome.failures) + " failures, " + seconds + " s\n";
+    return "fileward: " + counts(outcome) + ", " + seconds + " s\n";
 }

@@ -2,17 +2,21 @@
 // standard error that says why, when the status is not 0.
 //
 // Exit statuses:
-//   0  every scan finished, no changed file, no failure
+//   0  every scan finished, nothing found since the baseline, no failure
 //   1  a second copy was refused
 //   2  nothing to do: no window can be shown and neither the Start option nor the timer is on
 //   3  could not scan: the index could not be opened or created, the drive map or the profile is
 //      unusable, there is no extension to scan
-//   4  at least one changed checksum was found (also when Replace replaced it)
+//   4  at least one finding since the baseline: a changed checksum (also when Replace replaced
+//      it), a removed file, or a new file on a scan whose index existed before it (opened or
+//      restored from its last good copy); the new files of a first scan, which makes the
+//      baseline, are no finding
 //   5  failures: a file, directory or drive that could not be checked, an index entry, the index,
-//      its last good copy or the report that could not be written
+//      its last good copy or the report that could not be written, a scan stopped before its end
+//      (Cancel, Exit, a signal), a baseline lost (a damaged index without a good last copy)
 //   6  both 4 and 5
-// 1, 2 and 3 outrank the scans' findings. A scan halted by Cancel, Exit or a signal counts with
-// what it found until then.
+// 1, 2 and 3 outrank the scans' findings. A scan stopped before its end counts with what it
+// found until then, and as a failure.
 //
 // Threads: main thread only.
 #pragma once
@@ -36,10 +40,12 @@ struct RunOutcome {
     int64_t scans = 0;                        // scans that ran to their end of scan
     int64_t checked = 0;                      // files whose CRC was checked against the index
     int64_t created = 0;                      // files entered for the first time
-    int64_t changed = 0;                      // files whose CRC differed from the stored one
-    int64_t failures = 0;  // files, directories and drives not checked, writes that failed
-    std::vector<std::string> failed_writes;  // what could not be written, one phrase each
-    double seconds = 0;                      // how long the scans took, together
+    int64_t created_after_baseline = 0;  // of those, the ones entered on a scan with a baseline
+    int64_t changed = 0;                 // files whose CRC differed from the stored one
+    int64_t removed = 0;                 // index entries whose files are gone
+    int64_t failures = 0;  // files, directories and drives not checked, and the run's failures
+    std::vector<std::string> run_failures;  // the failures beside the checks, one phrase each
+    double seconds = 0;                     // how long the scans took, together
 };
 
 // The outcome of this run so far. Written by start-up and scan control; read at the program's end.
@@ -51,9 +57,9 @@ void reset_run_outcome();
 // Notes a scan that could not run, and why (a sentence without the program's name).
 void note_could_not_scan(const std::string& why);
 
-// Notes a write that failed (a phrase such as "the report FILEWARD.RPT could not be written");
-// it counts as a failure.
-void note_failed_write(const std::string& what);
+// Notes a failure beside the checks of files (a phrase such as "the report FILEWARD.RPT could
+// not be written", "the scan was stopped before it finished"); it counts as a failure.
+void note_run_failure(const std::string& what);
 
 // The exit status of the outcome.
 int exit_status(const RunOutcome& outcome);
@@ -66,5 +72,6 @@ std::string exit_status_line(const RunOutcome& outcome);
 RunOutcome outcome_since(const RunOutcome& before);
 
 // The summary line of an unattended scan, ending in a line feed:
-// "fileward: 12 files checked, 3 new, 1 changed, 0 failures, 0.4 s".
+// "fileward: 12 files checked, 3 new, 1 changed, 0 failures, 0.4 s"; a count of one takes the
+// singular ("1 file checked", "1 failure").
 std::string summary_line(const RunOutcome& outcome);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -51,12 +52,15 @@ LONG threads_ended = 0;
 
 constexpr size_t time_line_size = 40;  // the start and end lines: at most 39 characters
 
-// When the scan in progress started, and the run's outcome before it, for its summary. Main
-// thread only.
+// When the scan in progress started, and the run's outcome before it, for its summary; whether
+// its index existed before it (opened or restored: its new files are findings), and what stopped
+// it before its end. Main thread only.
 struct ScanStart {
     std::time_t wall = 0;
     std::chrono::steady_clock::time_point steady;
     RunOutcome outcome_before;
+    bool had_baseline = false;
+    ScanStop stop = ScanStop::none;
 };
 ScanStart scan_start;
 
@@ -139,6 +143,19 @@ void tell(HWND dialog, const char* caption, const char* text) {
     WinMessageBox(HWND_DESKTOP, dialog, text, caption, 0, MB_OK | MB_ERROR);
 }
 
+// A line on standard error: "fileward: " and text.
+void say(const char* text) {
+    std::fprintf(stderr, "fileward: %s\n", text);
+    std::fflush(stderr);
+}
+
+// The index restored from its last good copy: its status line, and a notice beside it.
+void index_restored(HWND dialog, const char* line, const char* text) {
+    insert_status_line(dialog, line);
+    report_shell_notice(line, index_files().index);
+    say(text);
+}
+
 // An index that could not be opened: why, in the run's outcome and as an error finding.
 void could_not_open_index(uint16_t result) {
     const std::string why = index_failure(result);
@@ -151,7 +168,9 @@ void could_not_open_index(uint16_t result) {
 bool open_index(HWND dialog) {
     USHORT max_path = max_path_length;
     DosQSysInfo(QSV_MAX_PATH_LENGTH, &max_path, sizeof max_path);
-    switch (const uint16_t result = index_open(static_cast<int16_t>(max_path))) {
+    const uint16_t result = index_open(static_cast<int16_t>(max_path));
+    scan_start.had_baseline = result != INDEX_OPEN_CREATED && result != INDEX_OPEN_DAMAGED_CREATED;
+    switch (result) {
         case INDEX_OPEN_INIT_FAILED:
             could_not_open_index(result);
             tell(dialog, index_init_failed_caption, index_init_failed_text);
@@ -169,13 +188,18 @@ bool open_index(HWND dialog) {
             insert_status_line(dialog, index_created_line);
             return true;
         case INDEX_OPEN_RESTORED:
-            insert_status_line(dialog, index_restored_line);
+            index_restored(dialog, index_restored_line, index_restored_text);
             return true;
         case INDEX_OPEN_DAMAGED_CREATED:
+            // The scan goes on from an empty index, so nothing it finds is measured against the
+            // baseline: a failure of the run.
             insert_status_line(dialog, index_damaged_created_line);
+            report_shell_error(baseline_lost_text, index_files().index);
+            note_run_failure(baseline_lost_text);
+            say(baseline_lost_text);
             return true;
         case INDEX_OPEN_MISSING_RESTORED:
-            insert_status_line(dialog, index_missing_restored_line);
+            index_restored(dialog, index_missing_restored_line, index_missing_restored_text);
             return true;
         default:
             return true;
@@ -197,26 +221,53 @@ void count_scan() {
     ++run_outcome.scans;
     run_outcome.checked += scan_tally.checked;
     run_outcome.created += scan_tally.created;
+    if (scan_start.had_baseline) {
+        run_outcome.created_after_baseline += scan_tally.created;
+    }
     run_outcome.changed += scan_tally.changed;
     run_outcome.failures += scan_tally.failures;
     run_outcome.seconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - scan_start.steady).count();
 }
 
-// Closes the index; an error line, and a failed write in the outcome, when it could not be
-// written back or copied.
-void close_index(HWND dialog) {
-    switch (index_close()) {
+// A stopped scan: the line on standard error, and a failure of the run.
+void note_stopped_scan() {
+    if (scan_start.stop == ScanStop::none) {
+        return;
+    }
+    note_run_failure(scan_stopped_text);
+    say(scan_stopped_text);
+}
+
+// The index could not be written back or made the baseline: the error line, and a failed write
+// in the outcome.
+void index_not_written(HWND dialog) {
+    insert_line(dialog, error_list_id, index_close_failed_line);
+    report_shell_error(index_close_failed_line, index_files().index);
+    note_run_failure("the index " + index_path() + " could not be written back");
+}
+
+// Writes the index back to its work copy; false, after its error line, when it could not be.
+bool write_back_index(HWND dialog) {
+    if (index_write_back() == INDEX_CLOSE_DONE) {
+        return true;
+    }
+    index_not_written(dialog);
+    return false;
+}
+
+// Makes the written-back work copy the index; an error line, and a failed write in the outcome,
+// when it could not replace it or the last good copy could not be renewed.
+void commit_scan_index(HWND dialog) {
+    switch (index_commit()) {
         case INDEX_CLOSE_FAILED:
-            insert_line(dialog, error_list_id, index_close_failed_line);
-            report_shell_error(index_close_failed_line, index_files().index);
-            note_failed_write("the index " + index_path() + " could not be written back");
+            index_not_written(dialog);
             break;
         case INDEX_CLOSE_NO_BACKUP:
             insert_line(dialog, error_list_id, index_backup_failed_line);
             report_shell_error(index_backup_failed_line, index_files().backup);
-            note_failed_write("the last good copy " + index_path(index_backup_suffix) +
-                              " could not be written");
+            note_run_failure("the last good copy " + index_path(index_backup_suffix) +
+                             " could not be written");
             break;
         default:
             break;
@@ -235,8 +286,23 @@ void report_scan(HWND dialog) {
     insert_line(dialog, error_list_id, report_failed_line);
     scroll_to_end(dialog, error_list_id);
     report_shell_error(report_failed_line, std::filesystem::absolute(settings.report_file));
-    note_failed_write("the report " + shown_name(settings.report_file) + " could not be written" +
-                      (refusal.empty() ? "" : " (" + shown_name(refusal) + ")"));
+    note_run_failure("the report " + shown_name(settings.report_file) + " could not be written" +
+                     (refusal.empty() ? "" : " (" + shown_name(refusal) + ")"));
+}
+
+// The reason of a stopped scan in the JSON summary; null for a scan that finished.
+const char* stop_reason_name(ScanStop stop) {
+    switch (stop) {
+        case ScanStop::cancel:
+            return "cancel";
+        case ScanStop::signal:
+            return "signal";
+        case ScanStop::exit:
+            return "exit";
+        case ScanStop::none:
+            break;
+    }
+    return nullptr;
 }
 
 // The scan's summary to the outputs beside the report; a failed write when the JSON report could
@@ -253,11 +319,12 @@ void summarize_scan() {
     summary.failures = scan.failures;
     summary.status = exit_status(scan);
     summary.index = index_files().index;
+    summary.stop_reason = stop_reason_name(scan_start.stop);
     if (!end_scan_outputs(summary)) {
         const std::string refusal = json_report_refusal();
-        note_failed_write("the JSON report " + shown_name(json_report_target()) +
-                          " could not be written" +
-                          (refusal.empty() ? "" : " (" + shown_name(refusal) + ")"));
+        note_run_failure("the JSON report " + shown_name(json_report_target()) +
+                         " could not be written" +
+                         (refusal.empty() ? "" : " (" + shown_name(refusal) + ")"));
     }
 }
 
@@ -331,10 +398,17 @@ void on_start(HWND dialog) {
     }
 }
 
+void note_scan_stop(ScanStop why) {
+    if (in_progress && scan_start.stop == ScanStop::none) {
+        scan_start.stop = why;
+    }
+}
+
 void on_cancel(HWND dialog) {
     if (!in_progress || scan_active == 0) {
         return;
     }
+    note_scan_stop(ScanStop::cancel);
     enable(dialog, cancel_button_id, false);
     scan_active = 0;
     insert_line(dialog, status_list_id, cancel_line);
@@ -360,13 +434,18 @@ void end_of_scan(HWND dialog) {
     scan_active = 0;
     wait_scan_threads();
     count_scan();
-    close_index(dialog);
+    note_stopped_scan();
+    const bool written_back = write_back_index(dialog);
     char line[time_line_size];
     local_time_line(scan_ended_format, line);
     insert_status_line(dialog, line);
     scroll_to(dialog, status_list_id, status_line_count);
+    // What the scan found reaches every output before the baseline moves.
     report_scan(dialog);
     summarize_scan();
+    if (written_back) {
+        commit_scan_index(dialog);
+    }
     show_scan_buttons(dialog, false);
     restart_countdown(dialog);
     if (!finish_waiting_exit(dialog) && (end_option() || (end_after_scan && !settings.timer))) {

@@ -76,11 +76,24 @@ ScanOutput& scan_output_of(HWND dialog) {
     return shell_output;
 }
 
-void report_shell_error(const std::string& message, const std::string& path) {
+namespace {
+
+void report_shell_finding(FindingKind kind, const std::string& message, const std::string& path) {
     Finding finding;
+    finding.kind = kind;
     finding.path = path;
     finding.message = message;
     keep_record(finding);
+}
+
+}  // namespace
+
+void report_shell_error(const std::string& message, const std::string& path) {
+    report_shell_finding(FindingKind::error, message, path);
+}
+
+void report_shell_notice(const std::string& message, const std::string& path) {
+    report_shell_finding(FindingKind::notice, message, path);
 }
 
 bool end_scan_outputs(const ScanSummary& summary) {

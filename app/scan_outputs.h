@@ -30,6 +30,10 @@ ScanOutput& scan_output_of(HWND dialog);
 // the file's host path.
 void report_shell_error(const std::string& message, const std::string& path);
 
+// A notice of the shell (the index restored from its last good copy), with its text and the
+// file's host path.
+void report_shell_notice(const std::string& message, const std::string& path);
+
 // After a scan: its summary goes to the JSON report, which is then committed. False when the JSON
 // report could not be written.
 bool end_scan_outputs(const ScanSummary& summary);

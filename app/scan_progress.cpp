@@ -1,7 +1,9 @@
 // The scan's progress for the window (see scan_progress.h). It only reads: the tally is reset at
 // each Start and counted by the scan threads; the run's outcome gains one scan, with its
 // seconds, at each end of scan. A scan is running while scan_active is set and no new scan has
-// been counted since it was first seen.
+// been counted since it was first seen. The view's first query may come after the run's first
+// scan has ended (a Start scan of a small drive): what it has seen starts from no scan at all, so
+// that scan is told as ended, once.
 //
 // Threads: main thread only, but for note_walked_directory.
 #include "app/scan_progress.h"
@@ -22,7 +24,7 @@
 namespace {
 
 struct Seen {
-    int64_t scans = -1;         // run_outcome.scans when last seen
+    int64_t scans = 0;          // run_outcome.scans when last seen
     double seconds_before = 0;  // run_outcome.seconds before the last counted scan
     bool running = false;       // a scan was seen running and has not been counted yet
     std::chrono::steady_clock::time_point started;  // when it was first seen running
@@ -76,10 +78,8 @@ std::vector<std::string> first_findings(HWND frame) {
 
 winmodel::ScanProgress scan_progress(HWND frame) {
     const auto now = std::chrono::steady_clock::now();
-    if (seen.scans < 0 || run_outcome.scans < seen.scans) {
+    if (run_outcome.scans < seen.scans) {
         seen = Seen{};  // a new run
-        seen.scans = run_outcome.scans;
-        seen.seconds_before = run_outcome.seconds;
     }
     if (run_outcome.scans != seen.scans) {
         seen.last_seconds = run_outcome.seconds - seen.seconds_before;
@@ -130,5 +130,6 @@ void forget_walked_directory() {
 }
 
 void install_scan_progress() {
+    seen = Seen{};
     winmodel::set_progress_query(scan_progress);
 }

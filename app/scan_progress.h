@@ -13,7 +13,7 @@
 // findings from the error list of frame (the main window; 0: none).
 winmodel::ScanProgress scan_progress(HWND frame);
 
-// Installs scan_progress as the views' progress query.
+// Installs scan_progress as the views' progress query, for a new run: no scan seen yet.
 void install_scan_progress();
 
 // The directory a walk entered last, for the progress. Any scan thread notes each directory it

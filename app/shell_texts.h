@@ -102,6 +102,15 @@ constexpr const char* cancel_line = "Checksum halted - Cancel has been pressed";
 constexpr const char* report_failed_line = "ERROR: Could not open report file";
 // After "the JSON report NAME": a --json target that names one of the program's own files.
 constexpr const char* json_target_own_file_text = " is one of the program's own files";
+// Standard error, after "fileward: ": a scan that did not run to its end (also in the exit status
+// line), a damaged index that no good last copy could replace (also the JSON report's error
+// record), and an index restored from that copy (the JSON notice has the status line).
+constexpr const char* scan_stopped_text = "the scan was stopped before it finished";
+constexpr const char* baseline_lost_text = "the baseline was lost: every file is entered as new";
+constexpr const char* index_restored_text =
+    "the index was damaged and has been restored from its last good copy";
+constexpr const char* index_missing_restored_text =
+    "the index was missing and has been restored from its last good copy";
 // strftime formats of the scan's start and end lines (the end line has two blanks before %p).
 constexpr const char* scan_started_format = "Scan started at %I:%M %p on %m/%d";
 constexpr const char* scan_ended_format = "Scan ended at %I:%M  %p on %m/%d";

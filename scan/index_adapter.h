@@ -101,9 +101,17 @@ constexpr uint16_t INDEX_CLOSE_DONE = 0;    // every change is on disk and the l
 constexpr uint16_t INDEX_CLOSE_FAILED = 1;  // closing or shutting down failed: changes may be lost
 constexpr uint16_t INDEX_CLOSE_NO_BACKUP = 2;  // closed, but the last good copy was not renewed
 
-// Closes index_tree (writing back every changed page and the header), shuts the library down and
-// makes the work file, now whole on disk, the index; the index it replaces becomes the last good
-// copy (commit_index). When the close fails, the index stays as it was.
-// The library is shut down also when the close fails, so the next index_open starts afresh.
-// With no index open it only shuts the library down (which does nothing when it is not running).
+// The end of a scan's index in two steps, so that what the scan found can be written between
+// them while the old baseline still stands:
+// index_write_back closes index_tree (writing back every changed page and the header) and shuts
+// the library down: the work file is whole on disk, and the index is still the baseline.
+// INDEX_CLOSE_DONE or INDEX_CLOSE_FAILED (the work file is then removed). The library is shut
+// down also when the close fails, so the next index_open starts afresh. With no index open it only
+// shuts the library down (which does nothing when it is not running).
+// index_commit then makes the work file the index; the index it replaces becomes the last good
+// copy (commit_index). When it fails, the index stays as it was. It does nothing (INDEX_CLOSE_DONE)
+// unless a work file was written back since the last commit.
+// index_close does both.
+uint16_t index_write_back();
+uint16_t index_commit();
 uint16_t index_close();

@@ -206,10 +206,13 @@ bool keep_damaged_index(const std::string& index, int fd) {
 }
 
 void remove_left_index_temporaries(const IndexFiles& files) {
-    for (const std::string& name : {files.index, files.work, files.backup,
-                                    digest_file_of(files.index), digest_file_of(files.backup)}) {
+    for (const std::string& name :
+         {files.index, files.work, digest_file_of(files.index), digest_file_of(files.backup)}) {
         remove_left_temporaries(name);
     }
+    // The last good copy's temporary is a second name of the index (renew_backup) when a commit
+    // was killed between its link and its rename: removing that name leaves the index whole.
+    remove_left_temporaries(files.backup, 2);
 }
 
 Commit commit_index(const IndexFiles& files) {

@@ -1,7 +1,8 @@
-// The index cycle of a scan: index_open at Start, index_close at the end of the scan. Both run in
-// the main thread while no scan thread uses the index. The index is the baseline of every check:
-// a scan works on a copy of it, which replaces it only when the scan ends (index_files.h), and
-// open checks it whole and never replaces a damaged one by an empty one while a good copy exists.
+// The index cycle of a scan: index_open at Start, index_write_back and index_commit (or
+// index_close, both) at the end of the scan. All run in the main thread while no scan thread uses
+// the index. The index is the baseline of every check: a scan works on a copy of it, which
+// replaces it only when the scan ends (index_files.h), and open checks it whole and never
+// replaces a damaged one by an empty one while a good copy exists.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,13 +36,14 @@ constexpr int32_t smallest_page_size = 512;
 constexpr int32_t smallest_scan_pool = 1000;
 constexpr int64_t largest_scan_pool_bytes = int64_t{16} << 20;
 
-// The files of the index the open handle works on; set by index_open, used by index_close.
+// The files of the index the open handle works on; set by index_open, used by index_write_back
+// and index_commit.
 IndexFiles open_files;
 
 // Why the last index_open refused the index's files; empty when it did not.
 std::string refusal;
 
-// The work copy the open handle works on; made by index_open, closed by index_close.
+// The work copy the open handle works on; made by index_open, closed by index_write_back.
 WorkCopy work_copy;
 
 // Removes name when it is the user's own file (only such a work copy is ever left there).
@@ -50,6 +52,9 @@ void unlink_own(const std::string& name) {
         unlink(name.c_str());
     }
 }
+
+// True from an index_write_back that left the work file whole on disk until index_commit.
+bool work_written_back = false;
 
 // Bytes of the file, or 0 when it is missing or not a regular file.
 int64_t file_length(const std::string& name) {
@@ -163,6 +168,7 @@ uint16_t index_open(int32_t maxpath) {
     if (std::string why = index_files_refusal(open_files); !why.empty()) {
         return refused(std::move(why));
     }
+    work_written_back = false;
     grow_pool_for_scan(open_files);
     const std::string& name = open_files.index;
     // A work copy or a temporary left behind is a scan that never finished: its changes are not
@@ -225,7 +231,8 @@ const std::string& index_open_refusal() {
     return refusal;
 }
 
-uint16_t index_close() {
+uint16_t index_write_back() {
+    work_written_back = false;
     if (index_tree == nullptr && bt_buffer_count() == 0) {
         return INDEX_CLOSE_DONE;
     }
@@ -240,7 +247,16 @@ uint16_t index_close() {
         return INDEX_CLOSE_FAILED;
     }
     close_work_copy(work_copy);
-    // The work copy is whole on disk now: it becomes the baseline.
+    work_written_back = true;
+    return INDEX_CLOSE_DONE;
+}
+
+uint16_t index_commit() {
+    if (!work_written_back) {
+        return INDEX_CLOSE_DONE;
+    }
+    work_written_back = false;
+    // The work copy is whole on disk: it becomes the baseline.
     switch (commit_index(open_files)) {
         case Commit::done:
             return INDEX_CLOSE_DONE;
@@ -251,4 +267,9 @@ uint16_t index_close() {
     }
     unlink_own(open_files.work);
     return INDEX_CLOSE_FAILED;
+}
+
+uint16_t index_close() {
+    const uint16_t written_back = index_write_back();
+    return written_back == INDEX_CLOSE_DONE ? index_commit() : written_back;
 }

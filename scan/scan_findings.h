@@ -12,9 +12,11 @@ enum class FindingKind : uint8_t {
     changed,   // the CRC differs and Replace is off (old_crc, new_crc)
     replaced,  // the CRC differs and the stored one was replaced (old_crc, new_crc)
     error,     // a file, directory, drive, index or report that could not be checked or written
+    notice,    // something the scan's reader should know that is no failure: the index restored
 };
 
-// The kind's name in the records of the outputs: "new", "changed", "replaced" or "error".
+// The kind's name in the records of the outputs: "new", "changed", "replaced", "error" or
+// "notice".
 const char* finding_kind_name(FindingKind kind);
 
 constexpr int32_t no_crc = -1;

@@ -244,7 +244,7 @@ std::string usage_text() {
            "without a display,\nan unattended run) as the settings say.\n"
            "\n"
            "  --scan               one unattended scan, then exit; prints a summary line\n"
-           "  --quiet              with --scan: print nothing when nothing was found\n"
+           "  --quiet              with --scan: print nothing when the exit status is 0\n"
            "  --replace            replace changed checksums in this run\n"
            "  --hidden             also check files and enter directories whose names begin\n"
            "                       with a dot in this run\n"
@@ -262,5 +262,8 @@ std::string usage_text() {
            "  --version            show the version\n"
            "\n"
            "Exit status: 0 all clear, 1 another copy runs, 2 nothing to do, 3 could not scan,\n"
-           "4 changes found, 5 failures, 6 changes and failures.\n";
+           "4 findings since the baseline (changed, removed, or new files beside an existing "
+           "index),\n"
+           "5 failures (a scan stopped before its end or a baseline lost included), 6 both 4 "
+           "and 5.\n";
 }

@@ -17,9 +17,11 @@
 namespace {
 
 // Syslog priorities of the entries: a changed file is a warning, a file that could not be checked
-// is an error, a file seen for the first time is information.
+// is an error, a notice (the index restored) is a notice, a file seen for the first time is
+// information.
 constexpr int priority_error = 3;
 constexpr int priority_warning = 4;
+constexpr int priority_notice = 5;
 constexpr int priority_info = 6;
 
 int priority_of(FindingKind kind) {
@@ -29,6 +31,8 @@ int priority_of(FindingKind kind) {
         case FindingKind::changed:
         case FindingKind::replaced:
             return priority_warning;
+        case FindingKind::notice:
+            return priority_notice;
         case FindingKind::error:
             return priority_error;
     }

@@ -259,6 +259,10 @@ std::string summary_json(const ScanSummary& summary) {
     record["failures"] = summary.failures;
     record["status"] = summary.status;
     record["index"] = valid_utf8(summary.index);
+    record["complete"] = summary.stop_reason == nullptr;
+    if (summary.stop_reason != nullptr) {
+        record["reason"] = summary.stop_reason;
+    }
     return dump(record);
 }
 

@@ -5,8 +5,11 @@
 //   {"type": "new", "path", "drive_path", "new_crc", "message"}
 //   {"type": "changed" | "replaced", "path", "drive_path", "old_crc", "new_crc", "message"}
 //   {"type": "error", "path", "drive_path", "message"}       (paths left out where there are none)
+//   {"type": "notice", "path", "message"}                     (the index restored, say)
 //   {"type": "summary", "started", "ended", "seconds", "files", "new", "changed", "failures",
-//    "status", "index"}                                       (one after each scan's findings)
+//    "status", "index", "complete", "reason"}                 (one after each scan's findings)
+// "complete" is false for a scan stopped before its end, and "reason" then says what stopped it
+// ("cancel", "signal", "exit"); a complete scan has no "reason".
 // Fields a finding does not have are left out, never null. Paths are never cut. A text that is
 // not valid UTF-8 is written with U+FFFD in place of each bad byte, and a path that is not
 // valid UTF-8 gets a second field beside it ("path_b64", "drive_path_b64") with its raw bytes in
@@ -31,8 +34,9 @@ struct ScanSummary {
     int64_t created = 0;
     int64_t changed = 0;
     int64_t failures = 0;
-    int status = 0;     // the exit status of this scan alone
-    std::string index;  // the index file's host path
+    int status = 0;                     // the exit status of this scan alone
+    std::string index;                  // the index file's host path
+    const char* stop_reason = nullptr;  // what stopped the scan before its end; null: it finished
 };
 
 // One finding's record, without the line end.

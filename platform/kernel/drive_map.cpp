@@ -105,7 +105,7 @@ DriveMap build_map() {
         case FileRead::missing:
             return map_from_mounts();
         case FileRead::read:
-            map = drive_map_from_ini(text);
+            map = drive_map_from_ini(text, path);
             if (!maps_a_drive(map)) {
                 map.problem = path +
                               " maps no drive: its [Drives] section needs lines such as "
@@ -124,10 +124,16 @@ DriveMap build_map() {
 
 }  // namespace
 
-DriveMap drive_map_from_ini(std::string_view drives_ini) {
+DriveMap drive_map_from_ini(std::string_view drives_ini, const std::string& path) {
     IniText ini;
-    parse_ini(drives_ini, ini);
+    std::vector<size_t> damaged;
+    parse_ini(drives_ini, ini, &damaged);
     DriveMap map;
+    for (const size_t line : damaged) {
+        map.left_out_lines.push_back(path + " line " + std::to_string(line) +
+                                     " is not a section, a comment, a blank line or "
+                                     "LETTER=DIRECTORY, and is left out");
+    }
     for (size_t letter = first_letter; letter < letter_count; ++letter) {
         const std::string key(1, static_cast<char>('A' + letter));
         const std::string* directory = ini_find(ini, "Drives", key);

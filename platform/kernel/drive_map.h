@@ -10,7 +10,8 @@
 //   [Drives]
 //   C=/srv/images     letter (either case) '=' an absolute directory; a trailing '/' is dropped
 //
-// Entries for A, B or other keys, and relative or empty directories, are ignored. A drives.ini that
+// Entries for A, B or other keys, and relative or empty directories, are ignored; a line that is
+// not INI text (say "bogus line") is left out and said, with its number. A drives.ini that
 // exists but cannot be used (it cannot be read, is no regular file, is longer than 64 KiB, or maps
 // no drive) gives an empty map with its problem said, never the default map: the user asked for
 // other drives than the default ones.
@@ -37,6 +38,9 @@ struct DriveMap {
     // a sentence that names the file, such as "/home/u/.config/fileward/drives.ini cannot be
     // read".
     std::string problem;
+    // The lines of drives.ini left out because they are none of a section, an entry, a comment or
+    // a blank line, one sentence each that names the file and the line's number.
+    std::vector<std::string> left_out_lines;
 };
 
 // The kept map, built first if there is none yet. Never null.
@@ -49,8 +53,9 @@ void drive_map_reload();
 // map given for one run), until drive_map_reload.
 void drive_map_replace(DriveMap map);
 
-// The map that the [Drives] section of a drives.ini text gives, its unusable entries left out.
-DriveMap drive_map_from_ini(std::string_view drives_ini);
+// The map that the [Drives] section of a drives.ini text gives, its unusable entries left out;
+// path names the file in the sentences of its left-out lines.
+DriveMap drive_map_from_ini(std::string_view drives_ini, const std::string& path = "drives.ini");
 
 // The mount points of the local file systems in a mount table (the text of /proc/self/mounts:
 // device, mount point with octal escapes such as \040 for a blank, type, ...), sorted, each once,

@@ -26,11 +26,19 @@ IniSection* find_section(IniText& ini, std::string_view name) {
 
 }  // namespace
 
-bool parse_ini(std::string_view text, IniText& ini) {
+bool parse_ini(std::string_view text, IniText& ini, std::vector<size_t>* damaged_lines) {
     ini.sections.clear();
     bool intact = true;
     IniSection* current = nullptr;
+    size_t number = 0;
+    const auto damaged = [&] {
+        intact = false;
+        if (damaged_lines != nullptr) {
+            damaged_lines->push_back(number);
+        }
+    };
     while (!text.empty()) {
+        ++number;
         size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
@@ -41,13 +49,13 @@ bool parse_ini(std::string_view text, IniText& ini) {
             continue;
         }
         if (line.find('\0') != std::string_view::npos) {
-            intact = false;
+            damaged();
             continue;
         }
         if (line[0] == '[') {
             size_t close = line.find(']');
             if (close == std::string_view::npos || close + 1 != line.size()) {
-                intact = false;
+                damaged();
                 current = nullptr;
                 continue;
             }
@@ -60,7 +68,7 @@ bool parse_ini(std::string_view text, IniText& ini) {
         }
         size_t equals = line.find('=');
         if (current == nullptr || equals == std::string_view::npos || equals == 0) {
-            intact = false;
+            damaged();
             continue;
         }
         current->entries.push_back(

@@ -13,6 +13,7 @@
 // closing ']', a NUL byte. Damaged lines are skipped; everything else of the text is still read.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +32,9 @@ struct IniText {
     std::vector<IniSection> sections;  // in file order
 };
 
-// Reads text into ini (which is emptied first). Returns false when some line was damaged.
-bool parse_ini(std::string_view text, IniText& ini);
+// Reads text into ini (which is emptied first). Returns false when some line was damaged; when
+// damaged_lines is given, it receives the number (from 1) of each damaged line, in order.
+bool parse_ini(std::string_view text, IniText& ini, std::vector<size_t>* damaged_lines = nullptr);
 
 // The text of ini in the layout above, one line per section header and per entry, each ended by a
 // line feed, with a blank line between sections. parse_ini of it gives ini back.

@@ -165,7 +165,7 @@ bool is_temporary_of(std::string_view target_name, std::string_view name) {
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
-void remove_left_temporaries(const std::string& target) {
+void remove_left_temporaries(const std::string& target, nlink_t links) {
     const std::string directory = directory_of(target);
     const std::string_view target_name = name_of(target);
     const std::unique_ptr<DIR, CloseDirectory> listing(opendir(directory.c_str()));
@@ -177,7 +177,7 @@ void remove_left_temporaries(const std::string& target) {
             continue;
         }
         const std::string name = directory + "/" + entry->d_name;
-        if (check_own_file(name).state == OwnFile::usable) {
+        if (check_own_file(name, links).state == OwnFile::usable) {
             unlink(name.c_str());
         }
     }

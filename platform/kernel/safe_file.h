@@ -82,9 +82,10 @@ int create_temporary_beside(const std::string& target, std::string* name);
 bool is_temporary_of(std::string_view target_name, std::string_view name);
 
 // Removes the temporary files of target (above) that a run which never finished left behind:
-// only regular files of the user, one name each. Call it while holding the lock that keeps any
-// other run from writing target at the same time.
-void remove_left_temporaries(const std::string& target);
+// only regular files of the user with at most links names (a temporary made as a second name of
+// another file has two). Call it while holding the lock that keeps any other run from writing
+// target at the same time.
+void remove_left_temporaries(const std::string& target, nlink_t links = 1);
 
 // requested less the process's umask: the mode open(..., requested) gives a new file.
 mode_t creation_mode(mode_t requested);

@@ -9,6 +9,7 @@ namespace winmodel {
 namespace {
 
 ProgressQuery installed = nullptr;
+bool queries_held = false;
 
 }  // namespace
 
@@ -17,11 +18,15 @@ void set_progress_query(ProgressQuery query) {
 }
 
 bool query_progress(HWND frame, ScanProgress& progress) {
-    if (installed == nullptr) {
+    if (installed == nullptr || queries_held) {
         return false;
     }
     progress = installed(frame);
     return true;
+}
+
+void hold_progress_queries(bool held) {
+    queries_held = held;
 }
 
 std::string progress_line(const ScanProgress& progress) {

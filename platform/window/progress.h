@@ -34,8 +34,13 @@ using ProgressQuery = ScanProgress (*)(HWND frame);
 
 // Installs the application's query (null: none).
 void set_progress_query(ProgressQuery query);
-// The progress now, for frame; false (progress untouched) when no query is installed.
+// The progress now, for frame; false (progress untouched) when no query is installed, or while
+// the queries are held.
 bool query_progress(HWND frame, ScanProgress& progress);
+
+// A hook for tests: while held, every query answers false as if none were installed, so that a
+// view's first query can be made to come after a scan has ended, whatever the timing.
+void hold_progress_queries(bool held);
 
 // The line a view shows: "1208 files checked - C:\usr\bin" while a scan runs, "1208 files
 // checked, 1 new, 1 changed, 0 failures, 4.0 s" after it, empty before the first scan.

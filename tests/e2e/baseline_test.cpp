@@ -116,7 +116,7 @@ TEST_F(BaselineTest, CopiesWithDifferentRuntimeDirectoriesNeverBothScan) {
         ASSERT_TRUE(wait_for_path(*copies[1 - refused], index_path() + ".work"));
         copies[1 - refused]->send(SIGTERM);
         const RunResult scanner = copies[1 - refused]->finish();
-        EXPECT_EQ(scanner.status, 0) << scanner;
+        EXPECT_EQ(scanner.status, 5) << scanner << " (a scan stopped before its end is a failure)";
         EXPECT_TRUE(read_index(index_path()).sound);
     }
 }

@@ -244,7 +244,7 @@ TEST_F(OwnFilesTest, DamagedCopiesArePrunedByTheirTimeOfMakingNeverByName) {
     damaged[1] = '\2';
     write_text(index_path(), damaged);
     const RunResult result = run(View::headless);
-    EXPECT_EQ(result.status, 0) << result;
+    EXPECT_EQ(result.status, 5) << result << " (no good last copy: the baseline was lost)";
     const std::vector<std::string> kept = names_starting("fileward.idx.damaged-");
     ASSERT_EQ(kept.size(), 5u);
     EXPECT_EQ(std::count(kept.begin(), kept.end(), "fileward.idx.damaged-20910101-000000"), 0);

@@ -91,7 +91,7 @@ TEST_P(ScanSignalTest, SigtermHaltsScanAsCancelWithReportAndSoundIndex) {
     const auto program = start_scan();
     program->send(SIGTERM);
     const RunResult result = program->finish();
-    EXPECT_EQ(result.status, 0) << result << " (a halted first scan finds only new files)";
+    EXPECT_EQ(result.status, 5) << result << " (a halted scan is a failure)";
     expect_nothing_asked(result);
     const std::string lines = report();
     EXPECT_TRUE(contains(lines, "Checksum halted - Cancel has been pressed")) << lines;

@@ -113,7 +113,7 @@ TEST_F(UserDataMoveTest, HomeFilesMoveOnceAndTheMovedIndexIsTheBaseline) {
 
     write_text(drive_c("NEW.EXE"), "new");
     const RunResult again = scan_in_user_data();
-    EXPECT_EQ(again.status, 0) << again;
+    EXPECT_EQ(again.status, 4) << again << " (a new file since the baseline is a finding)";
     EXPECT_TRUE(contains(again.standard_output, " 1 new,")) << again;
     EXPECT_FALSE(contains(again.standard_error, "moved")) << again;
     EXPECT_FALSE(contains(read_text(data() + "/FILEWARD.RPT").substr(report.size()), "moved"));
@@ -140,7 +140,7 @@ TEST_F(UserDataMoveTest, UserDataIndexOrItsCopyKeepsTheHomeFilesWhereTheyAre) {
         const std::string kept = read_text(data() + "/" + own);
 
         const RunResult result = scan_in_user_data();
-        EXPECT_EQ(result.status, 0) << result;
+        EXPECT_EQ(result.status, 4) << result << " (a new file since the baseline is a finding)";
         EXPECT_FALSE(contains(result.standard_error, "moved")) << result;
         EXPECT_TRUE(contains(result.standard_output, " 1 new,")) << "its own baseline: " << result;
         EXPECT_EQ(files_of(work()), home);

@@ -190,9 +190,17 @@ TEST(SummaryJson, GivesEveryFieldInOrderWithMillisecondsAndTheLocalOffset) {
                            {"changed", 2},
                            {"failures", 1},
                            {"status", 4},
-                           {"index", "/var/lib/fileward/fileward.idx"}};
+                           {"index", "/var/lib/fileward/fileward.idx"},
+                           {"complete", true}};
     EXPECT_EQ(parse_record(line), expected);
     EXPECT_NE(line.find("\"seconds\":12.346,"), std::string::npos) << line;
+
+    // A stopped scan says so, and what stopped it, after the other fields.
+    summary.stop_reason = "signal";
+    Json stopped = expected;
+    stopped["complete"] = false;
+    stopped["reason"] = "signal";
+    EXPECT_EQ(parse_record(summary_json(summary)), stopped);
 }
 
 struct TimeCase {

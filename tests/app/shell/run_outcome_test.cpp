@@ -32,8 +32,21 @@ TEST(RunOutcomeTest, StatusFollowsTheWeightiestFinding) {
     RunOutcome clear;
     clear.checked = 9;
     clear.created = 9;
+    RunOutcome new_since_baseline = clear;
+    new_since_baseline.created_after_baseline = 1;
+    RunOutcome removed;
+    removed.removed = 1;
+    RunOutcome stopped;
+    stopped.run_failures = {"the scan was stopped before it finished"};
+    stopped.failures = 1;
+    RunOutcome stopped_after_a_find = stopped;
+    stopped_after_a_find.created_after_baseline = 2;
     const Case cases[] = {
-        {"all clear, new files are no finding", clear, 0},
+        {"all clear, new files of a first scan are no finding", clear, 0},
+        {"a new file since the baseline", new_since_baseline, 4},
+        {"a removed file", removed, 4},
+        {"a scan stopped before its end", stopped, 5},
+        {"stopped after a finding", stopped_after_a_find, 6},
         {"second copy outranks findings", refused, 1},
         {"nothing to do", idle, 2},
         {"could not scan outranks findings", unscanned, 3},
@@ -56,7 +69,7 @@ TEST(RunOutcomeTest, LineNamesWhatCouldNotBeWrittenBesideTheCounts) {
     reset_run_outcome();
     run_outcome.checked = 3;
     run_outcome.changed = 1;
-    note_failed_write("the report /dev/full could not be written");
+    note_run_failure("the report /dev/full could not be written");
     EXPECT_EQ(run_outcome.failures, 1);
     const std::string line = exit_status_line(run_outcome);
     EXPECT_EQ(exit_status(run_outcome), 6);
@@ -64,6 +77,13 @@ TEST(RunOutcomeTest, LineNamesWhatCouldNotBeWrittenBesideTheCounts) {
     EXPECT_TRUE(contains(line, "the report /dev/full could not be written")) << line;
     EXPECT_FALSE(contains(line, "could not be checked")) << "a failed write is no unchecked file";
     EXPECT_TRUE(contains(line, "(3 files checked, 0 new, 1 changed, 1 failure)")) << line;
+    EXPECT_EQ(summary_line(run_outcome),
+              "fileward: 3 files checked, 0 new, 1 changed, 1 failure, 0.0 s\n");
+    run_outcome.checked = 1;
+    run_outcome.created_after_baseline = 1;
+    EXPECT_TRUE(contains(exit_status_line(run_outcome), "1 new file found since the baseline"))
+        << exit_status_line(run_outcome);
+    EXPECT_TRUE(summary_line(run_outcome).starts_with("fileward: 1 file checked,"));
 
     note_could_not_scan("there is no extension to scan");
     EXPECT_EQ(exit_status_line(run_outcome),

@@ -1,6 +1,8 @@
 // INI text: what reads back unchanged, what counts as damage, and what cannot be stored.
 #include "platform/kernel/ini_text.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -32,18 +34,29 @@ TEST(IniText, CarriageReturnsAtTheLineEndAreAllDropped) {
     EXPECT_EQ(format_ini(again), format_ini(ini));
 }
 
-// Entries after a broken section header are skipped too: they belong to no known section.
+// Entries after a broken section header are skipped too: they belong to no known section. The
+// damaged lines are numbered from 1, comments and blank lines counted.
 TEST(IniText, DamagedLinesAreSkippedAndTheRestIsRead) {
-    const std::string texts[] = {
-        "Orphan=1\n[S]\nGood=1\n",     "[S]\nGood=1\ngarbage\n",
-        "[S]\nGood=1\n=novalue\n",     "[S]\nGood=1\n[open\nLost=1\n",
-        "[S]\nGood=1\n[a]b\nLost=1\n", std::string("[S]\nGood=1\nx\0y=1\n", 16),
+    struct Case {
+        std::string text;
+        std::vector<size_t> damaged;
     };
-    for (const std::string& text : texts) {
+    const Case cases[] = {
+        {"Orphan=1\n[S]\nGood=1\n", {1}},
+        {"[S]\nGood=1\ngarbage\n", {3}},
+        {"[S]\nGood=1\n=novalue\n", {3}},
+        {"[S]\nGood=1\n[open\nLost=1\n", {3, 4}},
+        {"[S]\nGood=1\n[a]b\nLost=1\n", {3, 4}},
+        {std::string("[S]\nGood=1\nx\0y=1\n", 16), {3}},
+        {"; note\r\n\n[S]\nGood=1\r\ngarbage\r\n", {5}},
+    };
+    for (const Case& c : cases) {
         IniText ini;
-        EXPECT_FALSE(parse_ini(text, ini)) << text;
-        ASSERT_EQ(ini.sections.size(), 1u) << text;
-        ASSERT_EQ(ini.sections[0].entries.size(), 1u) << text;
+        std::vector<size_t> damaged;
+        EXPECT_FALSE(parse_ini(c.text, ini, &damaged)) << c.text;
+        EXPECT_EQ(damaged, c.damaged) << c.text;
+        ASSERT_EQ(ini.sections.size(), 1u) << c.text;
+        ASSERT_EQ(ini.sections[0].entries.size(), 1u) << c.text;
         EXPECT_EQ(*ini_find(ini, "S", "Good"), "1");
     }
 }

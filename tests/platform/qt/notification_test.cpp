@@ -1,16 +1,19 @@
 // Desktop notifications: a scan that finds a changed file ends with a notification to the
 // session bus's notification service naming the file, sent to a fake service on a private bus
-// (dbus-daemon started by the test; skipped without it); a scan that finds nothing new to tell
-// sends none, and without a service the program runs as before.
+// (dbus-daemon started by the test; skipped without it), also when the scan ended before the
+// window first asked for the progress; a scan that finds nothing new to tell sends none, and
+// without a service the program runs as before.
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include "app/run_outcome.h"
 #include "notification_test.h"
 #include "platform/qt/desktop_notifier.h"
+#include "platform/window/progress.h"
 #include "program_fixture.h"
 
 namespace qt_test {
@@ -44,10 +47,11 @@ class NotificationTest : public ProgramTest {
         ProgramTest::TearDown();
     }
 
-    // Serves the fake on the private bus, on a connection of the test's own.
+    // Serves the fake on the private bus, on a connection of the test's own (named after the
+    // bus: a connection's name stays taken for the whole process).
     bool serve(FakeNotifications& fake) {
         QDBusConnection bus =
-            QDBusConnection::connectToBus(address, QStringLiteral("fake service"));
+            QDBusConnection::connectToBus(address, QStringLiteral("fake service ") + address);
         return bus.isConnected() &&
                bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &fake,
                                   QDBusConnection::ExportAllSlots) &&
@@ -80,6 +84,57 @@ TEST_F(NotificationTest, ChangedFileIsToldByNameOnceItsScanHasEnded) {
     EXPECT_EQ(fake.summaries, (QStringList{"Fileward: 1 changed file"}))
         << "one notification, for the scan with the change only";
     EXPECT_EQ(fake.bodies, (QStringList{"C:\\sub\\B.EXE changed"}));
+}
+
+// A scan started with the program (Start on) may end before the window's first look at the
+// progress: it is told all the same, once, with its summary in the status bar. The first look is
+// held back until the scan has ended, in 20 runs in a row.
+TEST_F(NotificationTest, StartScanEndedBeforeTheFirstProgressQueryIsToldOnce) {
+    FakeNotifications fake;
+    ASSERT_TRUE(serve(fake));
+    prepare_scan_of_drive_c();
+    // The baseline, with no look at the progress at all: nothing seen by an earlier look can
+    // stand in for the first look of the runs below.
+    winmodel::hold_progress_queries(true);
+    const int baseline = run_program_with(
+        {shown(0), click(0, start_button_id), scan_ended(), click(0, exit_button_id),
+         answer_box("Exiting Fileward", by_click(QMessageBox::Yes))});
+    winmodel::hold_progress_queries(false);
+    ASSERT_EQ(baseline, 0);
+    write_file("c/sub/B.EXE", "changed");
+    store("Start", "1");
+    const QRegularExpression summary(
+        QStringLiteral("^2 files checked, 0 new, 1 changed, 0 failures, [0-9]+\\.[0-9] s$"));
+    constexpr int runs = 20;
+    for (int run = 0; run < runs; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        const qsizetype told_before = fake.summaries.size();
+        // A runtime directory of its own: the one-copy lock of an earlier run of this process
+        // stays taken.
+        const std::string runtime = env.tree().file("run-" + std::to_string(run));
+        std::filesystem::create_directory(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        const ScopedEnv runtime_env("XDG_RUNTIME_DIR", runtime.c_str());
+        QString line;
+        winmodel::hold_progress_queries(true);
+        const int code = run_program_with(
+            {shown(0), scan_ended(),
+             [] {
+                 winmodel::hold_progress_queries(false);
+                 return true;
+             },
+             [&] {
+                 line = frame(main_window())->progress_label()->text();
+                 return fake.summaries.size() > told_before && summary.match(line).hasMatch();
+             },
+             click(0, exit_button_id), answer_box("Exiting Fileward", by_click(QMessageBox::Yes))});
+        winmodel::hold_progress_queries(false);
+        EXPECT_EQ(code, exit_changed);
+        EXPECT_TRUE(summary.match(line).hasMatch()) << line.toStdString();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(fake.summaries.size(), told_before + 1) << "one notification for the run's scan";
+        EXPECT_EQ(fake.summaries.back(), QStringLiteral("Fileward: 1 changed file"));
+    }
 }
 
 TEST_F(NotificationTest, WithoutAServiceTheScanEndsAsBefore) {
