@@ -85,6 +85,45 @@ int16_t bt_starts_as_index(const void* head, size_t length);
 // Looks key up. Returns BT_FOUND, BT_NOT_FOUND, BT_NOT_FOUND_AT_END or -1 = error.
 int16_t bt_find(BTree* tree, const void* key, int16_t key_length, int32_t* value);
 
+// One entry copied out of the index by the ordered walk. The caller owns the record and its key
+// buffer; the record is the whole position of a walk, so a walk needs nothing else kept between
+// its steps. A buffer of bt_buffer_size() bytes holds every key the index can hold.
+struct BTEntry {
+    void* key;           // the caller's buffer, which receives the entry's key bytes
+    int16_t key_size;    // its size in bytes
+    int16_t key_length;  // set by the walk: the length of the entry's key
+    int32_t value;       // set by the walk: the entry's value
+};
+
+// The ordered walk over a tree's entries, in entry order (keys by the handle's comparison, then
+// values). bt_walk_first copies out the first entry not less than (key, INT32_MIN): the key's
+// first entry, or the entry where the key would stand; the empty key starts at the first entry of
+// the index. bt_walk_next copies out the first entry after (entry->key, entry->value), normally
+// the entry the last step copied out.
+//
+// Each step is found from the entry it starts at, not from a place in a page, so the index may
+// change between two steps, through this handle or another: after the entry just copied out is
+// deleted, bt_walk_next goes on with the entry that followed it, and an entry inserted after it
+// is met. A step that follows the last one with nothing changed in between costs no descent.
+//
+// The key bytes copied out are the bytes stored: adjacent entries whose keys compare equal may
+// share one copy in a page, so an entry's key may come out in the spelling of such a neighbour
+// (under a comparison where only identical keys are equal, every key comes out as inserted).
+//
+// Walking a key prefix: the keys that begin with a prefix P, compared as bt_compare_keys compares
+// (A to Z folded), stand together in the order of bt_compare_keys and of any comparison that only
+// orders its ties, and the walk from P meets them first. Keys of other spellings of P (other
+// letter cases) stand among them; a caller that wants P's exact bytes skips those. To pass over
+// the keys that begin with a longer prefix Q, start again at the first key after all of them.
+//
+// Results: 1 with *entry set; BT_NOT_FOUND_AT_END when no entry follows (*entry untouched); -1:
+// the entry record is null or its key length does not fit its buffer (BT_E_ENTRY_RECORD), the
+// entry's key is longer than the buffer (BT_E_KEY_BUFFER, *entry untouched: a larger buffer may
+// take the same step again), or a page is damaged (BT_E_DAMAGED at BT_AT_WALK, also when the
+// entries a step meets are out of order) or could not be read.
+int16_t bt_walk_first(BTree* tree, const void* key, int16_t key_length, BTEntry* entry);
+int16_t bt_walk_next(BTree* tree, BTEntry* entry);
+
 // Checks the whole index: its header, every page, the order of the entries, the links of every
 // level, the separators and the free list. Returns 1 when the index is sound, or -1: a problem
 // was found (BT_E_DAMAGED at BT_AT_CHECK), or a page could not be read. problem receives a

@@ -40,6 +40,7 @@ int16_t bt_delete(BTree* tree, const void* key, int16_t key_length, int32_t valu
     if (bt_validate(tree) != 1) {
         return -1;
     }
+    ++tree->file->changes;  // a walk position taken before this call is stale
     if (key == nullptr && key_length > 0) {
         return -1;
     }

@@ -26,6 +26,8 @@ enum : int16_t {
     BT_OP_REMOVE_BUFFERS = 24,  // bt_remove_buffers
     BT_OP_PAGE_SIZE = 26,       // bt_page_size
     BT_OP_CHECK = 27,           // bt_check
+    BT_OP_WALK_FIRST = 28,      // bt_walk_first
+    BT_OP_WALK_NEXT = 29,       // bt_walk_next
     BT_OP_LONGEST_KEY = 30,     // bt_longest_key
 };
 
@@ -55,6 +57,8 @@ enum : int16_t {
     BT_E_NOT_IN_LEAF = 21,      // deletion: the (key, value) entry is not in its leaf
     BT_E_DAMAGED = 22,          // a page of the index file is damaged
     BT_E_NAME_OPEN = 23,        // bt_create: the file is open as an index at the time
+    BT_E_ENTRY_RECORD = 24,     // the walk's entry record is null or its key does not fit it
+    BT_E_KEY_BUFFER = 25,       // the walk's key buffer is too small for the entry's key
 };
 
 // Step numbers (bt_error_where).
@@ -101,6 +105,7 @@ enum : int16_t {
     BT_AT_COLLAPSE_ROOT = 48,   // handing the root role to the root's only child
     BT_AT_FLUSH = 49,           // bt_flush: writing the changed pages
     BT_AT_CHECK = 50,           // bt_check: a page or the header breaks a rule of the format
+    BT_AT_WALK = 51,            // the ordered walk: checking its entry record, stepping on
 };
 
 // The page buffer pool's word (bt_pool_error).

@@ -79,6 +79,7 @@ int16_t bt_insert(BTree* tree, const void* key, int16_t key_length, int32_t valu
     if (bt_validate(tree) != 1) {
         return -1;
     }
+    ++tree->file->changes;  // a walk position taken before this call is stale
     if (key_length < 0 || key_length > longest_key(tree)) {
         return -1;
     }

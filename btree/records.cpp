@@ -54,6 +54,7 @@ BTree* bt_handle_new(bt_compare_fn compare, IndexFile* file) {
     tree->file = file;
     tree->compare = compare;
     tree->cursor = {BT_CURSOR_UNSET, BT_NO_PAGE, -1};
+    tree->walk = {BT_CURSOR_UNSET, BT_NO_PAGE, -1};
     tree->link = bt_open_trees;
     bt_open_trees = tree;
     return tree;

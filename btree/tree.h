@@ -41,6 +41,7 @@ struct IndexFile {
     int16_t open_count;   // BTree handles open on this file
     PageFile* page_file;  // the pool's record of the open file; null until it is opened
     std::string name;     // the file name exactly as given
+    uint32_t changes;     // insertions and deletions begun on the file since it was opened
 };
 
 struct BTree {
@@ -48,6 +49,10 @@ struct BTree {
     IndexFile* file;        // the shared file record
     bt_compare_fn compare;  // as given, or bt_compare_keys
     BTreeCursor cursor;     // position of the last lookup, kept on its entry when entries move
+    // The entry the ordered walk copied out last, and the file's change count then: while the
+    // count stands, the position still designates that entry and the next step starts there.
+    BTreeCursor walk;
+    uint32_t walk_changes;
 };
 
 // Orders two keys by the tree's comparison function; the default one is called inline.

@@ -1,7 +1,9 @@
 // The whole library against a model: long seeded random sequences of insertions (duplicates
 // allowed and not), deletions of present and absent entries and lookups, each result checked
 // against a standard container ordered by the same rule, the checker run every few hundred
-// operations, and the index closed and reopened midway.
+// operations and a walk over every entry at every fourth check, and the index closed and
+// reopened midway; and walks from key prefixes while entries are deleted and inserted behind, at
+// and ahead of the walk.
 #include <algorithm>
 #include <random>
 #include <set>
@@ -50,6 +52,27 @@ class ModelTest : public IndexTest, public ::testing::WithParamInterface<ModelCa
             keys.push_back(key);
         }
         return keys;
+    }
+
+    // Keys that compare equal may share one copy in a page, so an entry's key comes back in the
+    // spelling of an equal key beside it.
+    static bool same_entry(const ModelEntry& a, const ModelEntry& b) {
+        return !EntryOrder()(a, b) && !EntryOrder()(b, a);
+    }
+
+    // Walks the whole tree and expects exactly the model's entries, in order.
+    static void expect_walk_matches(BTree* tree, const Model& model, int op) {
+        std::vector<char> buffer(static_cast<size_t>(bt_buffer_size()));
+        BTEntry entry{buffer.data(), static_cast<int16_t>(buffer.size()), 0, 0};
+        int16_t r = bt_walk_first(tree, "", 0, &entry);
+        for (const ModelEntry& e : model) {
+            ASSERT_EQ(r, 1) << "op " << op << ": the walk ended before " << e.key;
+            const ModelEntry walked{
+                std::string(buffer.data(), static_cast<size_t>(entry.key_length)), entry.value};
+            ASSERT_TRUE(same_entry(walked, e)) << "op " << op << ": " << walked.key;
+            r = bt_walk_next(tree, &entry);
+        }
+        ASSERT_EQ(r, BT_NOT_FOUND_AT_END) << "op " << op << ": the walk went past the model";
     }
 
     static bool key_present(const Model& model, const std::string& key) {
@@ -116,6 +139,9 @@ TEST_P(ModelTest, RandomOperationsMatchTheModel) {
         if (op % c.check_every == c.check_every - 1) {
             std::string problem;
             ASSERT_EQ(bt_check_index(tree, &problem), 1) << "op " << op << ": " << problem;
+            if ((op / c.check_every) % 4 == 0) {
+                expect_walk_matches(tree, model, op);
+            }
         }
         if (op == c.operations / 2) {
             tree = reopen(tree);
@@ -148,6 +174,92 @@ TEST_P(ModelTest, RandomOperationsMatchTheModel) {
     const uint32_t last_after = file->last_page;
     ASSERT_EQ(bt_close(tree), 1);
     EXPECT_EQ(read_bytes(name).size(), (last_after + 1) * static_cast<size_t>(c.page_size));
+}
+
+// Walks from key prefixes, as a caller that deletes what it finds removed: at every step the
+// walk's entry is the model's first entry after the one the step started from, while the step
+// before deleted the entry just visited, deleted an entry ahead of the walk or behind it,
+// inserted one, or changed nothing; half of the changes go through a second handle on the file.
+// At the smaller page sizes the deletions merge leaves under the walk.
+TEST_P(ModelTest, WalkFromAPrefixFollowsTheModelWhileEntriesChange) {
+    const ModelCase& c = GetParam();
+    SCOPED_TRACE("seed " + std::to_string(c.seed));
+    std::mt19937 random(c.seed);
+    BTree* tree = create(c.page_size, c.buffers, c.buffer_size);
+    ASSERT_NE(tree, nullptr);
+    BTree* other = bt_open(name.c_str(), nullptr);
+    ASSERT_NE(other, nullptr);
+    const std::vector<std::string> keys =
+        make_keys(random, std::min(c.keys, 5000), std::min(c.page_size - 28, 12));
+    Model model;
+    for (const std::string& key : keys) {
+        const int32_t value = static_cast<int32_t>(random() % 3);
+        if (bt_insert(tree, key.data(), static_cast<int16_t>(key.size()), value, 1) == 1) {
+            model.insert({key, value});
+        }
+    }
+    std::vector<char> buffer(static_cast<size_t>(bt_buffer_size()));
+    for (int walk = 0; walk < 40 && !model.empty(); ++walk) {
+        const std::string prefix = keys[random() % keys.size()].substr(0, random() % 3);
+        const auto prefix_length = static_cast<int16_t>(prefix.size());
+        BTEntry entry{buffer.data(), static_cast<int16_t>(buffer.size()), 0, 0};
+        int16_t r = bt_walk_first(tree, prefix.data(), prefix_length, &entry);
+        auto expected = model.lower_bound({prefix, INT32_MIN});
+        for (int step = 0;; ++step) {
+            if (expected == model.end()) {
+                ASSERT_EQ(r, BT_NOT_FOUND_AT_END) << "walk " << walk << " step " << step;
+                break;
+            }
+            ASSERT_EQ(r, 1) << "walk " << walk << " step " << step;
+            const ModelEntry here{std::string(buffer.data(), static_cast<size_t>(entry.key_length)),
+                                  entry.value};
+            ASSERT_TRUE(same_entry(here, *expected))
+                << "walk " << walk << " step " << step << ": " << here.key << " " << here.value
+                << ", expected " << expected->key << " " << expected->value;
+            if (here.key.size() < prefix.size() ||
+                bt_compare_keys(here.key.data(), prefix_length, prefix.data(), prefix_length) !=
+                    0) {
+                break;  // past the keys with the prefix
+            }
+            BTree* changer = random() % 2 ? tree : other;
+            const int change = random() % 5;
+            if (change == 0) {
+                ASSERT_EQ(bt_delete(changer, here.key.data(), static_cast<int16_t>(here.key.size()),
+                                    here.value),
+                          1);
+                model.erase(here);
+            } else if (change <= 2) {
+                // An entry ahead of the walk (change 1) or behind it (change 2), if any.
+                auto at = model.find(here);
+                const auto after = std::distance(std::next(at), model.end());
+                if (change == 1 && after > 0) {
+                    at = std::next(at, 1 + static_cast<long>(random() % std::min<long>(3, after)));
+                } else if (change == 2 && at != model.begin()) {
+                    at = std::prev(at);
+                } else {
+                    at = model.end();
+                }
+                if (at != model.end()) {
+                    const ModelEntry gone = *at;
+                    ASSERT_EQ(bt_delete(changer, gone.key.data(),
+                                        static_cast<int16_t>(gone.key.size()), gone.value),
+                              1);
+                    model.erase(gone);
+                }
+            } else if (change == 3) {
+                const std::string& key = keys[random() % keys.size()];
+                const auto value = static_cast<int32_t>(random() % 5);
+                if (bt_insert(changer, key.data(), static_cast<int16_t>(key.size()), value, 1) ==
+                    1) {
+                    model.insert({key, value});
+                }
+            }
+            r = bt_walk_next(tree, &entry);
+            expected = model.upper_bound(here);
+        }
+    }
+    expect_sound(tree);
+    EXPECT_EQ(bt_close(other), 1);
 }
 
 std::vector<ModelCase> model_cases() {
