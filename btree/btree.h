@@ -147,6 +147,10 @@ int16_t bt_longest_key(BTree* tree);
 // is not there (BT_E_NOT_IN_LEAF), or a page step failed.
 int16_t bt_delete(BTree* tree, const void* key, int16_t key_length, int32_t value);
 
+// What an error word (a BT_E_* value, as bt_error holds) means, in a few lower-case words without
+// a full stop; "unknown error" for a number that is none.
+const char* bt_error_text(int16_t error);
+
 // The pool's buffer count and buffer size; 0 when the library is not initialised.
 int16_t bt_buffer_count();
 int16_t bt_buffer_size();

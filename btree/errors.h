@@ -4,7 +4,12 @@
 // the call runs other public calls inside it (bt_close runs bt_flush, bt_exit runs bt_close).
 // A failing step stores a BT_E_* value in bt_error and its own BT_AT_* number in bt_error_where;
 // a step that sees a step it called fail may put its own number into bt_error_where and leave
-// bt_error as it is.
+// bt_error as it is. bt_error_text gives each error word its words.
+//
+// A number keeps its meaning for good, so that a number written down by one version of the library
+// reads the same in the next: the numbers missing from the tables (operation codes 7 to 13, 16,
+// 18 to 20 and 25; steps 14 to 17, 36, 37, 43 and 44; pool word 5) name calls and steps the
+// library does not have, and are never set. New ones take numbers after the last.
 #pragma once
 
 #include <cstdint>

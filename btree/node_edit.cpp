@@ -3,6 +3,7 @@
 // node_edit.h), key sharing, and sizes.
 #include "btree/node_edit.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "btree/library.h"
@@ -71,10 +72,15 @@ int16_t bt_node_insert(BTree* tree, const NodeEntry& entry, uint8_t* page, int16
         bt_put_u32(page + BT_NODE_LEFTMOST, entry.child);
         position = 0;
     }
+    // The entry takes one slot and, unless it shares a neighbour's copy, its key's bytes; the
+    // caller made sure that they fit.
+    [[maybe_unused]] const int free_before = bt_node_free_bytes(tree, page);
+    [[maybe_unused]] int taken = bt_node_slot_bytes(page);
     uint16_t key_offset = 0;
     if (bt_node_sharable_key(tree, placed, page, position, &key_offset)) {
         bt_node_insert_slot(placed, page, position, key_offset);
     } else {
+        taken += placed.key_length;
         const uint16_t limit = position == bt_node_count(page)
                                    ? static_cast<uint16_t>(bt_tree_page_size(tree))
                                    : bt_slot_key_offset(bt_slot(page, position));
@@ -82,6 +88,7 @@ int16_t bt_node_insert(BTree* tree, const NodeEntry& entry, uint8_t* page, int16
         bt_node_insert_slot(placed, page, position, key_offset);
         bt_node_insert_key(tree, placed, page, position, key_offset);
     }
+    assert(bt_node_free_bytes(tree, page) == free_before - taken && free_before >= taken);
     if (leaf != nullptr && bt_page_release(tree->file->page_file, leaf) != 1) {
         return bt_fail(BT_E_PAGE_RELEASE, BT_AT_PAGE_INSERT);
     }
@@ -317,6 +324,18 @@ int16_t bt_node_run_bytes(const uint8_t* page, int16_t first, int16_t last) {
     return static_cast<int16_t>((last - first + 1) * bt_node_slot_bytes(page) +
                                 bt_slot_key_offset(last_slot) - bt_slot_key_offset(first_slot) +
                                 bt_slot_key_length(last_slot));
+}
+
+bool bt_node_in_order_at(const BTree* tree, const uint8_t* page, int16_t position) {
+    auto before = [&](int a, int b) {
+        const uint8_t* slot_a = bt_slot(page, a);
+        const uint8_t* slot_b = bt_slot(page, b);
+        return bt_compare_entry(tree, bt_slot_key(page, slot_a), bt_slot_key_length(slot_a),
+                                bt_slot_value(slot_a), bt_slot_key(page, slot_b),
+                                bt_slot_key_length(slot_b), bt_slot_value(slot_b)) < 0;
+    };
+    return (position == 0 || before(position - 1, position)) &&
+           (position + 1 >= bt_node_count(page) || before(position, position + 1));
 }
 
 int bt_node_find_entry(const BTree* tree, const NodeEntry& entry, const uint8_t* page,

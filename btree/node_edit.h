@@ -61,5 +61,7 @@ int16_t bt_node_keys_equal(const BTree* tree, const uint8_t* page_a, int16_t pos
 int16_t bt_node_used_bytes(const BTree* tree, const uint8_t* page);
 int16_t bt_node_free_bytes(const BTree* tree, const uint8_t* page);
 int16_t bt_node_run_bytes(const uint8_t* page, int16_t first, int16_t last);
+// Whether the entry of slot position sorts after the slot before it and before the slot after it.
+bool bt_node_in_order_at(const BTree* tree, const uint8_t* page, int16_t position);
 int bt_node_find_entry(const BTree* tree, const NodeEntry& entry, const uint8_t* page,
                        int16_t* position);

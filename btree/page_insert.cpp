@@ -1,6 +1,8 @@
 // Page insertion: duplicate checks, the fit test and the overflow policy.
 #include "btree/page_insert.h"
 
+#include <cassert>
+
 #include "btree/insert_prims.h"
 #include "btree/library.h"
 #include "btree/lookup.h"
@@ -123,9 +125,16 @@ int16_t bt_page_insert(BTree* tree, const NodeEntry& entry, uint32_t page_number
         return refuse(BT_E_NONE);
     }
     pin.mark_changed();
-    const int16_t r = full == 0
-                          ? bt_insert_entry(tree, entry, page_number, page, p)
-                          : bt_overflow(tree, entry, page_number, page, p, parent, parent_position);
+    if (full == 0) {
+        if (bt_insert_entry(tree, entry, page_number, page, p) != 1) {
+            return -1;
+        }
+        // The in-page search placed the entry between two entries it compared after and before,
+        // whatever order the rest of a damaged page is in.
+        assert(!bt_node_is_leaf(page) || bt_node_in_order_at(tree, page, p));
+        return pin.give_back();
+    }
+    const int16_t r = bt_overflow(tree, entry, page_number, page, p, parent, parent_position);
     if (r == -1) {
         return -1;
     }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cassert>
 #include <cstring>
 #include <new>
 
@@ -347,9 +348,12 @@ int16_t bt_page_file_close(PageFile* file) {
         if (buffer->file_handle != file->file_handle) {
             continue;
         }
-        if (buffer->pin_count != 0 && result == 1) {
-            result = -1;
-            bt_pool_error = BT_POOL_PINNED_AT_CLOSE;
+        if (buffer->pin_count != 0) {
+            --pool->pinned;
+            if (result == 1) {
+                result = -1;
+                bt_pool_error = BT_POOL_PINNED_AT_CLOSE;
+            }
         }
         buffer->pin_count = 0;
         detach(pool, buffer);
@@ -394,7 +398,10 @@ PageBuffer* buffer_for(PageFile* file, uint32_t page_number, bool read) {
 }
 
 uint8_t* pin(PagePool* pool, PageBuffer* buffer) {
-    ++buffer->pin_count;
+    assert(buffer->pin_count >= 0);
+    if (buffer->pin_count++ == 0) {
+        ++pool->pinned;
+    }
     bt_buffer_touch(pool, buffer);
     return buffer->data;
 }
@@ -410,7 +417,10 @@ PageBuffer* unpin(PageFile* file, uint8_t* data) {
         bt_pool_error = BT_POOL_FILE_UNKNOWN;
         return nullptr;
     }
-    --buffer->pin_count;
+    if (--buffer->pin_count == 0) {
+        assert(file->pool->pinned > 0);
+        --file->pool->pinned;
+    }
     return buffer;
 }
 
@@ -453,6 +463,8 @@ int16_t bt_page_put(PageFile* file, uint8_t* data, int16_t write_now) {
     if (buffer == nullptr) {
         return -1;
     }
+    // A page the library changed passes the check every page read from the file passes.
+    assert(file->check == nullptr || file->check(file->check_context, buffer->page_number, data));
     if (write_now) {
         if (bt_page_write(buffer->file_handle, buffer->page_number, file->page_size, data) != 1) {
             // The data are newer than the disk: keep them marked changed, so a later flush

@@ -40,6 +40,7 @@ struct PagePool {
     int16_t buffer_size;  // data bytes in every buffer of this pool
     size_t buffers;       // buffers on the list
     size_t held;          // buffers that hold a page, all of them in the index
+    size_t pinned;        // buffers with a pin; none between two public calls of the library
     // The index: buffers holding a page, by (file handle, page number), chained through
     // PageBuffer::chain. Its size is a power of two, kept at least twice the buffer count when
     // memory allows, so a lookup never walks the whole pool.

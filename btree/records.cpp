@@ -2,10 +2,12 @@
 // its list before it is used, so an unknown pointer is reported instead of followed.
 #include "btree/records.h"
 
+#include <cassert>
 #include <new>
 
 #include "btree/library.h"
 #include "btree/live_list.h"
+#include "btree/pool.h"
 
 namespace {}  // namespace
 
@@ -73,6 +75,8 @@ int16_t bt_handle_valid(const BTree* tree) {
 }
 
 int16_t bt_validate(const BTree* tree) {
+    // Every page got in a public call is handed back before it returns.
+    assert(bt_pool == nullptr || bt_pool->pinned == 0);
     if (!bt_handle_valid(tree)) {
         return bt_fail(BT_E_TREE_UNKNOWN, BT_AT_VALIDATE);
     }

@@ -1,10 +1,14 @@
 // Library start-up, shut-down, the buffer calls and the error words they leave.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "btree/btree.h"
 #include "btree/library.h"
 #include "btree/page_io.h"
 #include "btree/pool.h"
+#include "btree/tree.h"
 #include "tests/support/temp_tree.h"
 
 namespace {
@@ -100,7 +104,10 @@ TEST_F(Library, RemoveBuffersRemovesNoneWhenEveryBufferIsChangedAndUnwritable) {
     BTree* tree = bt_create(dir.file("t.idx").c_str(), nullptr, 0);
     ASSERT_NE(tree, nullptr);
     PageFile* file = bt_page_file_list;
-    // Six pages past the end, each handed back changed without being written.
+    // Six pages past the end, each handed back changed without being written. The header copy
+    // counts them, as the library counts a page it adds, so that they pass the check every page
+    // handed back changed passes.
+    tree->file->last_page = 6;
     for (uint32_t page = 1; page <= 6; ++page) {
         uint8_t* data = bt_page_new(file, page);
         ASSERT_NE(data, nullptr);
@@ -136,6 +143,7 @@ TEST_F(Library, ExitThatCannotWriteBackReportsItAndStillShutsDown) {
     ASSERT_EQ(bt_init(0, 0), 1);
     BTree* tree = bt_create(dir.file("t.idx").c_str(), nullptr, 0);
     ASSERT_NE(tree, nullptr);
+    tree->file->last_page = 1;  // the page is the file's, as a page the library adds
     uint8_t* data = bt_page_new(bt_page_file_list, 1);
     ASSERT_NE(data, nullptr);
     ASSERT_EQ(bt_page_put(bt_page_file_list, data, 0), 1);
@@ -155,6 +163,20 @@ TEST_F(Library, ExitThatCannotWriteBackReportsItAndStillShutsDown) {
     EXPECT_EQ(bt_error, BT_E_TREE_UNKNOWN);
     ASSERT_EQ(bt_init(0, 0), 1);
     EXPECT_EQ(bt_exit(), 1);
+}
+
+// Every error word has words of its own; a number that is no error word says so.
+TEST(ErrorText, NamesEveryErrorWordOnce) {
+    std::set<std::string> texts;
+    for (int16_t error = BT_E_NONE; error <= BT_E_KEY_BUFFER; ++error) {
+        const std::string text = bt_error_text(error);
+        EXPECT_NE(text, "unknown error") << error;
+        EXPECT_TRUE(texts.insert(text).second) << error << ": " << text;
+    }
+    EXPECT_EQ(bt_error_text(BT_E_DAMAGED), std::string("a page of the index file is damaged"));
+    for (const int16_t none : {-1, BT_E_KEY_BUFFER + 1, 1000}) {
+        EXPECT_STREQ(bt_error_text(none), "unknown error") << none;
+    }
 }
 
 }  // namespace

@@ -225,10 +225,12 @@ TEST_F(IndexFiles, FlushWritesTheHeaderAfterThePages) {
     BTree* tree = bt_create(name.c_str(), nullptr, 0);
     ASSERT_NE(tree, nullptr);
     PageFile* page_file = tree->file->page_file;
-    uint8_t* page = bt_page_new(page_file, 1);
-    page[0] = 0x5A;
-    ASSERT_EQ(bt_page_put(page_file, page, 0), 1);
+    // A page the file counts, of a kind a page check lets pass: a free page, whose bytes after
+    // its link are left as they are.
     tree->file->last_page = 1;
+    uint8_t* page = bt_page_new(page_file, 1);
+    page[100] = 0x5A;
+    ASSERT_EQ(bt_page_put(page_file, page, 0), 1);
     bt_io_faults_reset();
     ASSERT_EQ(bt_flush(tree), 1);
     EXPECT_EQ(bt_operation, BT_OP_FLUSH);
@@ -236,7 +238,7 @@ TEST_F(IndexFiles, FlushWritesTheHeaderAfterThePages) {
     EXPECT_EQ(bt_io_faults.writes, 4u);
     const std::vector<uint8_t> bytes = read_bytes(name);
     ASSERT_EQ(bytes.size(), 1024u);
-    EXPECT_EQ(bytes[512], 0x5A);
+    EXPECT_EQ(bytes[512 + 100], 0x5A);
     EXPECT_EQ(bt_get_u32(bytes.data() + BT_HDR_LAST_PAGE), 1u);
 }
 
@@ -244,8 +246,8 @@ TEST_F(IndexFiles, FlushWhosePagesFailLeavesTheOldHeaderOnDisk) {
     BTree* tree = bt_create(name.c_str(), nullptr, 0);
     ASSERT_NE(tree, nullptr);
     PageFile* page_file = tree->file->page_file;
-    ASSERT_EQ(bt_page_put(page_file, bt_page_new(page_file, 1), 0), 1);
     tree->file->last_page = 1;
+    ASSERT_EQ(bt_page_put(page_file, bt_page_new(page_file, 1), 0), 1);
     tree->file->root_page = 1;
     const std::vector<uint8_t> before = read_bytes(name);
     bt_io_faults_reset();
