@@ -87,6 +87,7 @@ int16_t bt_insert(BTree* tree, const void* key, int16_t key_length, int32_t valu
         return -1;
     }
     const NodeEntry entry{static_cast<const uint8_t*>(key), key_length, value, duplicates, 0};
+    tree->file->pages_to_add = bt_insertion_page_bound(tree->file->height);
     if (tree->file->root_page == 0) {
         return bt_insert_first(tree, entry);
     }

@@ -69,6 +69,11 @@ int16_t bt_insert_entry(BTree* tree, const NodeEntry& entry, uint32_t page_numbe
 uint8_t* bt_page_alloc(BTree* tree, uint32_t* page_number) {
     IndexFile* file = tree->file;
     PageFile* page_file = file->page_file;
+    if (file->pages_to_add == 0) {
+        bt_fail(BT_E_DAMAGED, BT_AT_ALLOC);
+        return nullptr;
+    }
+    --file->pages_to_add;
     if (file->free_list == 0) {
         const uint32_t n = file->last_page + 1;
         uint8_t* page = bt_page_new(page_file, n);

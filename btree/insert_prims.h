@@ -18,6 +18,17 @@ int16_t bt_page_full(BTree* tree, const NodeEntry& entry, const uint8_t* page, i
 int16_t bt_insert_entry(BTree* tree, const NodeEntry& entry, uint32_t page_number, uint8_t* page,
                         int16_t position);
 
+// The pages one insertion may take in a sound tree of the given height, with room to spare: a
+// split adds one page to a level, and a level splits at most once per insertion (its separator
+// repair adds the one or two separators its children lack), and a new root adds one more.
+// Without this bound a damaged tree whose level links loop makes the separator repair split page
+// after page, each repair walking the longer level the last one left.
+inline uint32_t bt_insertion_page_bound(int16_t height) {
+    return 2u * static_cast<uint32_t>(height > 0 ? height : 0) + 4u;
+}
+
 // A pinned page for a new node: the most recently freed page, or a new page at the end of the
-// file (written as zeros at once). Its old bytes are left; the caller writes a node header.
+// file (written as zeros at once). Its old bytes are left; the caller writes a node header. The
+// running insertion's page bound is taken down by one; past it, the tree is damaged
+// (BT_E_DAMAGED at BT_AT_ALLOC) and no page is taken.
 uint8_t* bt_page_alloc(BTree* tree, uint32_t* page_number);

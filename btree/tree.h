@@ -29,19 +29,20 @@ constexpr uint32_t BT_NO_PAGE = 0xFFFFFFFF;
 // The header copy is the working copy: insertion and deletion change it here, and page 0 on disk
 // is brought up to date only by bt_flush (also run by bt_close).
 struct IndexFile {
-    int16_t page_size;    // header copy: bytes per page
-    uint32_t root_page;   // header copy: root node, 0 = empty tree
-    uint32_t last_page;   // header copy: highest page number in the file
-    uint32_t first_leaf;  // header copy: leftmost leaf, 0 = none
-    uint32_t last_leaf;   // header copy: rightmost leaf, 0 = none
-    uint32_t free_list;   // header copy: first free page, 0 = none
-    int16_t height;       // header copy: number of levels
-    int16_t check_word;   // set when a new header is built; recomputed at every header write
-    IndexFile* link;      // next IndexFile on bt_open_files
-    int16_t open_count;   // BTree handles open on this file
-    PageFile* page_file;  // the pool's record of the open file; null until it is opened
-    std::string name;     // the file name exactly as given
-    uint32_t changes;     // insertions and deletions begun on the file since it was opened
+    int16_t page_size;      // header copy: bytes per page
+    uint32_t root_page;     // header copy: root node, 0 = empty tree
+    uint32_t last_page;     // header copy: highest page number in the file
+    uint32_t first_leaf;    // header copy: leftmost leaf, 0 = none
+    uint32_t last_leaf;     // header copy: rightmost leaf, 0 = none
+    uint32_t free_list;     // header copy: first free page, 0 = none
+    int16_t height;         // header copy: number of levels
+    int16_t check_word;     // set when a new header is built; recomputed at every header write
+    IndexFile* link;        // next IndexFile on bt_open_files
+    int16_t open_count;     // BTree handles open on this file
+    PageFile* page_file;    // the pool's record of the open file; null until it is opened
+    std::string name;       // the file name exactly as given
+    uint32_t changes;       // insertions and deletions begun on the file since it was opened
+    uint32_t pages_to_add;  // pages the running insertion may still take (see bt_page_alloc)
 };
 
 struct BTree {

@@ -204,6 +204,46 @@ TEST_F(Damage, LevelLinkLoopDuringSeparatorRepairIsReported) {
     });
 }
 
+// Files the fuzzer found, each with the call sequence that once never ended on it: the library's
+// first calls, lookups, then insertions of path keys with a lookup after each and a deletion
+// after every third. Every call must return; the damage must be reported, and no page may stay
+// pinned.
+TEST_F(Damage, FuzzedFilesEndEveryCallWithDamage) {
+    for (const char* fixture : {"insert-loop.idx"}) {
+        SCOPED_TRACE(fixture);
+        run_in_child_with_deadline([&] {
+            write_bytes(name = dir.file(fixture),
+                        read_bytes(std::string(BTREE_FIXTURES) + "/" + fixture));
+            ASSERT_EQ(bt_init(0, 0), 1);
+            ASSERT_GT(bt_page_size(name.c_str()), 0);
+            BTree* tree = bt_open(name.c_str(), nullptr);
+            ASSERT_NE(tree, nullptr);
+            int damaged = 0;
+            int32_t value = 0;
+            for (const char* key : {"C:<dir0<file0.EXE", "C:<dir3<", "zzz"}) {
+                damaged += find_key(tree, key, &value) == -1 && bt_error == BT_E_DAMAGED;
+            }
+            for (int i = 0; i < 40; ++i) {
+                const std::string key =
+                    "C:<dir" + std::to_string(i % 7) + "<file" + std::to_string(i) + ".EXE";
+                damaged += insert_key(tree, key, i, static_cast<int16_t>(i & 1)) == -1 &&
+                           bt_error == BT_E_DAMAGED;
+                damaged += find_key(tree, key, &value) == -1 && bt_error == BT_E_DAMAGED;
+                if (i % 3 == 0) {
+                    damaged +=
+                        bt_delete(tree, key.data(), static_cast<int16_t>(key.size()), i) == -1 &&
+                        bt_error == BT_E_DAMAGED;
+                }
+                ASSERT_EQ(pinned_buffers(), 0) << i;
+            }
+            EXPECT_GT(damaged, 0);
+            std::string problem;
+            EXPECT_NE(bt_check_index(tree, &problem), 1);
+            bt_close(tree);
+        });
+    }
+}
+
 TEST_F(Damage, PublicCheckNamesTheFirstProblemWithinTheGivenBytes) {
     std::vector<uint8_t> bytes = sound_file();
     BTree* tree = bt_open(name.c_str(), nullptr);
