@@ -62,7 +62,7 @@ format: deps
 # library makes itself, then the configuration fuzzer (profile, drives.ini, command line), from
 # the shipped profile and drive map and a command line.
 FUZZ_FLAGS = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
-FUZZ_RUN = -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+FUZZ_RUN = -max_total_time=$(FUZZ_SECONDS) -timeout=5 -rss_limit_mb=2048 -print_final_stats=1
 fuzz: deps
 	cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFILEWARD_BUILD_TESTS=OFF -DFILEWARD_BUILD_FUZZ=ON -DFILEWARD_INDEX_ONLY=ON \
