@@ -39,8 +39,8 @@ class FindingLines final : public ScanOutput {
     // Every line of the scan so far.
     std::vector<std::string> lines() const;
 
-    // The first count lines of changed, replaced and removed files and failures: what the
-    // notification counts (new files left out).
+    // The first count lines but those of new files: the changes and failures the notification
+    // counts.
     std::vector<std::string> first_findings(size_t count) const;
 
   private:
