@@ -181,9 +181,12 @@ int run_program(bool headless) {
     const bool scanned = status != exit_second_copy && status != exit_could_not_scan;
     if (run_options.scan && scanned && !(run_options.quiet && status == exit_all_clear)) {
         // Standard output that carries the JSON report stays JSON Lines from end to end: the
-        // summary line then goes to standard error.
+        // finding lines and the summary line then go to standard error.
         FILE* const summary_out =
             json_report_configured() && json_report_target() == "-" ? stderr : stdout;
+        for (const std::string& line : finding_lines_of_scan()) {
+            std::fputs((line + "\n").c_str(), summary_out);
+        }
         std::fputs(summary_line(run_outcome).c_str(), summary_out);
         std::fflush(summary_out);
     }

@@ -9,7 +9,7 @@
 
 struct RunOptions {
     bool scan = false;      // one scan at once, and the end of the run when it ends
-    bool quiet = false;     // with scan: no summary line when the status is 0
+    bool quiet = false;     // with scan: no finding lines or summary line when the status is 0
     bool no_start = false;  // the stored Start and End options are not acted on
     bool replace = false;   // Replace on whatever the stored option says
     bool hidden = false;    // Hidden on whatever the stored option says

@@ -58,7 +58,8 @@ std::string joined(const std::vector<std::string>& parts) {
 std::string counts(const RunOutcome& outcome) {
     return plural(outcome.checked, "file", "files") + " checked, " +
            std::to_string(outcome.created) + " new, " + std::to_string(outcome.changed) +
-           " changed, " + plural(outcome.failures, "failure", "failures");
+           " changed, " + std::to_string(outcome.removed) + " removed, " +
+           plural(outcome.failures, "failure", "failures");
 }
 
 }  // namespace

@@ -72,6 +72,6 @@ std::string exit_status_line(const RunOutcome& outcome);
 RunOutcome outcome_since(const RunOutcome& before);
 
 // The summary line of an unattended scan, ending in a line feed:
-// "fileward: 12 files checked, 3 new, 1 changed, 0 failures, 0.4 s"; a count of one takes the
-// singular ("1 file checked", "1 failure").
+// "fileward: 12 files checked, 3 new, 1 changed, 0 removed, 0 failures, 0.4 s"; a count of one
+// takes the singular ("1 file checked", "1 failure").
 std::string summary_line(const RunOutcome& outcome);

@@ -376,6 +376,7 @@ void on_start(HWND dialog) {
         }
         return;
     }
+    name_new_files_of_scan(scan_start.had_baseline);
     in_progress = true;
     running_threads = 0;
     threads_ended = 0;

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "app/cli/journal.h"
+#include "app/finding_lines.h"
 #include "app/list_poster.h"
 #include "app/scan_progress.h"
 #include "app/settings.h"
@@ -40,6 +41,7 @@ class ShellOutput final : public ScanOutput {
   public:
     void result(const ScanResult& result) override {
         lists.result(result);
+        names.result(result);
         if (result.finding) {
             keep_record(*result.finding);
         }
@@ -48,6 +50,7 @@ class ShellOutput final : public ScanOutput {
     void entered(const std::string& dir) override { note_walked_directory(dir); }
 
     ListPoster lists;
+    FindingLines names;
 };
 
 ShellOutput shell_output;
@@ -62,6 +65,7 @@ void configure_scan_outputs(const std::string& json_target, bool journal) {
 
 void begin_scan_outputs() {
     forget_walked_directory();
+    shell_output.names.begin();
     if (records.json_target.empty()) {
         return;
     }
@@ -74,6 +78,18 @@ void begin_scan_outputs() {
 ScanOutput& scan_output_of(HWND dialog) {
     shell_output.lists.set_windows(ListPoster::of_dialog(dialog));
     return shell_output;
+}
+
+void name_new_files_of_scan(bool baseline) {
+    shell_output.names.name_new_files(baseline);
+}
+
+std::vector<std::string> finding_lines_of_scan() {
+    return shell_output.names.lines();
+}
+
+std::vector<std::string> first_findings_of_scan(size_t count) {
+    return shell_output.names.first_findings(count);
 }
 
 namespace {

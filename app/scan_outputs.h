@@ -1,13 +1,16 @@
 // The scan's one output (scan/scan_output.h) and its adapters: each result goes to the list
-// poster (the main dialog's lists), then, when it has a record, to the JSON report and the
-// journal, which take the records one at a time under a lock of their own; the directories the
-// walks enter go to the window's progress. Beside the results, the shell's own findings (the
+// poster (the main dialog's lists) and to the finding lines (one line naming each finding, for
+// --scan and the notification), then, when it has a record, to the JSON report and the journal,
+// which take the records one at a time under a lock of their own; the directories the walks
+// enter go to the window's progress. Beside the results, the shell's own findings (the
 // index, the report) and each scan's summary at its end.
 //
 // Threads: main thread only, but for the output's calls, which scan_output.h gives.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "app/cli/json_report.h"
 #include "platform/window/win_types.h"
@@ -18,9 +21,18 @@
 // it is then.
 void configure_scan_outputs(const std::string& json_target, bool journal);
 
-// Before a scan: the JSON report's records of the scan begin, and the progress forgets the last
-// scan's directory.
+// Before a scan: the JSON report's records of the scan begin, and the progress and the finding
+// lines forget the last scan.
 void begin_scan_outputs();
+
+// Once the scan's index is open: baseline, the index existed before the scan (opened or
+// restored), so its new files are findings the finding lines name.
+void name_new_files_of_scan(bool baseline);
+
+// The finding lines of the last scan (app/finding_lines.h), in the order of its results; the
+// first count of its changes, removals and failures. While no scan thread runs.
+std::vector<std::string> finding_lines_of_scan();
+std::vector<std::string> first_findings_of_scan(size_t count);
 
 // The scan's output, its list poster pointed at the status and error lists of dialog (the main
 // dialog), which also gets the threads' messages. While no scan thread runs.

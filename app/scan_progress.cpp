@@ -9,16 +9,13 @@
 #include "app/scan_progress.h"
 
 #include <chrono>
-#include <cstring>
 #include <mutex>
 
 #include "app/run_outcome.h"
+#include "app/scan_outputs.h"
 #include "app/settings.h"
-#include "app/shell_ids.h"
-#include "platform/window/win.h"
 #include "scan/scan_state.h"
 #include "scan/scan_tally.h"
-#include "scan/scan_texts.h"
 #include "scan/shown_name.h"
 
 namespace {
@@ -39,44 +36,9 @@ std::string walked_directory;  // guarded by walked_mutex
 
 constexpr size_t kFirstFindings = 3;
 
-// A directory line of the error list: the drive and its path, "C:" or "C:\bin".
-bool is_directory_line(const std::string& line) {
-    return line.size() >= 2 && line[0] >= 'A' && line[0] <= 'Z' && line[1] == ':' &&
-           (line.size() == 2 || line[2] == '\\');
-}
-
-// The first changed or failed files of the error list: "C:\bin\su changed" for a change after
-// its directory line, any other line (an error) as it is.
-std::vector<std::string> first_findings(HWND frame) {
-    std::vector<std::string> found;
-    if (frame == 0) {
-        return found;
-    }
-    const std::string changed_prefix(changed_line, std::strcspn(changed_line, "%"));
-    const SHORT count =
-        SHORTFROMMR(WinSendDlgItemMsg(frame, error_list_id, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
-    std::string dir;
-    char text[512];
-    for (SHORT i = 0; i < count && found.size() < kFirstFindings; ++i) {
-        WinSendDlgItemMsg(frame, error_list_id, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof text),
-                          MPFROMP(text));
-        const std::string line = text;
-        if (is_directory_line(line)) {
-            dir = line;
-        } else if (line.rfind(changed_prefix, 0) == 0) {
-            std::string name = line.substr(changed_prefix.size());
-            name = name.substr(0, name.find("  - "));  // "  - CRC replaced"
-            found.push_back((dir.empty() ? name : dir + "\\" + name) + " changed");
-        } else if (!line.empty()) {
-            found.push_back(line);
-        }
-    }
-    return found;
-}
-
 }  // namespace
 
-winmodel::ScanProgress scan_progress(HWND frame) {
+winmodel::ScanProgress scan_progress(HWND /*frame*/) {
     const auto now = std::chrono::steady_clock::now();
     if (run_outcome.scans < seen.scans) {
         seen = Seen{};  // a new run
@@ -107,7 +69,7 @@ winmodel::ScanProgress scan_progress(HWND frame) {
     }
     progress.scan = seen.scans;
     if (progress.ended && (progress.changed > 0 || progress.failures > 0)) {
-        progress.first_findings = first_findings(frame);
+        progress.first_findings = first_findings_of_scan(kFirstFindings);
     }
     return progress;
 }

@@ -1,6 +1,7 @@
 // The window's read-only view of the running scan (platform/window/progress.h): the scan's
 // tally as the scan threads count it, the directory a walk entered last (the scan's output
-// gives it), and, once the scan has ended, its final counts and how long it took.
+// gives it), and, once the scan has ended, its final counts, how long it took and its first
+// findings.
 //
 // Threads: main thread only, but for note_walked_directory.
 #pragma once
@@ -10,7 +11,8 @@
 #include "platform/window/progress.h"
 
 // The progress now, from the scan's tally and the run's outcome; once a scan has ended, its first
-// findings from the error list of frame (the main window; 0: none).
+// findings as its finding lines name them (app/finding_lines.h). frame (the main window) is the
+// query's own argument, not needed here.
 winmodel::ScanProgress scan_progress(HWND frame);
 
 // Installs scan_progress as the views' progress query, for a new run: no scan seen yet.

@@ -111,6 +111,11 @@ constexpr const char* index_restored_text =
     "the index was damaged and has been restored from its last good copy";
 constexpr const char* index_missing_restored_text =
     "the index was missing and has been restored from its last good copy";
+// The finding lines of --scan and the notification (app/finding_lines.h): a failure's line
+// gives its host path, the separator and the words of its error line, without one of these in
+// front.
+constexpr const char* finding_line_error_separator = ": ";
+constexpr const char* error_line_prefixes[] = {"ERROR: ", "ERROR - "};
 // strftime formats of the scan's start and end lines (the end line has two blanks before %p).
 constexpr const char* scan_started_format = "Scan started at %I:%M %p on %m/%d";
 constexpr const char* scan_ended_format = "Scan ended at %I:%M  %p on %m/%d";

@@ -2,7 +2,8 @@
 // sets up and hands over in the request (scan_threads.h). The engine knows no list, window,
 // report or file of its results; the shell's adapters do: the list poster puts a result's lines
 // into the status and error lists of the main window (inside the critical section), the JSON
-// report and the journal keep its record, and the window's progress takes the directories the
+// report and the journal keep its record, the finding lines name its finding by host path (for
+// --scan and the desktop notification), and the window's progress takes the directories the
 // walks enter. The report file is written from the lists at the end of a scan.
 //
 // A result is its kind, its lines and, for a result that the record-keeping outputs keep, its

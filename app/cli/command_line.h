@@ -2,7 +2,7 @@
 // getopt_long; with no options the program runs as its settings say.
 //
 //   --scan                one unattended scan, as if Start and End were on and no display were
-//                         set; prints a summary line on standard output
+//                         set; prints a line for each finding and a summary line
 //   --quiet               with --scan, nothing on standard output when the status is 0
 //   --replace             Replace on for this run only
 //   --hidden              Hidden on for this run only: names beginning with '.' are walked too

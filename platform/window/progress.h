@@ -25,8 +25,8 @@ struct ScanProgress {
                             // names
     int64_t scan = 0;       // which scan of the run: 1 for the first, counted at its end
     std::vector<std::string> first_findings;  // once ended: the first few changed or failed
-                                              // files ("C:\bin\su changed"), as the lists name
-                                              // them
+                                              // files by host path ("changed /usr/bin/su"),
+                                              // names shown as the lists show them
 };
 
 // frame: the window that shows the progress (the main window).

@@ -134,7 +134,7 @@ TEST_P(CommandLineAnswersTest, StatusStandardErrorAndOutputAnswerTheCommandLine)
 }
 
 const char* const one_file_summary =
-    "fileward: 1 file checked, 1 new, 0 changed, 0 failures, [0-9]+\\.[0-9] s\n";
+    "fileward: 1 file checked, 1 new, 0 changed, 0 removed, 0 failures, [0-9]+\\.[0-9] s\n";
 
 const AnswerCase answer_cases[] = {
     {"JsonInMissingDirectory",
@@ -199,7 +199,8 @@ const AnswerCase answer_cases[] = {
      false,
      5,
      "1 item could not be checked",
-     "fileward: 1 file checked, 1 new, 0 changed, 1 failure, [0-9]+\\.[0-9] s\n"},
+     "error [^\n]*/gone: Drive D: is not available\n"
+     "fileward: 1 file checked, 1 new, 0 changed, 0 removed, 1 failure, [0-9]+\\.[0-9] s\n"},
     {"CouldNotScanHasNoSummary",
      Before::index_directory,
      {"--scan"},

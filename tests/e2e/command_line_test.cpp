@@ -76,13 +76,14 @@ TEST_F(CommandLineTest, ScanPrintsItsSummaryAndWritesWholeJsonRecords) {
     EXPECT_EQ(summaries[0]["status"], 0);
     EXPECT_EQ(summaries[0]["index"], index_path());
     const std::regex summary_line(
-        "fileward: 3 files checked, 3 new, 0 changed, 0 failures, [0-9]+\\.[0-9] s\n$");
+        "fileward: 3 files checked, 3 new, 0 changed, 0 removed, 0 failures, [0-9]+\\.[0-9] s\n$");
     EXPECT_TRUE(std::regex_search(result.standard_error, summary_line)) << result;
 
     write_text(drive_c("A.EXE"), "changed");
     result = run_with({"--scan", "--json", "report.json"});
     ASSERT_EQ(result.status, 4) << result;
-    EXPECT_TRUE(contains(result.standard_output, "3 files checked, 0 new, 1 changed, 0 failures"))
+    EXPECT_TRUE(contains(result.standard_output,
+                         "3 files checked, 0 new, 1 changed, 0 removed, 0 failures"))
         << result;
     records = records_of(read_text(work() + "/report.json"));
     const std::vector<json> changed = of_type(records, "changed");

@@ -115,8 +115,9 @@ TEST_F(UserDataMoveTest, HomeFilesMoveOnceAndTheMovedIndexIsTheBaseline) {
     const RunResult again = scan_in_user_data();
     EXPECT_EQ(again.status, 4) << again << " (a new file since the baseline is a finding)";
     EXPECT_TRUE(contains(again.standard_output, " 1 new,")) << again;
-    EXPECT_FALSE(contains(again.standard_error, "moved")) << again;
-    EXPECT_FALSE(contains(read_text(data() + "/FILEWARD.RPT").substr(report.size()), "moved"));
+    EXPECT_FALSE(contains(again.standard_error, " moved from ")) << again;
+    EXPECT_FALSE(
+        contains(read_text(data() + "/FILEWARD.RPT").substr(report.size()), " moved from "));
 }
 
 // An index of the user data directory, or its last good copy alone, is that directory's baseline:
@@ -141,7 +142,7 @@ TEST_F(UserDataMoveTest, UserDataIndexOrItsCopyKeepsTheHomeFilesWhereTheyAre) {
 
         const RunResult result = scan_in_user_data();
         EXPECT_EQ(result.status, 4) << result << " (a new file since the baseline is a finding)";
-        EXPECT_FALSE(contains(result.standard_error, "moved")) << result;
+        EXPECT_FALSE(contains(result.standard_error, " moved from ")) << result;
         EXPECT_TRUE(contains(result.standard_output, " 1 new,")) << "its own baseline: " << result;
         EXPECT_EQ(files_of(work()), home);
         EXPECT_TRUE(read_index(data() + "/fileward.idx").sound);

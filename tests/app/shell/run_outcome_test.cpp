@@ -76,9 +76,14 @@ TEST(RunOutcomeTest, LineNamesWhatCouldNotBeWrittenBesideTheCounts) {
     EXPECT_TRUE(contains(line, "1 changed file found")) << line;
     EXPECT_TRUE(contains(line, "the report /dev/full could not be written")) << line;
     EXPECT_FALSE(contains(line, "could not be checked")) << "a failed write is no unchecked file";
-    EXPECT_TRUE(contains(line, "(3 files checked, 0 new, 1 changed, 1 failure)")) << line;
+    EXPECT_TRUE(contains(line, "(3 files checked, 0 new, 1 changed, 0 removed, 1 failure)"))
+        << line;
     EXPECT_EQ(summary_line(run_outcome),
-              "fileward: 3 files checked, 0 new, 1 changed, 1 failure, 0.0 s\n");
+              "fileward: 3 files checked, 0 new, 1 changed, 0 removed, 1 failure, 0.0 s\n");
+    run_outcome.removed = 2;
+    EXPECT_TRUE(contains(summary_line(run_outcome), ", 1 changed, 2 removed, 1 failure, "))
+        << summary_line(run_outcome);
+    run_outcome.removed = 0;
     run_outcome.checked = 1;
     run_outcome.created_after_baseline = 1;
     EXPECT_TRUE(contains(exit_status_line(run_outcome), "1 new file found since the baseline"))

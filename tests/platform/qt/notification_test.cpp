@@ -1,14 +1,16 @@
 // Desktop notifications: a scan that finds a changed file ends with a notification to the
-// session bus's notification service naming the file, sent to a fake service on a private bus
-// (dbus-daemon started by the test; skipped without it), also when the scan ended before the
-// window first asked for the progress; a scan that finds nothing new to tell sends none, and
-// without a service the program runs as before.
+// session bus's notification service naming the file by its host path (a failure by its
+// directory), sent to a fake service on a private bus (dbus-daemon started by the test; skipped
+// without it), also when the scan ended before the window first asked for the progress; a scan
+// that finds nothing new to tell sends none, and without a service the program runs as before.
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <filesystem>
+#include <string>
 
 #include "app/run_outcome.h"
 #include "notification_test.h"
@@ -83,7 +85,35 @@ TEST_F(NotificationTest, ChangedFileIsToldByNameOnceItsScanHasEnded) {
     EXPECT_EQ(code, exit_changed);
     EXPECT_EQ(fake.summaries, (QStringList{"Fileward: 1 changed file"}))
         << "one notification, for the scan with the change only";
-    EXPECT_EQ(fake.bodies, (QStringList{"C:\\sub\\B.EXE changed"}));
+    EXPECT_EQ(fake.bodies,
+              (QStringList{QString::fromStdString("changed " + env.tree().file("c/sub/B.EXE"))}))
+        << "the file by its host path";
+}
+
+// A failure is named by where it is: a drive whose directory went between two scans by that
+// directory, before the changed file of the same scan, as the results came.
+TEST_F(NotificationTest, FailureIsToldByItsDirectoryBesideTheChangedFile) {
+    FakeNotifications fake;
+    ASSERT_TRUE(serve(fake));
+    prepare_scan_of_drive_c();
+    const std::string drive_d = env.tree().file("d");
+    std::filesystem::create_directories(drive_d);
+    env.map_drives("C=" + env.tree().file("c") + "\nD=" + drive_d);
+    store("Drives", "CD");
+    const int code = run_program_with(
+        {shown(0), click(0, start_button_id), scan_ended(),
+         [&] {
+             write_file("c/sub/B.EXE", "changed");
+             std::filesystem::remove(drive_d);
+             return true;
+         },
+         click(0, start_button_id), scan_ended(), [&] { return !fake.summaries.isEmpty(); },
+         click(0, exit_button_id), answer_box("Exiting Fileward", by_click(QMessageBox::Yes))});
+    EXPECT_EQ(code, exit_changed_and_failures);
+    EXPECT_EQ(fake.summaries, (QStringList{"Fileward: 1 changed file, 1 failure"}));
+    EXPECT_EQ(fake.bodies.value(0).toStdString(), "error " + drive_d +
+                                                      ": Drive D: is not available\nchanged " +
+                                                      env.tree().file("c/sub/B.EXE"));
 }
 
 // A scan started with the program (Start on) may end before the window's first look at the
@@ -154,13 +184,13 @@ TEST(NotificationTextTest, CountsTheFindingsAndNamesTheFirstFiles) {
     progress.ended = true;
     progress.changed = 4;
     progress.failures = 1;
-    progress.first_findings = {"C:\\bin\\su changed", "C:\\bin\\ls changed",
-                               "ERROR: Could not search this directory"};
+    progress.first_findings = {"changed /usr/bin/su", "changed /usr/bin/ls",
+                               "error /etc/ssl/private: Could not search this directory"};
     const qtview::ScanNotification told = qtview::notification_of(progress);
     EXPECT_EQ(told.summary, QStringLiteral("Fileward: 4 changed files, 1 failure"));
     EXPECT_EQ(told.body.toStdString(),
-              "C:\\bin\\su changed\nC:\\bin\\ls changed\nERROR: Could not search this "
-              "directory\nand 2 more");
+              "changed /usr/bin/su\nchanged /usr/bin/ls\nerror /etc/ssl/private: Could not "
+              "search this directory\nand 2 more");
     progress.changed = 0;
     progress.failures = 0;
     EXPECT_TRUE(qtview::notification_of(progress).summary.isEmpty()) << "nothing to tell";
