@@ -122,6 +122,16 @@ DriveMap build_map() {
     return map;
 }
 
+// An entry of [Drives] that maps a drive: a letter from C to Z (either case) and an absolute
+// directory.
+bool is_drive_entry(const IniEntry& entry) {
+    if (entry.key.size() != 1 || entry.value.empty() || entry.value[0] != '/') {
+        return false;
+    }
+    const char letter = static_cast<char>(entry.key[0] & ~0x20);
+    return letter >= static_cast<char>('A' + first_letter) && letter <= 'Z';
+}
+
 }  // namespace
 
 DriveMap drive_map_from_ini(std::string_view drives_ini, const std::string& path) {
@@ -139,6 +149,18 @@ DriveMap drive_map_from_ini(std::string_view drives_ini, const std::string& path
         const std::string* directory = ini_find(ini, "Drives", key);
         if (directory != nullptr && !directory->empty() && (*directory)[0] == '/') {
             map.roots[letter] = trimmed_root(*directory);
+        }
+    }
+    for (const IniSection& section : ini.sections) {
+        if (!ini_same_name(section.name, "Drives")) {
+            continue;
+        }
+        for (const IniEntry& entry : section.entries) {
+            if (!is_drive_entry(entry)) {
+                map.left_out_lines.push_back(path + " line " + std::to_string(entry.line) +
+                                             " is not LETTER=DIRECTORY with a letter from C to Z "
+                                             "and an absolute directory, and is left out");
+            }
         }
     }
     return map;

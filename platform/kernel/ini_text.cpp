@@ -3,13 +3,13 @@
 
 #include <algorithm>
 
-namespace {
-
-bool same_name(std::string_view a, std::string_view b) {
+bool ini_same_name(std::string_view a, std::string_view b) {
     auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
                                               [&](char x, char y) { return fold(x) == fold(y); });
 }
+
+namespace {
 
 bool has_line_end_or_nul(std::string_view text) {
     return text.find_first_of(std::string_view("\n\r\0", 3)) != std::string_view::npos;
@@ -17,7 +17,7 @@ bool has_line_end_or_nul(std::string_view text) {
 
 IniSection* find_section(IniText& ini, std::string_view name) {
     for (IniSection& section : ini.sections) {
-        if (same_name(section.name, name)) {
+        if (ini_same_name(section.name, name)) {
             return &section;
         }
     }
@@ -71,8 +71,8 @@ bool parse_ini(std::string_view text, IniText& ini, std::vector<size_t>* damaged
             damaged();
             continue;
         }
-        current->entries.push_back(
-            IniEntry{std::string(line.substr(0, equals)), std::string(line.substr(equals + 1))});
+        current->entries.push_back(IniEntry{std::string(line.substr(0, equals)),
+                                            std::string(line.substr(equals + 1)), number});
     }
     return intact;
 }
@@ -93,11 +93,11 @@ std::string format_ini(const IniText& ini) {
 
 const std::string* ini_find(const IniText& ini, std::string_view section, std::string_view key) {
     for (const IniSection& candidate : ini.sections) {
-        if (!same_name(candidate.name, section)) {
+        if (!ini_same_name(candidate.name, section)) {
             continue;
         }
         for (const IniEntry& entry : candidate.entries) {
-            if (same_name(entry.key, key)) {
+            if (ini_same_name(entry.key, key)) {
                 return &entry.value;
             }
         }
@@ -125,7 +125,7 @@ void ini_set(IniText& ini, std::string_view section, std::string_view key, std::
         target = &ini.sections.emplace_back(IniSection{std::string(section), {}});
     }
     for (IniEntry& entry : target->entries) {
-        if (same_name(entry.key, key)) {
+        if (ini_same_name(entry.key, key)) {
             entry.value = value;
             return;
         }
@@ -143,5 +143,5 @@ void ini_remove(IniText& ini, std::string_view section, std::string_view key) {
         return;
     }
     std::erase_if(target->entries,
-                  [&](const IniEntry& entry) { return same_name(entry.key, key); });
+                  [&](const IniEntry& entry) { return ini_same_name(entry.key, key); });
 }

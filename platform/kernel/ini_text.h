@@ -21,6 +21,7 @@
 struct IniEntry {
     std::string key;    // never empty; no '=' and no line end in it
     std::string value;  // no line end in it
+    size_t line = 0;    // its line in the text it was read from (from 1); 0 when set by ini_set
 };
 
 struct IniSection {
@@ -39,6 +40,9 @@ bool parse_ini(std::string_view text, IniText& ini, std::vector<size_t>* damaged
 // The text of ini in the layout above, one line per section header and per entry, each ended by a
 // line feed, with a blank line between sections. parse_ini of it gives ini back.
 std::string format_ini(const IniText& ini);
+
+// Whether two section names or keys are the same name (ASCII case not regarded).
+bool ini_same_name(std::string_view a, std::string_view b);
 
 // The value of key in section, or null when either is missing.
 const std::string* ini_find(const IniText& ini, std::string_view section, std::string_view key);

@@ -25,9 +25,10 @@ namespace fs = std::filesystem;
 // What is there before the run.
 enum class Before {
     nothing,
-    locked_directory,   // "locked", a directory the program's user cannot write to
-    bogus_drives_line,  // drives.ini with a line that is no INI text among its drives
-    index_directory,    // fileward.idx is a directory: no index can be opened
+    locked_directory,    // "locked", a directory the program's user cannot write to
+    bogus_drives_line,   // drives.ini with a line that is no INI text among its drives
+    bogus_drives_entry,  // drives.ini with entries that map no drive among its drives
+    index_directory,     // fileward.idx is a directory: no index can be opened
 };
 
 struct AnswerCase {
@@ -80,6 +81,9 @@ class CommandLineAnswersTest : public FilewardTest, public testing::WithParamInt
                 break;
             case Before::bogus_drives_line:
                 env.map_drives("bogus line\nC=" + env.tree().file("one"));
+                break;
+            case Before::bogus_drives_entry:
+                env.map_drives("C=" + env.tree().file("one") + "\nbogus=x\nD=relative");
                 break;
             case Before::index_directory:
                 fs::create_directories(index_path());
@@ -164,6 +168,13 @@ const AnswerCase answer_cases[] = {
      false,
      0,
      "drives.ini line 2 is not a section",
+     one_file_summary},
+    {"DrivesEntryThatMapsNoDriveIsNamed",
+     Before::bogus_drives_entry,
+     {"--scan", "--extensions", "EXE"},
+     false,
+     0,
+     "drives.ini line 4 is not LETTER=DIRECTORY",
      one_file_summary},
     {"HelpIntoFullOutput",
      Before::nothing,

@@ -26,6 +26,13 @@ TEST(DriveMapFromIni, TakesLettersCToZWithAbsoluteDirectoriesOnly) {
     for (size_t letter : {0, 1, 3, 4, 5}) {
         EXPECT_EQ(map.roots[letter], "") << char('A' + letter);
     }
+    // Every line of [Drives] that maps no drive is named by its number; other sections are not.
+    std::vector<std::string> named;
+    for (const std::string& line : map.left_out_lines) {
+        named.push_back(line.substr(0, line.find(" is ")));
+    }
+    EXPECT_EQ(named, (std::vector<std::string>{"drives.ini line 3", "drives.ini line 4",
+                                               "drives.ini line 5", "drives.ini line 6"}));
 }
 
 TEST(LocalMountPoints, KeepsLocalTypesSortedOnceWithoutRootOrPseudoFileSystems) {
