@@ -56,7 +56,8 @@ bool json_report_configured();
 // The JSON report's target as given, for the messages.
 std::string json_report_target();
 
-// Why the JSON report's target was refused at the last scan ("NAME is a link", ...), or empty.
+// Why the JSON report's target was refused or could not be written at the last scan ("NAME is a
+// link", "No space left on device", ...), or empty.
 std::string json_report_refusal();
 
 // At the end of the run: no more findings are taken, and a scan that did not finish leaves no

@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -277,7 +278,16 @@ struct JsonReport::State {
     std::FILE* stream = nullptr;  // stdout, the stream target opened by begin_scan, or null
     int temporary_fd = -1;        // the scan's temporary file, or -1
     std::string temporary;        // its name, empty when there is none
-    std::string refusal;          // why the target was refused, empty when it was not
+    std::string refusal;          // why the target was refused or could not be written (the
+                                  // system's reason), empty while nothing failed
+
+    // Keeps the system's reason for the failure that errno tells of, unless one is kept already.
+    bool failed_with_errno() {
+        if (refusal.empty()) {
+            refusal = std::strerror(errno);
+        }
+        return false;
+    }
 
     void write_line(std::string line);
     bool commit_temporary();
@@ -297,6 +307,9 @@ void JsonReport::State::write_line(std::string line) {
     } else {
         write_failed = !write_all(temporary_fd, line);
     }
+    if (write_failed) {
+        failed_with_errno();
+    }
 }
 
 bool JsonReport::State::commit_temporary() {
@@ -312,12 +325,12 @@ bool JsonReport::State::replace_target() {
         return false;
     }
     if (fchmod(temporary_fd, creation_mode(0644)) != 0 || fsync(temporary_fd) != 0) {
-        return false;
+        return failed_with_errno();
     }
     const int fd = temporary_fd;
     temporary_fd = -1;
     if (close(fd) != 0 || std::rename(temporary.c_str(), target.c_str()) != 0) {
-        return false;
+        return failed_with_errno();
     }
     temporary.clear();  // it is the target now
     sync_directory(directory_of(target));
@@ -337,7 +350,10 @@ bool JsonReport::State::append_to_target() {
     std::string records;
     const bool written = read_whole_file(temporary_fd, SIZE_MAX, records) == WholeRead::read &&
                          write_all(fd, records) && fsync(fd) == 0;
-    return close(fd) == 0 && written;
+    if (!written) {
+        failed_with_errno();
+    }
+    return (close(fd) == 0 || failed_with_errno()) && written;
 }
 
 // Ends the scan's outputs: closes a stream target (never stdout) and removes a temporary file

@@ -73,7 +73,8 @@ class JsonReport {
     const std::string& target() const;
 
     // Why the last begin_scan or finish_scan refused the target ("NAME is a link", "NAME has
-    // other names", "NAME belongs to user N", "NAME is not a regular file"), or empty.
+    // other names", "NAME belongs to user N", "NAME is not a regular file") or could not write it
+    // (the system's reason, such as "No space left on device"), or empty.
     const std::string& refusal() const;
 
   private:
