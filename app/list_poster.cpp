@@ -78,6 +78,7 @@ void ListPoster::result(const ScanResult& result) {
             return;
         case ScanResultKind::file:
         case ScanResultKind::directory_failed:
+        case ScanResultKind::removed:
             break;
     }
     post_group(windows_.status_list, windows_.error_list, result);

@@ -9,6 +9,8 @@ const char* finding_kind_name(FindingKind kind) {
             return "changed";
         case FindingKind::replaced:
             return "replaced";
+        case FindingKind::removed:
+            return "removed";
         case FindingKind::notice:
             return "notice";
         case FindingKind::error:

@@ -11,12 +11,13 @@ enum class FindingKind : uint8_t {
     created,   // an entry was created for a file seen for the first time (new_crc)
     changed,   // the CRC differs and Replace is off (old_crc, new_crc)
     replaced,  // the CRC differs and the stored one was replaced (old_crc, new_crc)
+    removed,   // an index entry whose file is gone (old_crc); with Replace the entry was deleted
     error,     // a file, directory, drive, index or report that could not be checked or written
     notice,    // something the scan's reader should know that is no failure: the index restored
 };
 
-// The kind's name in the records of the outputs: "new", "changed", "replaced", "error" or
-// "notice".
+// The kind's name in the records of the outputs: "new", "changed", "replaced", "removed",
+// "error" or "notice".
 const char* finding_kind_name(FindingKind kind);
 
 constexpr int32_t no_crc = -1;

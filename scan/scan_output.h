@@ -30,12 +30,17 @@
 //   directory_failed   a scan thread, for a directory that cannot be walked (it cannot be
 //                      searched), once per scan whichever thread meets it first (directory, and
 //                      error: why; a record).
+//   removed            a scan thread, once its walk of every drive has finished (never when the
+//                      scan was stopped): for each index entry in its scope whose file the walk
+//                      did not find, in the order of its walk (status; directory and error; a
+//                      record: FindingKind::removed with old_crc, or FindingKind::error when
+//                      Replace could not delete the entry), before thread_finished.
 //   thread_finished    a scan thread, as its last result, also when the scan was stopped
 //                      (status: its finish line with the count of files checked).
-// A new result (a file that has been removed, one that changed while it was read, a name too long
-// for the index) is a file result, or a kind of its own, with its lines and its record: the list
-// poster posts a new kind as it posts a file's lines once its switch names it beside file, and the
-// records take it as it comes.
+// A new result (one that changed while it was read, a name too long for the index) is a file
+// result, or a kind of its own, with its lines and its record: the list poster posts a new kind as
+// it posts a file's lines once its switch names it beside file, and the records take it as it
+// comes.
 //
 // Each result is one call, so its lines are never split. The calls of one thread come in its
 // order; the scan threads call at the same time, so their results interleave in any order, and
@@ -62,6 +67,7 @@ enum class ScanResultKind : uint8_t {
     thread_started,
     file,
     directory_failed,
+    removed,
     thread_finished,
 };
 

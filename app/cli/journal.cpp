@@ -16,9 +16,9 @@
 
 namespace {
 
-// Syslog priorities of the entries: a changed file is a warning, a file that could not be checked
-// is an error, a notice (the index restored) is a notice, a file seen for the first time is
-// information.
+// Syslog priorities of the entries: a changed or removed file is a warning, a file that could not
+// be checked is an error, a notice (the index restored) is a notice, a file seen for the first time
+// is information.
 constexpr int priority_error = 3;
 constexpr int priority_warning = 4;
 constexpr int priority_notice = 5;
@@ -30,6 +30,7 @@ int priority_of(FindingKind kind) {
             return priority_info;
         case FindingKind::changed:
         case FindingKind::replaced:
+        case FindingKind::removed:
             return priority_warning;
         case FindingKind::notice:
             return priority_notice;
