@@ -30,6 +30,7 @@ std::string finding_line(const Finding& finding, bool new_files) {
             [[fallthrough]];
         case FindingKind::changed:
         case FindingKind::replaced:
+        case FindingKind::removed:
             return std::string(finding_kind_name(finding.kind)) + " " + shown_name(finding.path);
         case FindingKind::error: {
             std::string line = std::string(finding_kind_name(finding.kind)) + " ";

@@ -225,6 +225,7 @@ void count_scan() {
         run_outcome.created_after_baseline += scan_tally.created;
     }
     run_outcome.changed += scan_tally.changed;
+    run_outcome.removed += scan_tally.removed;
     run_outcome.failures += scan_tally.failures;
     run_outcome.seconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - scan_start.steady).count();
@@ -316,6 +317,7 @@ void summarize_scan() {
     summary.files = scan.checked;
     summary.created = scan.created;
     summary.changed = scan.changed;
+    summary.removed = scan.removed;
     summary.failures = scan.failures;
     summary.status = exit_status(scan);
     summary.index = index_files().index;

@@ -60,6 +60,7 @@ winmodel::ScanProgress scan_progress(HWND /*frame*/) {
     progress.checked = scan_tally.checked;
     progress.created = scan_tally.created;
     progress.changed = scan_tally.changed;
+    progress.removed = scan_tally.removed;
     progress.failures = scan_tally.failures;
     if (progress.running) {
         progress.seconds = std::chrono::duration<double>(now - seen.started).count();
@@ -68,7 +69,7 @@ winmodel::ScanProgress scan_progress(HWND /*frame*/) {
         progress.seconds = seen.last_seconds;
     }
     progress.scan = seen.scans;
-    if (progress.ended && (progress.changed > 0 || progress.failures > 0)) {
+    if (progress.ended && (progress.changed > 0 || progress.removed > 0 || progress.failures > 0)) {
         progress.first_findings = first_findings_of_scan(kFirstFindings);
     }
     return progress;

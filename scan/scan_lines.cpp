@@ -57,6 +57,14 @@ FileLines unreadable_file_lines(uint16_t crc_result, std::string_view name) {
     }
 }
 
+FileLines removed_file_lines(std::string_view name, std::string_view full_path, bool deleted) {
+    FileLines lines = both(removed_line, name);
+    if (deleted) {
+        lines.status = format_line(removed_entry_line, shown_name(full_path));
+    }
+    return lines;
+}
+
 FileLines name_too_long_lines(std::string_view name) {
     return both(name_too_long_line, name);
 }

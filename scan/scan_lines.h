@@ -28,6 +28,10 @@ FileLines check_result_lines(CheckResult result, std::string_view name, std::str
 // (open), FILE_CRC16_CHANGED (changed since it was listed) or other (read).
 FileLines unreadable_file_lines(uint16_t crc_result, std::string_view name);
 
+// The lines of a removed file name at full_path: removed_line in both lists or, when its entry was
+// deleted (Replace), removed_entry_line in the status list.
+FileLines removed_file_lines(std::string_view name, std::string_view full_path, bool deleted);
+
 // The lines of a file whose path is longer than the index takes.
 FileLines name_too_long_lines(std::string_view name);
 

@@ -77,6 +77,19 @@ ScanResult file_result(CheckResult check, FileLines lines, const std::string& sh
     return result;
 }
 
+ScanResult removed_result(FileLines lines, const std::string& shown_dir,
+                          const std::string& host_path, const std::string& full_path,
+                          int32_t stored_crc, bool failed) {
+    ScanResult result;
+    result.kind = ScanResultKind::removed;
+    result.status = std::move(lines.status);
+    result.directory = shown_dir;
+    result.error = std::move(lines.error);
+    const FindingKind kind = failed ? FindingKind::error : FindingKind::removed;
+    result.finding.emplace(record_of(result, kind, host_path, full_path)).old_crc = stored_crc;
+    return result;
+}
+
 ScanResult directory_failed_result(const std::string& dir, const std::string& host_dir,
                                    const char* line) {
     ScanResult result;

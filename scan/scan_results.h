@@ -25,6 +25,13 @@ ScanResult file_result(CheckResult check, FileLines lines, const std::string& sh
                        const std::string& host_path, const std::string& full_path, uint16_t crc,
                        int32_t stored_crc);
 
+// A removed file at full_path (host_path on the host) in the directory shown_dir, with its lines
+// and the CRC its entry held: a FindingKind::removed record, or FindingKind::error when failed
+// (its entry could not be deleted).
+ScanResult removed_result(FileLines lines, const std::string& shown_dir,
+                          const std::string& host_path, const std::string& full_path,
+                          int32_t stored_crc, bool failed);
+
 // A directory (program path dir, host path host_dir) that cannot be walked, with the error line
 // that says why (unsearchable_directory_line).
 ScanResult directory_failed_result(const std::string& dir, const std::string& host_dir,

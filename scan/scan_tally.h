@@ -15,6 +15,7 @@ struct ScanTally {
     std::atomic<int64_t> checked{0};   // files whose CRC was computed and checked against the index
     std::atomic<int64_t> created{0};   // files entered for the first time (CHECK_CREATED)
     std::atomic<int64_t> changed{0};   // files whose CRC differs from the stored one
+    std::atomic<int64_t> removed{0};   // index entries whose files a finished walk did not find
     std::atomic<int64_t> failures{0};  // files, directories and drives that could not be checked,
                                        // and index entries that could not be written
 

@@ -37,6 +37,11 @@ constexpr const char* replace_failed_line =
     "ERROR - CRC change for %s  - CRC could not be replaced";
 constexpr const char* replaced_line = "Warning: The CRC has changed for %s  - CRC replaced";
 
+// --- Removed files: an index entry whose file the walk did not find (%s: its name), and the
+// status-list line when Replace deleted the entry (%s: its full path) ---
+constexpr const char* removed_line = "Warning: The file has been removed: %s";
+constexpr const char* removed_entry_line = "CRC entry removed for %s";
+
 // --- Index open and close, shown by the main window ---
 constexpr const char* index_init_failed_caption = "Error initializing the B+Tree";
 constexpr const char* index_init_failed_text = "The B+Tree could not be initialized";

@@ -96,12 +96,17 @@ void scan_thread(void* argument) {
     DosSemClear(handover_sem);
     job.output->result(thread_started_result(pattern));
     int64_t files = 0;
+    std::vector<RemovedFile> removed;
     for (const char drive : job.drives) {
         if (scan_active.load() == 0) {
             break;
         }
         scan_directory(std::string(1, drive) + ":\\" + pattern,
-                       job.hidden ? FILE_HIDDEN : FILE_NORMAL, job, files);
+                       job.hidden ? FILE_HIDDEN : FILE_NORMAL, job, files, removed);
+    }
+    // Only a walk that finished every drive knows which files are gone.
+    if (scan_active.load() != 0) {
+        report_removed_files(removed, job.replace, *job.output);
     }
     job.output->result(thread_finished_result(pattern, files));
 }

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "scan/removed_files.h"
 #include "scan/scan_output.h"
 #include "scan/skipped_files.h"
 
@@ -76,6 +77,8 @@ void scan_thread(void* argument);
 // that matches the pattern with the search attribute attribute (the threads pass FILE_HIDDEN with
 // the Hidden option, else 0), except the job's skipped files. files counts the files checked, also
 // those that could not be read; a file interrupted by clearing scan_active is not counted. The job
-// gives the output, the Replace option and the skipped files.
-void scan_directory(const std::string& path, uint16_t attribute, const ScanJob& job,
-                    int64_t& files);
+// gives the output, the Replace option and the skipped files. removed gains the removed files of
+// every directory the walk listed completely (removed_files.h), for the thread to report once its
+// walk of every drive has finished.
+void scan_directory(const std::string& path, uint16_t attribute, const ScanJob& job, int64_t& files,
+                    std::vector<RemovedFile>& removed);

@@ -31,6 +31,7 @@
 #include "platform/kernel/dos.h"
 #include "scan/file_crc16.h"
 #include "scan/index_adapter.h"
+#include "scan/removed_files.h"
 #include "scan/scan_results.h"
 #include "scan/scan_state.h"
 #include "scan/scan_tally.h"
@@ -48,9 +49,10 @@ struct WalkContext {
     int64_t* files;  // the thread's count of files checked
     bool replace;    // the Replace option
     const SkippedFiles* skipped;
-    FileCrc16Reader* reader;  // the walk's own
-    const WalkDrive* drive;   // the root of the walk's drive, open
-    size_t longest_path;      // the longest program path the index takes
+    FileCrc16Reader* reader;            // the walk's own
+    const WalkDrive* drive;             // the root of the walk's drive, open
+    size_t longest_path;                // the longest program path the index takes
+    std::vector<RemovedFile>* removed;  // the removed files the thread's walk found so far
 };
 
 // One directory being walked: the length of its program path within the walk's path ("C:" for a
@@ -178,10 +180,10 @@ void check_files(const WalkContext& walk, int directory, const std::string& dir,
 }
 
 // Opens and reads dir (at relative below the drive's root) once, checks its files and, unless the
-// scan stopped, pushes dir as a level with the names of its subdirectories; a directory without
-// subdirectories pushes nothing. Every listed directory is entered, whatever its permission bits:
-// the listing leaves out hidden ones (unless the walk's attribute asks for them), links and
-// mount points.
+// scan stopped, finds its removed files (removed_files.h) and pushes dir as a level with the names
+// of its subdirectories; a directory without subdirectories pushes nothing. Every listed directory
+// is entered, whatever its permission bits: the listing leaves out hidden ones (unless the walk's
+// attribute asks for them), links and mount points.
 void enter(const WalkContext& walk, std::vector<Level>& levels, const std::string& dir,
            const std::string& relative) {
     walk.output->entered(dir);
@@ -208,7 +210,12 @@ void enter(const WalkContext& walk, std::vector<Level>& levels, const std::strin
     }
     walk_listed(dir);
     check_files(walk, directory.fd(), dir, listing);
-    if (!running() || listing.directories.empty()) {
+    if (!running()) {
+        return;
+    }
+    find_removed_files(directory.fd(), dir, walk.pattern, (walk.attribute & FILE_HIDDEN) != 0,
+                       listing.files, *walk.removed);
+    if (listing.directories.empty()) {
         return;
     }
     std::vector<std::string> names;
@@ -229,8 +236,8 @@ size_t longest_index_path() {
 
 }  // namespace
 
-void scan_directory(const std::string& path, uint16_t attribute, const ScanJob& job,
-                    int64_t& files) {
+void scan_directory(const std::string& path, uint16_t attribute, const ScanJob& job, int64_t& files,
+                    std::vector<RemovedFile>& removed) {
     const size_t split = path.rfind('\\');
     if (split == std::string::npos) {
         return;  // not a directory and a pattern
@@ -246,7 +253,8 @@ void scan_directory(const std::string& path, uint16_t attribute, const ScanJob& 
                            &job.skipped,
                            &reader,
                            &drive,
-                           longest_index_path()};
+                           longest_index_path(),
+                           &removed};
     if (const APIRET result = drive.open(dir); result != NO_ERROR) {
         // A drive whose directory is gone was named when the scan started.
         if (result == ERROR_ACCESS_DENIED || result == ERROR_NOT_ENOUGH_MEMORY) {

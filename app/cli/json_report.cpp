@@ -257,6 +257,7 @@ std::string summary_json(const ScanSummary& summary) {
     record["files"] = summary.files;
     record["new"] = summary.created;
     record["changed"] = summary.changed;
+    record["removed"] = summary.removed;
     record["failures"] = summary.failures;
     record["status"] = summary.status;
     record["index"] = valid_utf8(summary.index);

@@ -4,10 +4,12 @@
 // Records:
 //   {"type": "new", "path", "drive_path", "new_crc", "message"}
 //   {"type": "changed" | "replaced", "path", "drive_path", "old_crc", "new_crc", "message"}
+//   {"type": "removed", "path", "drive_path", "old_crc", "message"}
 //   {"type": "error", "path", "drive_path", "message"}       (paths left out where there are none)
 //   {"type": "notice", "path", "message"}                     (the index restored, say)
-//   {"type": "summary", "started", "ended", "seconds", "files", "new", "changed", "failures",
-//    "status", "index", "complete", "reason"}                 (one after each scan's findings)
+//   {"type": "summary", "started", "ended", "seconds", "files", "new", "changed", "removed",
+//    "failures", "status", "index", "complete", "reason"}                 (one after each scan's
+//    findings)
 // "complete" is false for a scan stopped before its end, and "reason" then says what stopped it
 // ("cancel", "signal", "exit"); a complete scan has no "reason".
 // Fields a finding does not have are left out, never null. Paths are never cut. A text that is
@@ -33,6 +35,7 @@ struct ScanSummary {
     int64_t files = 0;   // files checked
     int64_t created = 0;
     int64_t changed = 0;
+    int64_t removed = 0;
     int64_t failures = 0;
     int status = 0;                     // the exit status of this scan alone
     std::string index;                  // the index file's host path

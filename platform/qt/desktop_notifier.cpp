@@ -37,12 +37,16 @@ QDBusConnection session_bus() {
 
 ScanNotification notification_of(const winmodel::ScanProgress& progress) {
     ScanNotification notification;
-    if (!progress.ended || (progress.changed == 0 && progress.failures == 0)) {
+    if (!progress.ended ||
+        (progress.changed == 0 && progress.removed == 0 && progress.failures == 0)) {
         return notification;
     }
     QStringList found;
     if (progress.changed > 0) {
         found << counted(progress.changed, "changed file", "changed files");
+    }
+    if (progress.removed > 0) {
+        found << counted(progress.removed, "removed file", "removed files");
     }
     if (progress.failures > 0) {
         found << counted(progress.failures, "failure", "failures");
@@ -52,7 +56,7 @@ ScanNotification notification_of(const winmodel::ScanProgress& progress) {
     for (const std::string& finding : progress.first_findings) {
         lines << QString::fromStdString(finding);
     }
-    const int64_t total = progress.changed + progress.failures;
+    const int64_t total = progress.changed + progress.removed + progress.failures;
     if (total > static_cast<int64_t>(lines.size()) && !lines.isEmpty()) {
         lines << QStringLiteral("and %1 more").arg(total - lines.size());
     }

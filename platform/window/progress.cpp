@@ -40,10 +40,11 @@ std::string progress_line(const ScanProgress& progress) {
         return {};
     }
     std::snprintf(
-        line, sizeof line, "%lld files checked, %lld new, %lld changed, %lld failures, %.1f s",
+        line, sizeof line,
+        "%lld files checked, %lld new, %lld changed, %lld removed, %lld failures, %.1f s",
         static_cast<long long>(progress.checked), static_cast<long long>(progress.created),
-        static_cast<long long>(progress.changed), static_cast<long long>(progress.failures),
-        progress.seconds);
+        static_cast<long long>(progress.changed), static_cast<long long>(progress.removed),
+        static_cast<long long>(progress.failures), progress.seconds);
     return line;
 }
 
@@ -57,10 +58,10 @@ std::string progress_title(const ScanProgress& progress) {
     if (!progress.ended) {
         return {};
     }
-    std::snprintf(line, sizeof line, "%lld files checked, %lld changed, %lld failures",
-                  static_cast<long long>(progress.checked),
-                  static_cast<long long>(progress.changed),
-                  static_cast<long long>(progress.failures));
+    std::snprintf(
+        line, sizeof line, "%lld files checked, %lld changed, %lld removed, %lld failures",
+        static_cast<long long>(progress.checked), static_cast<long long>(progress.changed),
+        static_cast<long long>(progress.removed), static_cast<long long>(progress.failures));
     return line;
 }
 

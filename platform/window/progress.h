@@ -19,14 +19,15 @@ struct ScanProgress {
     int64_t checked = 0;    // files checked against the index
     int64_t created = 0;    // files entered for the first time
     int64_t changed = 0;    // files whose checksum changed
+    int64_t removed = 0;    // index entries whose files are gone
     int64_t failures = 0;   // files, directories and drives that could not be checked
     double seconds = 0;     // since the scan started, or how long the ended scan took
     std::string directory;  // while running: the directory a walk entered last, as the lists show
                             // names
     int64_t scan = 0;       // which scan of the run: 1 for the first, counted at its end
-    std::vector<std::string> first_findings;  // once ended: the first few changed or failed
-                                              // files by host path ("changed /usr/bin/su"),
-                                              // names shown as the lists show them
+    std::vector<std::string> first_findings;  // once ended: the first few changed, removed or
+                                              // failed files by host path ("changed
+                                              // /usr/bin/su"), names shown as the lists show them
 };
 
 // frame: the window that shows the progress (the main window).
@@ -43,10 +44,10 @@ bool query_progress(HWND frame, ScanProgress& progress);
 void hold_progress_queries(bool held);
 
 // The line a view shows: "1208 files checked - C:\usr\bin" while a scan runs, "1208 files
-// checked, 1 new, 1 changed, 0 failures, 4.0 s" after it, empty before the first scan.
+// checked, 1 new, 1 changed, 0 removed, 0 failures, 4.0 s" after it, empty before the first scan.
 std::string progress_line(const ScanProgress& progress);
 // The short form for a title: "scanning, 1208 files checked", "1208 files checked, 1 changed,
-// 0 failures", or empty.
+// 0 removed, 0 failures", or empty.
 std::string progress_title(const ScanProgress& progress);
 
 }  // namespace winmodel
