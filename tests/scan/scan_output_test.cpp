@@ -10,8 +10,8 @@ namespace scan_test {
 namespace {
 
 // The kinds' names, in the order of ScanResultKind.
-const char* const kind_names[] = {"drive_unavailable", "launch_failed",  "thread_started", "file",
-                                  "directory_failed",  "thread_finished"};
+const char* const kind_names[] = {"drive_unavailable", "launch_failed", "thread_started", "file",
+                                  "directory_failed",  "removed",       "thread_finished"};
 
 std::string kind_name(ScanResultKind kind) {
     return kind_names[static_cast<size_t>(kind)];

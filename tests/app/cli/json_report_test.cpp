@@ -177,6 +177,7 @@ TEST(SummaryJson, GivesEveryFieldInOrderWithMillisecondsAndTheLocalOffset) {
     summary.files = 5000000000;
     summary.created = 3;
     summary.changed = 2;
+    summary.removed = 4;
     summary.failures = 1;
     summary.status = 4;
     summary.index = "/var/lib/fileward/fileward.idx";
@@ -188,6 +189,7 @@ TEST(SummaryJson, GivesEveryFieldInOrderWithMillisecondsAndTheLocalOffset) {
                            {"files", 5000000000},
                            {"new", 3},
                            {"changed", 2},
+                           {"removed", 4},
                            {"failures", 1},
                            {"status", 4},
                            {"index", "/var/lib/fileward/fileward.idx"},
