@@ -4,6 +4,8 @@
 // request from its root, checks each file matching its pattern ("*." + an extension) against the
 // index and gives its results to the request's output (scan_output.h): its start, the lines of
 // each file and directory, its finish, also when the scan was stopped by clearing scan_active.
+// Before its finish, a thread whose walk of every drive ended without a stop gives the removed
+// files that walk found (removed_files.h).
 // The engine knows no list or window: the shell's output puts the results where they are shown
 // and kept.
 //

@@ -133,8 +133,8 @@ TEST_F(NotificationTest, StartScanEndedBeforeTheFirstProgressQueryIsToldOnce) {
     ASSERT_EQ(baseline, 0);
     write_file("c/sub/B.EXE", "changed");
     store("Start", "1");
-    const QRegularExpression summary(
-        QStringLiteral("^2 files checked, 0 new, 1 changed, 0 removed, 0 failures, [0-9]+\\.[0-9] s$"));
+    const QRegularExpression summary(QStringLiteral(
+        "^2 files checked, 0 new, 1 changed, 0 removed, 0 failures, [0-9]+\\.[0-9] s$"));
     constexpr int runs = 20;
     for (int run = 0; run < runs; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));

@@ -40,7 +40,8 @@ TEST_F(ProgressTest, RunningScanShowsItsCountAndDirectoryThenItsSummary) {
     EXPECT_FALSE(ended.running);
     EXPECT_EQ(winmodel::progress_line(ended),
               "42 files checked, 2 new, 1 changed, 0 removed, 0 failures, 1.2 s");
-    EXPECT_EQ(winmodel::progress_title(ended), "42 files checked, 1 changed, 0 removed, 0 failures");
+    EXPECT_EQ(winmodel::progress_title(ended),
+              "42 files checked, 1 changed, 0 removed, 0 failures");
     reset_scan_tally();
     reset_run_outcome();
 }
@@ -50,8 +51,8 @@ TEST_F(ProgressTest, StatusBarHasTheSummaryAndTheMinimisedTitleCarriesIt) {
     QString line;
     QString minimised_title;
     QString restored_title;
-    const QRegularExpression summary(
-        QStringLiteral("^2 files checked, 2 new, 0 changed, 0 removed, 0 failures, [0-9]+\\.[0-9] s$"));
+    const QRegularExpression summary(QStringLiteral(
+        "^2 files checked, 2 new, 0 changed, 0 removed, 0 failures, [0-9]+\\.[0-9] s$"));
     const int code = run_program_with(
         {shown(0), click(0, start_button_id), scan_ended(),
          [&] {
@@ -77,7 +78,8 @@ TEST_F(ProgressTest, StatusBarHasTheSummaryAndTheMinimisedTitleCarriesIt) {
          click(0, exit_button_id), answer_box("Exiting Fileward", by_click(QMessageBox::Yes))});
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(summary.match(line).hasMatch()) << line.toStdString();
-    EXPECT_EQ(minimised_title.toStdString(), " - Fileward: 2 files checked, 0 changed, 0 removed, 0 failures");
+    EXPECT_EQ(minimised_title.toStdString(),
+              " - Fileward: 2 files checked, 0 changed, 0 removed, 0 failures");
     EXPECT_EQ(restored_title.toStdString(), " - Fileward");
 }
 
