@@ -71,6 +71,8 @@ TEST_F(RemovedFilesTest, IsReportedAtEveryScanUntilReplaced) {
         EXPECT_TRUE(contains(result.standard_output + result.standard_error,
                              "fileward: 1 file checked, 0 new, 0 changed, 1 removed, 0 failures"))
             << result;
+        EXPECT_TRUE(contains(result.standard_output, "removed " + drive_c("sub/B.DLL") + "\n"))
+            << result;
         const std::vector<json> all = records();
         const std::vector<json> removed = records_of_type(all, "removed");
         ASSERT_EQ(removed.size(), 1u) << read_text(json_path());
