@@ -116,7 +116,10 @@ TEST_F(BaselineTest, CopiesWithDifferentRuntimeDirectoriesNeverBothScan) {
         ASSERT_TRUE(wait_for_path(*copies[1 - refused], index_path() + ".work"));
         copies[1 - refused]->send(SIGTERM);
         const RunResult scanner = copies[1 - refused]->finish();
-        EXPECT_EQ(scanner.status, 5) << scanner << " (a scan stopped before its end is a failure)";
+        // A scan stopped before its end is a failure; files an earlier round's stopped scan did
+        // not reach are new beside its index, so findings may come with it (6).
+        EXPECT_TRUE(scanner.status == 5 || scanner.status == 6)
+            << scanner << " (a scan stopped before its end is a failure)";
         EXPECT_TRUE(read_index(index_path()).sound);
     }
 }
