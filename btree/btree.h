@@ -82,7 +82,8 @@ int16_t bt_page_size(const char* file_name);
 // file of zeros or a program does not. Returns 1 or 0; needs no initialisation, sets no error.
 int16_t bt_starts_as_index(const void* head, size_t length);
 
-// Looks key up. Returns BT_FOUND, BT_NOT_FOUND, BT_NOT_FOUND_AT_END or -1 = error.
+// Looks key up. Returns BT_FOUND, BT_NOT_FOUND, BT_NOT_FOUND_AT_END or -1 = error (a null key
+// with a length above 0, or a negative length: BT_E_KEY).
 int16_t bt_find(BTree* tree, const void* key, int16_t key_length, int32_t* value);
 
 // One entry copied out of the index by the ordered walk. The caller owns the record and its key
@@ -133,8 +134,9 @@ int16_t bt_check(BTree* tree, char* problem, size_t size);
 
 // Inserts the entry (key, value). duplicates 0 = the key may occur only once in the index.
 // Returns 1, or -1: the key is present and duplicates is 0 (BT_E_DUPLICATE_KEY), the same
-// (key, value) is present (BT_E_DUPLICATE_ENTRY), or a page step failed. A key that cannot fit a
-// page is refused with -1 before anything changes.
+// (key, value) is present (BT_E_DUPLICATE_ENTRY), the key is null with a length above 0
+// (BT_E_KEY), or a page step failed. A key that cannot fit a page (or a negative length) is
+// refused with -1 before anything changes, the error words left as they were.
 int16_t bt_insert(BTree* tree, const void* key, int16_t key_length, int32_t value,
                   int16_t duplicates);
 
@@ -144,7 +146,8 @@ int16_t bt_insert(BTree* tree, const void* key, int16_t key_length, int32_t valu
 int16_t bt_longest_key(BTree* tree);
 
 // Deletes the entry (key, value). Returns 1, or -1: the tree is empty (BT_E_EMPTY_TREE), the entry
-// is not there (BT_E_NOT_IN_LEAF), or a page step failed.
+// is not there (BT_E_NOT_IN_LEAF), the key is null with a length above 0 or its length is
+// negative (BT_E_KEY), or a page step failed.
 int16_t bt_delete(BTree* tree, const void* key, int16_t key_length, int32_t value);
 
 // What an error word (a BT_E_* value, as bt_error holds) means, in a few lower-case words without

@@ -41,8 +41,8 @@ int16_t bt_delete(BTree* tree, const void* key, int16_t key_length, int32_t valu
         return -1;
     }
     ++tree->file->changes;  // a walk position taken before this call is stale
-    if (key == nullptr && key_length > 0) {
-        return -1;
+    if (key_length < 0 || (key == nullptr && key_length > 0)) {
+        return bt_fail(BT_E_KEY, BT_AT_VALIDATE);
     }
     const NodeEntry entry{static_cast<const uint8_t*>(key), key_length, value, 0, 0};
     if (tree->file->root_page == 0) {

@@ -55,6 +55,8 @@ const char* bt_error_text(int16_t error) {
             return "the walk's entry record is null or its key does not fit it";
         case BT_E_KEY_BUFFER:
             return "the walk's key buffer is too small for the entry's key";
+        case BT_E_KEY:
+            return "the key is null with a length above 0, or its length is negative";
         default:
             return "unknown error";
     }

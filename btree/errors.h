@@ -64,6 +64,7 @@ enum : int16_t {
     BT_E_NAME_OPEN = 23,        // bt_create: the file is open as an index at the time
     BT_E_ENTRY_RECORD = 24,     // the walk's entry record is null or its key does not fit it
     BT_E_KEY_BUFFER = 25,       // the walk's key buffer is too small for the entry's key
+    BT_E_KEY = 26,              // the key is null with a length above 0, or its length is negative
 };
 
 // Step numbers (bt_error_where).
@@ -77,7 +78,7 @@ enum : int16_t {
     BT_AT_HEADER_READ = 7,    // bt_page_size; reading and checking the header
     BT_AT_HEADER_WRITE = 8,   // writing the header
     BT_AT_HEADER_INIT = 9,    // bt_create: page size check; building the header of a new file
-    BT_AT_VALIDATE = 10,      // validating an IndexFile or a BTree pointer
+    BT_AT_VALIDATE = 10,      // validating an IndexFile or a BTree pointer, or a call's key
     BT_AT_HANDLE_NEW = 11,    // making a BTree handle
     BT_AT_HANDLE_FREE = 12,   // freeing a BTree handle
     BT_AT_CURSOR_VALUE = 13,  // reading the value under the cursor

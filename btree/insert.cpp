@@ -80,11 +80,13 @@ int16_t bt_insert(BTree* tree, const void* key, int16_t key_length, int32_t valu
         return -1;
     }
     ++tree->file->changes;  // a walk position taken before this call is stale
+    // A key that cannot fit leaves the error words as they were, as the caller can ask
+    // bt_longest_key first; a null key with a length is a broken call.
     if (key_length < 0 || key_length > longest_key(tree)) {
         return -1;
     }
     if (key == nullptr && key_length > 0) {
-        return -1;
+        return bt_fail(BT_E_KEY, BT_AT_VALIDATE);
     }
     const NodeEntry entry{static_cast<const uint8_t*>(key), key_length, value, duplicates, 0};
     tree->file->pages_to_add = bt_insertion_page_bound(tree->file->height);

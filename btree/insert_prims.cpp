@@ -94,12 +94,20 @@ uint8_t* bt_page_alloc(BTree* tree, uint32_t* page_number) {
         }
         return page;
     }
-    // The free-list head must be a free page: a damaged link must never hand out a live node.
+    // The free-list head must be a free page: a damaged link must never hand out a live node. A
+    // page taken is a node before the next one is taken, so a loop in the chain shows there as a
+    // page not marked free; a page naming itself would be handed out twice at once.
     uint8_t* page = bt_node_get(tree, file->free_list, PageKind::free, BT_AT_ALLOC);
     if (page == nullptr) {
         return nullptr;
     }
+    const uint32_t next = bt_get_u32(page + BT_FREE_NEXT);
+    if (next == file->free_list) {
+        bt_page_release(page_file, page);
+        bt_fail(BT_E_DAMAGED, BT_AT_ALLOC);
+        return nullptr;
+    }
     *page_number = file->free_list;
-    file->free_list = bt_get_u32(page + BT_FREE_NEXT);
+    file->free_list = next;
     return page;
 }

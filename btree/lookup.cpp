@@ -144,6 +144,9 @@ int16_t bt_find(BTree* tree, const void* key, int16_t key_length, int32_t* value
     if (bt_validate(tree) != 1) {
         return -1;
     }
+    if (key_length < 0 || (key == nullptr && key_length > 0)) {
+        return bt_fail(BT_E_KEY, BT_AT_VALIDATE);
+    }
     const int16_t r = bt_seek(tree, key, key_length, 0);
     if (r == BT_CURSOR_AFTER_LAST) {
         return BT_NOT_FOUND_AT_END;

@@ -86,6 +86,18 @@ int16_t bt_merge_around(BTree* tree, uint32_t q, int16_t p) {
 }
 
 int16_t bt_merge_if_fits(BTree* tree, uint32_t left, uint32_t right) {
+    // The merge measures the pair the parent names and moves B's entries into the page B's link
+    // names: the two must be one pair of neighbours, or a damaged link (a page linked to itself,
+    // a parent naming one child twice) would merge a page into itself or into a page the fit
+    // test never measured. Refused before anything is written.
+    uint32_t left_next = 0;
+    uint32_t right_prev = 0;
+    if (bt_read_next(tree, left, &left_next) != 1 || bt_read_prev(tree, right, &right_prev) != 1) {
+        return -1;
+    }
+    if (left == right || left_next != right || right_prev != left) {
+        return bt_fail(BT_E_DAMAGED, BT_AT_MERGE);
+    }
     uint32_t kind = 0;
     int16_t left_count = 0;
     if (bt_read_leftmost(tree, left, &kind) != 1 || bt_read_count(tree, left, &left_count) != 1) {

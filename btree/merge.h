@@ -12,7 +12,8 @@
 // Offers the child at position p of inner page q (0 = none: the root) to its left neighbour,
 // then the page left standing to its right neighbour.
 int16_t bt_merge_around(BTree* tree, uint32_t q, int16_t p);
-// The fit test for the pair (left, right) and, when it passes, the merge.
+// The fit test for the pair (left, right) and, when it passes, the merge. A pair that the level
+// links do not join both ways is damage (BT_E_DAMAGED at BT_AT_MERGE), found before any write.
 int16_t bt_merge_if_fits(BTree* tree, uint32_t left, uint32_t right);
 // Bytes the merged page would use; -1 on error.
 int16_t bt_merged_bytes(BTree* tree, uint32_t left, uint32_t right);

@@ -152,11 +152,12 @@ int16_t bt_overflow(BTree* tree, const NodeEntry& entry, uint32_t page_number, u
             parent = 0;
         }
     }
-    const int16_t right = bt_shift_right(tree, entry, page, p, parent, parent_position);
+    const int16_t right =
+        bt_shift_right(tree, entry, page_number, page, p, parent, parent_position);
     if (right == -1 || right == BT_INSERT_SHIFT_PLACED) {
         return right;
     }
-    const int16_t left = bt_shift_left(tree, entry, page, p, parent, parent_position);
+    const int16_t left = bt_shift_left(tree, entry, page_number, page, p, parent, parent_position);
     if (left == -1 || left == BT_INSERT_SHIFT_PLACED) {
         return left;
     }

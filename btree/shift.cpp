@@ -34,7 +34,7 @@ struct Shift {
     BTree* tree;
     uint8_t* page;            // P, pinned by the caller
     uint8_t* sibling;         // S, pinned by the caller
-    uint32_t page_number;     // P's page number, read from S's level link
+    uint32_t page_number;     // P's page number
     uint32_t sibling_number;  // S's page number, read from P's level link
     bool to_right;            // S stands right of P
     bool leaf;                // P and S are leaves
@@ -140,13 +140,34 @@ int16_t shift_entries(const Shift& s, const NodeEntry& entry, int16_t p) {
     return s.insert(entry, true, s.sibling_edge()) == 1 ? BT_INSERT_SHIFT_PLACED : -1;
 }
 
+// The sibling S of P, pinned, once the level links agree on the pair: S is neither P nor P's
+// parent, and S's link back names P. A damaged file where they do not (a page linked to itself
+// would have the move take entries from P and give them to P without end) is refused before
+// anything is written. Holds nothing on failure.
+PinnedPage pin_sibling(BTree* tree, uint32_t page_number, const uint8_t* page, bool to_right,
+                       uint32_t parent, int16_t where) {
+    const uint32_t linked = to_right ? bt_node_next(page) : bt_node_prev(page);
+    if (linked == page_number || linked == parent) {
+        bt_fail(BT_E_DAMAGED, where);
+        return PinnedPage();
+    }
+    PinnedPage sibling = bt_node_pin(tree, linked, bt_kind_of(page), where);
+    if (!sibling.held()) {
+        return PinnedPage();
+    }
+    if ((to_right ? bt_node_prev(sibling.data()) : bt_node_next(sibling.data())) != page_number) {
+        bt_fail(BT_E_DAMAGED, where);
+        return PinnedPage();
+    }
+    return sibling;
+}
+
 // Pins the sibling, moves entries into it and, when any moved, drops the parent's separator of
 // the right-hand page of the pair, at separator_position.
-int16_t shift_to_sibling(BTree* tree, const NodeEntry& entry, uint8_t* page, int16_t p,
-                         bool to_right, uint32_t parent, int16_t separator_position,
+int16_t shift_to_sibling(BTree* tree, const NodeEntry& entry, uint32_t page_number, uint8_t* page,
+                         int16_t p, bool to_right, uint32_t parent, int16_t parent_position,
                          int16_t where) {
-    PinnedPage sibling = bt_node_pin(tree, to_right ? bt_node_next(page) : bt_node_prev(page),
-                                     bt_kind_of(page), where);
+    PinnedPage sibling = pin_sibling(tree, page_number, page, to_right, parent, where);
     if (!sibling.held()) {
         return -1;
     }
@@ -154,11 +175,13 @@ int16_t shift_to_sibling(BTree* tree, const NodeEntry& entry, uint8_t* page, int
     const Shift s{tree,
                   page,
                   sibling.data(),
-                  to_right ? bt_node_prev(sibling.data()) : bt_node_next(sibling.data()),
+                  page_number,
                   to_right ? bt_node_next(page) : bt_node_prev(page),
                   to_right,
                   bt_node_is_leaf(page)};
     int16_t r = shift_entries(s, entry, p);
+    const int16_t separator_position =
+        static_cast<int16_t>(to_right ? parent_position + 1 : parent_position);
     if ((r == BT_INSERT_SHIFTED || r == BT_INSERT_SHIFT_PLACED) &&
         drop_separator(tree, parent, separator_position, where) != 1) {
         r = -1;
@@ -171,8 +194,8 @@ int16_t shift_to_sibling(BTree* tree, const NodeEntry& entry, uint8_t* page, int
 
 }  // namespace
 
-int16_t bt_shift_right(BTree* tree, const NodeEntry& entry, uint8_t* page, int16_t p,
-                       uint32_t parent, int16_t parent_position) {
+int16_t bt_shift_right(BTree* tree, const NodeEntry& entry, uint32_t page_number, uint8_t* page,
+                       int16_t p, uint32_t parent, int16_t parent_position) {
     if (parent == 0) {
         return 1;
     }
@@ -187,14 +210,15 @@ int16_t bt_shift_right(BTree* tree, const NodeEntry& entry, uint8_t* page, int16
     if (!has_right) {
         return 1;
     }
-    return shift_to_sibling(tree, entry, page, p, true, parent,
-                            static_cast<int16_t>(parent_position + 1), BT_AT_SHIFT_RIGHT);
+    return shift_to_sibling(tree, entry, page_number, page, p, true, parent, parent_position,
+                            BT_AT_SHIFT_RIGHT);
 }
 
-int16_t bt_shift_left(BTree* tree, const NodeEntry& entry, uint8_t* page, int16_t p,
-                      uint32_t parent, int16_t parent_position) {
+int16_t bt_shift_left(BTree* tree, const NodeEntry& entry, uint32_t page_number, uint8_t* page,
+                      int16_t p, uint32_t parent, int16_t parent_position) {
     if (parent == 0 || parent_position <= -1) {
         return 1;
     }
-    return shift_to_sibling(tree, entry, page, p, false, parent, parent_position, BT_AT_SHIFT_LEFT);
+    return shift_to_sibling(tree, entry, page_number, page, p, false, parent, parent_position,
+                            BT_AT_SHIFT_LEFT);
 }

@@ -181,7 +181,9 @@ TEST_F(Damage, PageOfRandomBytesIsReportedOrHarmless) {
 // separator of page 2 is made to sort before "B". An insertion into the full page 2 splits it;
 // the root's separator repair then walks the leaves from page 1 and meets page 1 again at every
 // step, each time inserting page 1's separator ("B") behind the bad one, which splits the full
-// root. Every page passes its own check; the walk's bound must not grow with those splits.
+// root. Every page passes its own check; the walk's bound must not grow with those splits. Before
+// any of that, the full page 2 would give entries to its left sibling, which page 2's link names
+// but whose link does not name page 2 back: the move refuses the pair, and nothing is written.
 TEST_F(Damage, LevelLinkLoopDuringSeparatorRepairIsReported) {
     std::vector<uint8_t> bytes =
         image_bytes(make_tree({{"B", 1}, {"Dxxxxxxxxx", 2}}, 1, 1, BT_MIN_PAGE_SIZE));
@@ -198,7 +200,7 @@ TEST_F(Damage, LevelLinkLoopDuringSeparatorRepairIsReported) {
         ASSERT_NE(tree, nullptr);
         EXPECT_EQ(insert_key(tree, "E", 3), -1);
         EXPECT_EQ(bt_error, BT_E_DAMAGED);
-        EXPECT_EQ(bt_error_where, BT_AT_FIX_SEPARATORS);
+        EXPECT_EQ(bt_error_where, BT_AT_SHIFT_LEFT);
         EXPECT_EQ(pinned_buffers(), 0);
         EXPECT_EQ(bt_close(tree), 1);
     });

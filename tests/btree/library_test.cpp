@@ -168,13 +168,13 @@ TEST_F(Library, ExitThatCannotWriteBackReportsItAndStillShutsDown) {
 // Every error word has words of its own; a number that is no error word says so.
 TEST(ErrorText, NamesEveryErrorWordOnce) {
     std::set<std::string> texts;
-    for (int16_t error = BT_E_NONE; error <= BT_E_KEY_BUFFER; ++error) {
+    for (int16_t error = BT_E_NONE; error <= BT_E_KEY; ++error) {
         const std::string text = bt_error_text(error);
         EXPECT_NE(text, "unknown error") << error;
         EXPECT_TRUE(texts.insert(text).second) << error << ": " << text;
     }
     EXPECT_EQ(bt_error_text(BT_E_DAMAGED), std::string("a page of the index file is damaged"));
-    for (const int16_t none : {-1, BT_E_KEY_BUFFER + 1, 1000}) {
+    for (const int16_t none : {-1, BT_E_KEY + 1, 1000}) {
         EXPECT_STREQ(bt_error_text(none), "unknown error") << none;
     }
 }
