@@ -17,6 +17,7 @@
 #include "app/scan_outputs.h"
 #include "app/settings.h"
 #include "app/shell_ids.h"
+#include "app/shell_results.h"
 #include "platform/kernel/fd_io.h"
 #include "platform/kernel/safe_file.h"
 #include "platform/profile/prf.h"
@@ -196,7 +197,7 @@ std::string not_moved(const Move& move, int error) {
 
 bool fail(bool headless, const std::string& why, const std::string& path) {
     note_could_not_scan(why);
-    report_shell_error(why, path);
+    scan_output().result(shell_error(why, path));
     if (!headless) {
         WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, why.c_str(), not_moved_caption, 0,
                       MB_OK | MB_ERROR);
