@@ -95,7 +95,7 @@ std::string plain_report_name() {
     char name[report_file_size];
     PrfQueryProfileString(HINI_USERPROFILE, profile_application, "File", missing_entry, name,
                           sizeof name);
-    const std::string report = std::strcmp(name, missing_entry) == 0 ? default_report_file : name;
+    std::string report = std::strcmp(name, missing_entry) == 0 ? default_report_file : name;
     if (report.empty() || report == "." || report == ".." ||
         report.find('/') != std::string::npos || report.starts_with(index_file_name)) {
         return {};

@@ -116,7 +116,7 @@ std::vector<DriveEntry> DrivesDialog::entries() const {
         const QComboBox* letters = letter_box(*table_, row);
         const QTableWidgetItem* directory = table_->item(row, kDirectoryColumn);
         DriveEntry entry;
-        entry.letter = letters != nullptr ? letters->currentData().toChar().toLatin1() : 0;
+        entry.letter = letters != nullptr ? letters->currentData().toChar().toLatin1() : '\0';
         entry.directory = directory != nullptr ? directory->text().toStdString() : std::string();
         result.push_back(std::move(entry));
     }
