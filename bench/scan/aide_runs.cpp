@@ -43,8 +43,7 @@ std::string regex_quoted(const std::string& text) {
 
 std::string output_of(const std::string& command) {
     std::string text;
-    // The command is the benchmark's own, made from the program path it was given.
-    if (FILE* pipe = popen(command.c_str(), "r")) {  // NOLINT(cert-env33-c)
+    if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[256];
         while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
             text += buffer;

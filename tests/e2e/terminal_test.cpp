@@ -296,7 +296,7 @@ char program_state_in(const std::string& directory) {
     const fs::path program = fs::canonical(FILEWARD_PROGRAM, error);
     const fs::path place = fs::canonical(directory, error);
     for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
-        const fs::path proc = entry.path();
+        const fs::path& proc = entry.path();
         if (fs::read_symlink(proc / "exe", error) != program || error ||
             fs::read_symlink(proc / "cwd", error) != place || error) {
             continue;
