@@ -66,7 +66,3 @@ void stop_signal_watch() {
     pthread_kill(watcher.native_handle(), SIGTERM);
     watcher.join();
 }
-
-int ending_signal() {
-    return first_signal.load();
-}

@@ -18,6 +18,7 @@
 #include "app/settings.h"
 #include "app/shell_ids.h"
 #include "app/shell_results.h"
+#include "app/shell_texts.h"
 #include "platform/kernel/fd_io.h"
 #include "platform/kernel/safe_file.h"
 #include "platform/profile/prf.h"
@@ -31,16 +32,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The status line is the text, the home directory, " to " and the user data directory.
-constexpr const char* moved_text = "The index and its copies were moved from ";
-constexpr const char* link_moved_text = "The link to the index was moved from ";
-constexpr const char* not_moved_caption = "Index not moved";
-
-// The report's name as load_settings reads it: the File entry, "FILEWARD.RPT" when it is missing.
-constexpr const char* profile_application = "FILEWARD";
-constexpr const char* missing_entry = "X";
-constexpr const char* default_report_file = "FILEWARD.RPT";
 
 // The move of this run. home empty: nothing moves. to_move is set by lock_home_index and cleared
 // by move_home_files, which sets moved_line when the files moved.
@@ -93,8 +84,8 @@ std::string absolute_link_target(const std::string& link) {
 // beside the index moves with it, and never under one of the index's own names.
 std::string plain_report_name() {
     char name[report_file_size];
-    PrfQueryProfileString(HINI_USERPROFILE, profile_application, "File", missing_entry, name,
-                          sizeof name);
+    PrfQueryProfileString(HINI_USERPROFILE, profile_application, report_file_key, missing_entry,
+                          name, sizeof name);
     std::string report = std::strcmp(name, missing_entry) == 0 ? default_report_file : name;
     if (report.empty() || report == "." || report == ".." ||
         report.find('/') != std::string::npos || report.starts_with(index_file_name)) {
