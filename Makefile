@@ -40,10 +40,10 @@ check-tsan: deps
 	cmake --build --preset tsan -j $(JOBS)
 	ctest --preset tsan -j $(JOBS)
 
-# The format check also holds the checks named in .clang-tidy (braces around every statement body)
-# over every tracked .cpp file, and through them the project's own headers. clang-tidy reads a
-# compile database configured, not built, in $(TIDY_DIR), with the tests, benchmarks and fuzzer
-# in it so that every file has its real flags.
+# The format check also holds the checks named in .clang-tidy (braces around every statement body,
+# bugprone-*, performance-*, cert-*, as errors) over every tracked .cpp file, and through them the
+# project's own headers. clang-tidy reads a compile database configured, not built, in
+# $(TIDY_DIR), with the tests, benchmarks and fuzzer in it so that every file has its real flags.
 TIDY_DIR ?= build-tidy
 check-format: deps
 	@clang-format --dry-run --Werror $(SOURCES) && echo "Formatting: clean"

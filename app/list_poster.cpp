@@ -52,6 +52,24 @@ void post_group(HWND status_list, HWND error_list, const ScanResult& result) {
     }
 }
 
+// A result of the main thread: its lines inserted at once, so they keep their place among the
+// main window's own lines, which are inserted too.
+void insert_group(HWND status_list, HWND error_list, const ScanResult& result) {
+    const auto insert = [](HWND list, const std::string& line) {
+        WinSendMsg(list, LM_INSERTITEM, MPFROMSSHORT(LIT_END), MPFROMP(line.c_str()));
+    };
+    if (!result.status.empty()) {
+        insert(status_list, result.status);
+        ++status_line_count;
+    }
+    if (!result.error.empty()) {
+        if (!result.directory.empty()) {
+            insert(error_list, result.directory);
+        }
+        insert(error_list, result.error);
+    }
+}
+
 }  // namespace
 
 ListPoster::Windows ListPoster::of_dialog(HWND dialog) {
@@ -70,8 +88,8 @@ void ListPoster::result(const ScanResult& result) {
             WinPostMsg(windows_.dialog, UM_THREAD_ENDED, MPVOID, MPVOID);
             return;
         case ScanResultKind::drive_unavailable:
-            WinSendMsg(windows_.error_list, LM_INSERTITEM, MPFROMSSHORT(LIT_END),
-                       MPFROMP(result.error.c_str()));
+        case ScanResultKind::shell_finding:
+            insert_group(windows_.status_list, windows_.error_list, result);
             return;
         case ScanResultKind::launch_failed:
             WinAlarm(HWND_DESKTOP, WA_ERROR);

@@ -7,8 +7,8 @@
 // status_line_count that goes with it, is made inside the process's critical section, so the
 // groups of different threads never interleave and the count stays in step with the status
 // list. The posted texts are copied by WinPostMsg, so the result may go right after the call. A
-// result of the main thread (a drive that is not available) is inserted at once, as the main
-// window's own lines are, so it keeps its place among them.
+// result of the main thread (a drive that is not available, a finding of the shell) is inserted
+// at once, as the main window's own lines are, so it keeps its place among them.
 //
 // Threads: result from the main thread and the scan threads (scan_output.h says which gives
 // what).
@@ -48,9 +48,10 @@ class ListPoster final : public ScanOutput {
 
     // A thread's start or finish line: posted to the status list, which is then scrolled to the
     // new count; then UM_THREAD_STARTED or UM_THREAD_ENDED (shell_ids.h) to the dialog. A drive
-    // that is not available: its line inserted into the error list. A failed launch: the error
-    // alarm. Any other result: its status line, scrolled to the count before it, then its directory
-    // line and its error line into the error list, each when it is not empty.
+    // that is not available or a finding of the shell: its lines inserted as below, at once, the
+    // status line counted without a scroll. A failed launch: the error alarm. Any other result:
+    // its status line, scrolled to the count before it, then its directory line and its error
+    // line into the error list, each when it is not empty.
     void result(const ScanResult& result) override;
 
   private:

@@ -26,6 +26,7 @@
 #include "app/scan_request.h"
 #include "app/settings.h"
 #include "app/shell_ids.h"
+#include "app/shell_results.h"
 #include "app/shell_state.h"
 #include "app/shell_texts.h"
 #include "platform/kernel/dos.h"
@@ -151,16 +152,26 @@ void say(const char* text) {
 
 // The index restored from its last good copy: its status line, and a notice beside it.
 void index_restored(HWND dialog, const char* line, const char* text) {
-    insert_status_line(dialog, line);
-    report_shell_notice(line, index_files().index);
+    scan_output_of(dialog).result(shell_notice_line(line, index_files().index));
     say(text);
 }
 
 // An index that could not be opened: why, in the run's outcome and as an error finding.
-void could_not_open_index(uint16_t result) {
+void could_not_open_index(HWND dialog, uint16_t result) {
     const std::string why = index_failure(result);
     note_could_not_scan(why);
-    report_shell_error(why, index_files().index);
+    scan_output_of(dialog).result(shell_error(why, index_files().index));
+}
+
+// A damaged index replaced by an empty one: the scan goes on, so nothing it finds is measured
+// against the baseline, a failure of the run. Its status line says what was done; its record,
+// what the run lost.
+void baseline_lost(HWND dialog) {
+    ScanResult lost = shell_error(baseline_lost_text, index_files().index);
+    lost.status = index_damaged_created_line;
+    scan_output_of(dialog).result(lost);
+    note_run_failure(baseline_lost_text);
+    say(baseline_lost_text);
 }
 
 // Opens the index for a scan; false (after its message box, with the reason noted in the run's
@@ -172,16 +183,16 @@ bool open_index(HWND dialog) {
     scan_start.had_baseline = result != INDEX_OPEN_CREATED && result != INDEX_OPEN_DAMAGED_CREATED;
     switch (result) {
         case INDEX_OPEN_INIT_FAILED:
-            could_not_open_index(result);
+            could_not_open_index(dialog, result);
             tell(dialog, index_init_failed_caption, index_init_failed_text);
             return false;
         case INDEX_OPEN_CREATE_FAILED:
-            could_not_open_index(result);
+            could_not_open_index(dialog, result);
             tell(dialog, index_create_failed_caption, index_create_failed_text);
             return false;
         case INDEX_OPEN_REFUSED:
             note_could_not_scan(index_open_refusal());
-            report_shell_error(index_open_refusal(), index_files().index);
+            scan_output_of(dialog).result(shell_error(index_open_refusal(), index_files().index));
             tell(dialog, index_create_failed_caption, index_open_refusal().c_str());
             return false;
         case INDEX_OPEN_CREATED:
@@ -191,12 +202,7 @@ bool open_index(HWND dialog) {
             index_restored(dialog, index_restored_line, index_restored_text);
             return true;
         case INDEX_OPEN_DAMAGED_CREATED:
-            // The scan goes on from an empty index, so nothing it finds is measured against the
-            // baseline: a failure of the run.
-            insert_status_line(dialog, index_damaged_created_line);
-            report_shell_error(baseline_lost_text, index_files().index);
-            note_run_failure(baseline_lost_text);
-            say(baseline_lost_text);
+            baseline_lost(dialog);
             return true;
         case INDEX_OPEN_MISSING_RESTORED:
             index_restored(dialog, index_missing_restored_line, index_missing_restored_text);
@@ -243,8 +249,7 @@ void note_stopped_scan() {
 // The index could not be written back or made the baseline: the error line, and a failed write
 // in the outcome.
 void index_not_written(HWND dialog) {
-    insert_line(dialog, error_list_id, index_close_failed_line);
-    report_shell_error(index_close_failed_line, index_files().index);
+    scan_output_of(dialog).result(shell_error_line(index_close_failed_line, index_files().index));
     note_run_failure("the index " + index_path() + " could not be written back");
 }
 
@@ -265,8 +270,8 @@ void commit_scan_index(HWND dialog) {
             index_not_written(dialog);
             break;
         case INDEX_CLOSE_NO_BACKUP:
-            insert_line(dialog, error_list_id, index_backup_failed_line);
-            report_shell_error(index_backup_failed_line, index_files().backup);
+            scan_output_of(dialog).result(
+                shell_error_line(index_backup_failed_line, index_files().backup));
             note_run_failure("the last good copy " + index_path(index_backup_suffix) +
                              " could not be written");
             break;
@@ -284,9 +289,9 @@ void report_scan(HWND dialog) {
                      WinWindowFromID(dialog, status_list_id), &refusal) == REPORT_WRITTEN) {
         return;
     }
-    insert_line(dialog, error_list_id, report_failed_line);
+    scan_output_of(dialog).result(
+        shell_error_line(report_failed_line, std::filesystem::absolute(settings.report_file)));
     scroll_to_end(dialog, error_list_id);
-    report_shell_error(report_failed_line, std::filesystem::absolute(settings.report_file));
     note_run_failure("the report " + shown_name(settings.report_file) + " could not be written" +
                      (refusal.empty() ? "" : " (" + shown_name(refusal) + ")"));
 }

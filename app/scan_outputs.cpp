@@ -41,7 +41,11 @@ class ShellOutput final : public ScanOutput {
   public:
     void result(const ScanResult& result) override {
         lists.result(result);
-        names.result(result);
+        // The finding lines name what the walks found; the shell's own findings are said by the
+        // run's outcome.
+        if (result.kind != ScanResultKind::shell_finding) {
+            names.result(result);
+        }
         if (result.finding) {
             keep_record(*result.finding);
         }
@@ -92,24 +96,8 @@ std::vector<std::string> first_findings_of_scan(size_t count) {
     return shell_output.names.first_findings(count);
 }
 
-namespace {
-
-void report_shell_finding(FindingKind kind, const std::string& message, const std::string& path) {
-    Finding finding;
-    finding.kind = kind;
-    finding.path = path;
-    finding.message = message;
-    keep_record(finding);
-}
-
-}  // namespace
-
-void report_shell_error(const std::string& message, const std::string& path) {
-    report_shell_finding(FindingKind::error, message, path);
-}
-
-void report_shell_notice(const std::string& message, const std::string& path) {
-    report_shell_finding(FindingKind::notice, message, path);
+ScanOutput& scan_output() {
+    return shell_output;
 }
 
 bool end_scan_outputs(const ScanSummary& summary) {

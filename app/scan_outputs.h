@@ -1,9 +1,10 @@
 // The scan's one output (scan/scan_output.h) and its adapters: each result goes to the list
-// poster (the main dialog's lists) and to the finding lines (one line naming each finding, for
-// --scan and the notification), then, when it has a record, to the JSON report and the journal,
-// which take the records one at a time under a lock of their own; the directories the walks
-// enter go to the window's progress. Beside the results, the shell's own findings (the
-// index, the report) and each scan's summary at its end.
+// poster (the main dialog's lists) and, but for the shell's own findings, to the finding lines
+// (one line naming each finding, for --scan and the notification), then, when it has a record,
+// to the JSON report and the journal, which take the records one at a time under a lock of their
+// own; the directories the walks enter go to the window's progress. The shell's own findings
+// (the index, the report, the user data) are results of the same output; each scan's summary
+// goes to the JSON report at its end.
 //
 // Threads: main thread only, but for the output's calls, which scan_output.h gives.
 #pragma once
@@ -38,13 +39,10 @@ std::vector<std::string> first_findings_of_scan(size_t count);
 // dialog), which also gets the threads' messages. While no scan thread runs.
 ScanOutput& scan_output_of(HWND dialog);
 
-// A finding of the shell (the index or the report), as an error record with the line's text and
-// the file's host path.
-void report_shell_error(const std::string& message, const std::string& path);
-
-// A notice of the shell (the index restored from its last good copy), with its text and the
-// file's host path.
-void report_shell_notice(const std::string& message, const std::string& path);
+// The scan's output with its list poster pointed where scan_output_of last pointed it (nowhere
+// before the main dialog), for the shell's own findings (shell_results.h). Main thread, while no
+// scan thread runs.
+ScanOutput& scan_output();
 
 // After a scan: its summary goes to the JSON report, which is then committed. False when the JSON
 // report could not be written.

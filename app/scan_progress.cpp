@@ -34,7 +34,7 @@ Seen seen;
 std::mutex walked_mutex;
 std::string walked_directory;  // guarded by walked_mutex
 
-constexpr size_t kFirstFindings = 3;
+constexpr size_t first_findings_shown = 3;
 
 }  // namespace
 
@@ -70,7 +70,7 @@ winmodel::ScanProgress scan_progress(HWND /*frame*/) {
     }
     progress.scan = seen.scans;
     if (progress.ended && (progress.changed > 0 || progress.removed > 0 || progress.failures > 0)) {
-        progress.first_findings = first_findings_of_scan(kFirstFindings);
+        progress.first_findings = first_findings_of_scan(first_findings_shown);
     }
     return progress;
 }

@@ -20,8 +20,6 @@ std::string stored_drives_not_mapped;
 
 namespace {
 
-constexpr const char* application = "FILEWARD";
-constexpr const char* missing = "X";  // the default asked for; a value equal to it is missing
 constexpr const char* default_extensions[] = {"EXE", "DLL", "SYS"};
 constexpr size_t drive_letters_size = 27;  // 26 letters and the terminator
 constexpr size_t drive_text_size = 8;      // an item is "[-C-]"
@@ -38,14 +36,14 @@ constexpr Flag flags[] = {
 };
 
 // Reads key into buffer, cut to size - 1 characters; false when it is missing (reads as "X").
-bool query(const char* key, char* buffer, size_t size, const char* default_value = missing) {
-    PrfQueryProfileString(HINI_USERPROFILE, application, key, default_value, buffer,
+bool query(const char* key, char* buffer, size_t size, const char* default_value = missing_entry) {
+    PrfQueryProfileString(HINI_USERPROFILE, profile_application, key, default_value, buffer,
                           static_cast<ULONG>(size));
-    return std::strcmp(buffer, missing) != 0;
+    return std::strcmp(buffer, missing_entry) != 0;
 }
 
 bool write(const char* key, const char* value) {
-    return PrfWriteProfileString(HINI_USERPROFILE, application, key, value) == TRUE;
+    return PrfWriteProfileString(HINI_USERPROFILE, profile_application, key, value) == TRUE;
 }
 
 // Says on standard error that the profile's key cannot be used, why, and what serves instead.
@@ -101,8 +99,8 @@ void load_extensions() {
     for (LONG i = 0; i < wanted; ++i) {
         const std::string key = "EXT" + std::to_string(i);
         char extension[extension_size + 1];  // one more than is kept, so a longer one shows
-        if (PrfQueryProfileString(HINI_USERPROFILE, application, key.c_str(), nullptr, extension,
-                                  sizeof extension) == 0) {
+        if (PrfQueryProfileString(HINI_USERPROFILE, profile_application, key.c_str(), nullptr,
+                                  extension, sizeof extension) == 0) {
             missing_keys += (missing_count++ == 0 ? "" : ", ") + key;
         } else if (const char* why = extension_problem(extension)) {
             say_unusable(key, why, profile_extension_left_out);
@@ -201,7 +199,7 @@ bool save_all(const char* minutes_text, const char* hours_text, HWND dialog) {
         }
     }
     // The extensions and drives the command line gave are this run's alone: the stored ones stay.
-    return write("File", settings.report_file) &&
+    return write(report_file_key, settings.report_file) &&
            (run_options.extensions_given || save_extensions(dialog)) &&
            (run_options.drives_given || write("Drives", selected_drive_letters(dialog).c_str()));
 }
@@ -251,10 +249,10 @@ void load_settings(HWND dialog) {
         settings.*flag.field = value[0] == '1' ? 1 : 0;
     }
     char file[report_file_size + 1];  // one more than is kept, so a longer name shows
-    const bool stored = query("File", file, sizeof file);
+    const bool stored = query(report_file_key, file, sizeof file);
     const char* why = stored ? report_file_problem(file) : nullptr;
     if (why != nullptr) {
-        say_unusable("File", why, profile_file_instead);
+        say_unusable(report_file_key, why, profile_file_instead);
     }
     copy_text(settings.report_file, report_file_size,
               stored && why == nullptr ? file : default_report_file);

@@ -34,6 +34,12 @@ constexpr size_t report_file_size = 255;                     // 254 characters a
 constexpr size_t extension_size = 4;                         // 3 characters and the terminator
 constexpr const char* default_report_file = "FILEWARD.RPT";  // File when missing or unusable
 
+// The application of the entries above, the default each key is asked for with, and File's key;
+// user_data_move.cpp reads File as load_settings does.
+constexpr const char* profile_application = "FILEWARD";
+constexpr const char* missing_entry = "X";
+constexpr const char* report_file_key = "File";
+
 struct Settings {
     char minutes[interval_text_size];  // interval minutes, decimal text
     char hours[interval_text_size];    // interval hours, decimal text
@@ -88,10 +94,6 @@ void load_settings(HWND dialog);
 constexpr USHORT SAVE_SETTINGS_DONE = 0;    // every entry is in the profile
 constexpr USHORT SAVE_SETTINGS_FAILED = 1;  // a profile write failed; the entries after it were
                                             // not written
-
-// The message box the main window shows for SAVE_SETTINGS_FAILED (OK with the error icon).
-constexpr const char* save_failed_caption = "Settings not saved";
-constexpr const char* save_failed_text = "The settings could not be written to the profile";
 
 // Writes the options to the profile: the interval texts given, the seven flags, the report file
 // name, the extensions (the first max_extensions items of the extension combo box of dialog,

@@ -86,6 +86,16 @@ constexpr const char* save_changes_text = "Do you want to save your changes?";
 constexpr const char* exiting_caption = "Exiting Fileward";
 constexpr const char* exiting_text = "Do you really want to exit?";
 
+// The message box when the settings could not be saved (OK with the error icon).
+constexpr const char* save_failed_caption = "Settings not saved";
+constexpr const char* save_failed_text = "The settings could not be written to the profile";
+
+// --- Moving the index to the user data directory ---
+// The status line is the text, the home directory, " to " and the user data directory.
+constexpr const char* moved_text = "The index and its copies were moved from ";
+constexpr const char* link_moved_text = "The link to the index was moved from ";
+constexpr const char* not_moved_caption = "Index not moved";
+
 // --- System menu ---
 constexpr const char* about_item_text = "A~bout...";
 

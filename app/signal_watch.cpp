@@ -60,11 +60,9 @@ void stop_signal_watch() {
         return;
     }
     stopping = true;
-    // The signal is blocked everywhere, so it goes to the watcher's sigwait and nowhere else.
+    // The signal is blocked everywhere, so it goes to the watcher's sigwait and nowhere else: it
+    // wakes the watcher, which then returns, rather than ending a thread.
+    // NOLINTNEXTLINE(bugprone-bad-signal-to-kill-thread,cert-pos44-c)
     pthread_kill(watcher.native_handle(), SIGTERM);
     watcher.join();
-}
-
-int ending_signal() {
-    return first_signal.load();
 }

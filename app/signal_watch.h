@@ -17,6 +17,3 @@ void block_exit_signals();
 // The first signal posts WM_QUIT to queue; a second one ends the process with 128 + its number.
 void start_signal_watch(HMQ queue);
 void stop_signal_watch();
-
-// The signal that ended the run, or 0 when none has come.
-int ending_signal();

@@ -17,6 +17,8 @@
 #include "app/scan_outputs.h"
 #include "app/settings.h"
 #include "app/shell_ids.h"
+#include "app/shell_results.h"
+#include "app/shell_texts.h"
 #include "platform/kernel/fd_io.h"
 #include "platform/kernel/safe_file.h"
 #include "platform/profile/prf.h"
@@ -30,16 +32,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The status line is the text, the home directory, " to " and the user data directory.
-constexpr const char* moved_text = "The index and its copies were moved from ";
-constexpr const char* link_moved_text = "The link to the index was moved from ";
-constexpr const char* not_moved_caption = "Index not moved";
-
-// The report's name as load_settings reads it: the File entry, "FILEWARD.RPT" when it is missing.
-constexpr const char* profile_application = "FILEWARD";
-constexpr const char* missing_entry = "X";
-constexpr const char* default_report_file = "FILEWARD.RPT";
 
 // The move of this run. home empty: nothing moves. to_move is set by lock_home_index and cleared
 // by move_home_files, which sets moved_line when the files moved.
@@ -92,9 +84,9 @@ std::string absolute_link_target(const std::string& link) {
 // beside the index moves with it, and never under one of the index's own names.
 std::string plain_report_name() {
     char name[report_file_size];
-    PrfQueryProfileString(HINI_USERPROFILE, profile_application, "File", missing_entry, name,
-                          sizeof name);
-    const std::string report = std::strcmp(name, missing_entry) == 0 ? default_report_file : name;
+    PrfQueryProfileString(HINI_USERPROFILE, profile_application, report_file_key, missing_entry,
+                          name, sizeof name);
+    std::string report = std::strcmp(name, missing_entry) == 0 ? default_report_file : name;
     if (report.empty() || report == "." || report == ".." ||
         report.find('/') != std::string::npos || report.starts_with(index_file_name)) {
         return {};
@@ -196,7 +188,7 @@ std::string not_moved(const Move& move, int error) {
 
 bool fail(bool headless, const std::string& why, const std::string& path) {
     note_could_not_scan(why);
-    report_shell_error(why, path);
+    scan_output().result(shell_error(why, path));
     if (!headless) {
         WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, why.c_str(), not_moved_caption, 0,
                       MB_OK | MB_ERROR);

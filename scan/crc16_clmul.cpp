@@ -18,29 +18,29 @@ bool crc16_clmul_available() {
 __attribute__((target("pclmul"))) uint16_t crc16_clmul(uint16_t crc, const uint8_t* data,
                                                        size_t n) {
     using namespace crc16_fold;
-    constexpr size_t kLanes = 4;
-    constexpr size_t kStepBytes = kLanes * kBlockBytes;
-    if (n < kStepBytes) {
+    constexpr size_t lane_count = 4;
+    constexpr size_t step_bytes = lane_count * block_bytes;
+    if (n < step_bytes) {
         return crc16_slice16(crc, data, n);
     }
-    __m128i lane[kLanes];
-    for (size_t i = 0; i < kLanes; ++i) {
-        lane[i] = load_block(data + i * kBlockBytes);
+    __m128i lane[lane_count];
+    for (size_t i = 0; i < lane_count; ++i) {
+        lane[i] = load_block(data + i * block_bytes);
     }
     lane[0] = _mm_xor_si128(lane[0], _mm_cvtsi32_si128(crc));
-    data += kStepBytes;
-    n -= kStepBytes;
+    data += step_bytes;
+    n -= step_bytes;
 
     const __m128i by_512 = multipliers(crc16_fold_512);
-    for (; n >= kStepBytes; data += kStepBytes, n -= kStepBytes) {
-        for (size_t i = 0; i < kLanes; ++i) {
-            lane[i] = fold_into(lane[i], by_512, load_block(data + i * kBlockBytes));
+    for (; n >= step_bytes; data += step_bytes, n -= step_bytes) {
+        for (size_t i = 0; i < lane_count; ++i) {
+            lane[i] = fold_into(lane[i], by_512, load_block(data + i * block_bytes));
         }
     }
 
     const __m128i by_128 = multipliers(crc16_fold_128);
     __m128i accumulator = lane[0];
-    for (size_t i = 1; i < kLanes; ++i) {
+    for (size_t i = 1; i < lane_count; ++i) {
         accumulator = fold_into(accumulator, by_128, lane[i]);
     }
     return finish(accumulator, data, n);

@@ -30,7 +30,7 @@
 
 namespace crc16_fold {
 
-constexpr size_t kBlockBytes = 16;
+constexpr size_t block_bytes = 16;
 
 // The fold's two multipliers in one register: for the low half in the low 64 bits.
 __attribute__((target("pclmul"))) inline __m128i multipliers(const Crc16FoldConstants& fold) {
@@ -55,12 +55,12 @@ __attribute__((target("pclmul"))) inline __m128i fold_into(__m128i accumulator, 
 __attribute__((target("pclmul"))) inline uint16_t finish(__m128i accumulator, const uint8_t* data,
                                                          size_t n) {
     const __m128i by_128 = multipliers(crc16_fold_128);
-    for (; n >= kBlockBytes; data += kBlockBytes, n -= kBlockBytes) {
+    for (; n >= block_bytes; data += block_bytes, n -= block_bytes) {
         accumulator = fold_into(accumulator, by_128, load_block(data));
     }
-    uint8_t folded[kBlockBytes];
+    uint8_t folded[block_bytes];
     _mm_storeu_si128(reinterpret_cast<__m128i*>(folded), accumulator);
-    return crc16_slice16(crc16_slice16(0, folded, kBlockBytes), data, n);
+    return crc16_slice16(crc16_slice16(0, folded, block_bytes), data, n);
 }
 
 }  // namespace crc16_fold

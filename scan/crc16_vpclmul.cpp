@@ -10,11 +10,11 @@
 
 namespace {
 
-constexpr size_t kWideBytes = 32;
-constexpr size_t kLanes = 4;
-constexpr size_t kStepBytes = kLanes * kWideBytes;
+constexpr size_t wide_bytes = 32;
+constexpr size_t lane_count = 4;
+constexpr size_t step_bytes = lane_count * wide_bytes;
 // Shorter inputs go to the 128-bit method, which starts and ends its lanes at less cost.
-constexpr size_t kShortestInput = 2 * kStepBytes;
+constexpr size_t shortest_input = 2 * step_bytes;
 
 bool processor_has_vpclmul() {
     __builtin_cpu_init();
@@ -48,28 +48,28 @@ bool crc16_vpclmul_available() {
 
 WIDE_TARGET uint16_t crc16_vpclmul(uint16_t crc, const uint8_t* data, size_t n) {
     using namespace crc16_fold;
-    if (n < kShortestInput) {
+    if (n < shortest_input) {
         return crc16_clmul(crc, data, n);
     }
-    __m256i lane[kLanes];
-    for (size_t i = 0; i < kLanes; ++i) {
-        lane[i] = load_wide(data + i * kWideBytes);
+    __m256i lane[lane_count];
+    for (size_t i = 0; i < lane_count; ++i) {
+        lane[i] = load_wide(data + i * wide_bytes);
     }
     lane[0] = _mm256_xor_si256(lane[0], _mm256_zextsi128_si256(_mm_cvtsi32_si128(crc)));
-    data += kStepBytes;
-    n -= kStepBytes;
+    data += step_bytes;
+    n -= step_bytes;
 
     const __m256i by_1024 = wide_multipliers(crc16_fold_1024);
-    for (; n >= kStepBytes; data += kStepBytes, n -= kStepBytes) {
-        for (size_t i = 0; i < kLanes; ++i) {
-            lane[i] = fold_wide_into(lane[i], by_1024, load_wide(data + i * kWideBytes));
+    for (; n >= step_bytes; data += step_bytes, n -= step_bytes) {
+        for (size_t i = 0; i < lane_count; ++i) {
+            lane[i] = fold_wide_into(lane[i], by_1024, load_wide(data + i * wide_bytes));
         }
     }
 
     // Lanes lie 256 bits apart; the two blocks of the last one 128 bits.
     const __m256i by_256 = wide_multipliers(crc16_fold_256);
     __m256i pair = lane[0];
-    for (size_t i = 1; i < kLanes; ++i) {
+    for (size_t i = 1; i < lane_count; ++i) {
         pair = fold_wide_into(pair, by_256, lane[i]);
     }
     const __m128i accumulator = fold_into(_mm256_castsi256_si128(pair), multipliers(crc16_fold_128),

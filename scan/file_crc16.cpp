@@ -20,12 +20,12 @@ namespace {
 
 // Files up to this length are read in one block of their own size; longer ones in blocks of the
 // largest size, which fits a 16-bit count.
-constexpr off_t kWholeFileLength = 64000;
-constexpr size_t kLargestBuffer = 65535;
+constexpr off_t whole_file_length = 64000;
+constexpr size_t largest_buffer = 65535;
 
 size_t read_buffer_size(off_t file_length) {
-    if (file_length > kWholeFileLength) {
-        return kLargestBuffer;
+    if (file_length > whole_file_length) {
+        return largest_buffer;
     }
     return static_cast<size_t>(std::max<off_t>(file_length, 1));
 }
@@ -33,23 +33,23 @@ size_t read_buffer_size(off_t file_length) {
 // Read-only, without updating the access time where the kernel allows that (it refuses O_NOATIME
 // with EPERM on files the caller does not own), and without waiting: opening a FIFO or a terminal
 // must not block the scan before the file type can be checked.
-constexpr int kScanFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+constexpr int scan_flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
 int open_for_scan(const char* path, const FileIo& io) {
-    const int fd = io.open(path, kScanFlags | O_NOATIME);
+    const int fd = io.open(path, scan_flags | O_NOATIME);
     if (fd >= 0 || errno != EPERM) {
         return fd;
     }
-    return io.open(path, kScanFlags);
+    return io.open(path, scan_flags);
 }
 
 // The same below a directory, never through a link (open_beneath adds O_NOFOLLOW).
 int open_beneath_for_scan(int directory, unsigned long long device, const char* name) {
-    const int fd = open_beneath(directory, device, name, kScanFlags | O_NOATIME);
+    const int fd = open_beneath(directory, device, name, scan_flags | O_NOATIME);
     if (fd >= 0 || errno != EPERM) {
         return fd;
     }
-    return open_beneath(directory, device, name, kScanFlags);
+    return open_beneath(directory, device, name, scan_flags);
 }
 
 // True when the file's first byte can be read without waiting for the disk (RWF_NOWAIT), or the

@@ -37,6 +37,9 @@
 //                      Replace could not delete the entry), before thread_finished.
 //   thread_finished    a scan thread, as its last result, also when the scan was stopped
 //                      (status: its finish line with the count of files checked).
+//   shell_finding      main thread, while no scan thread runs: the shell's own finding (the
+//                      index, the report, the user data): a status line, an error line or none,
+//                      and its record. Never given by the engine.
 // A new result (one that changed while it was read, a name too long for the index) is a file
 // result, or a kind of its own, with its lines and its record: the list poster posts a new kind as
 // it posts a file's lines once its switch names it beside file, and the records take it as it
@@ -69,6 +72,7 @@ enum class ScanResultKind : uint8_t {
     directory_failed,
     removed,
     thread_finished,
+    shell_finding,
 };
 
 struct ScanResult {

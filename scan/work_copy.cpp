@@ -13,7 +13,7 @@ namespace {
 
 // The process's own link to fd when it leads to the same file, else fallback.
 std::string descriptor_name(int fd, const struct stat& made, const std::string& fallback) {
-    const std::string name = "/proc/self/fd/" + std::to_string(fd);
+    std::string name = "/proc/self/fd/" + std::to_string(fd);
     struct stat reached {};
     if (stat(name.c_str(), &reached) == 0 && reached.st_dev == made.st_dev &&
         reached.st_ino == made.st_ino) {

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "scan/shown_name.h"
 
@@ -31,45 +33,110 @@ enum : int {
     opt_version,
 };
 
-const option long_options[] = {
-    {"scan", no_argument, nullptr, opt_scan},
-    {"quiet", no_argument, nullptr, opt_quiet},
-    {"replace", no_argument, nullptr, opt_replace},
-    {"hidden", no_argument, nullptr, opt_hidden},
-    {"directory", required_argument, nullptr, 'C'},
-    {"user-data", no_argument, nullptr, opt_user_data},
-    {"json", required_argument, nullptr, opt_json},
-    {"drives", required_argument, nullptr, opt_drives},
-    {"extensions", required_argument, nullptr, opt_extensions},
-    {"journal", no_argument, nullptr, opt_journal},
-    {"no-start", no_argument, nullptr, opt_no_start},
-    {"terminal", no_argument, nullptr, opt_terminal},
-    {"help", no_argument, nullptr, opt_help},
-    {"version", no_argument, nullptr, opt_version},
-    {nullptr, 0, nullptr, 0},
+// One row per option, in the usage text's order: the parser's long options, its short options,
+// the switches and the usage text's option lines are all made from it. The usage line is two
+// blanks, the option ("-C, --directory DIR") padded to usage_column, then help; a '\n' in help
+// goes on under it at the same column.
+struct OptionRow {
+    const char* name;            // the long name, without "--"
+    int code;                    // the short letter, or an opt_ code for a long option alone
+    const char* value;           // the value's name in the usage text; null: takes no value
+    const char* help;            // the usage text's description
+    bool CommandLine::*setting;  // the setting a switch turns on; null for one with a value
 };
+constexpr OptionRow option_rows[] = {
+    {"scan", opt_scan, nullptr,
+     "one unattended scan, then exit; prints a line for each\nfinding, then a summary line",
+     &CommandLine::scan},
+    {"quiet", opt_quiet, nullptr, "with --scan: print nothing when the exit status is 0",
+     &CommandLine::quiet},
+    {"replace", opt_replace, nullptr, "replace changed checksums in this run",
+     &CommandLine::replace},
+    {"hidden", opt_hidden, nullptr,
+     "also check files and enter directories whose names begin\nwith a dot in this run",
+     &CommandLine::hidden},
+    {"directory", 'C', "DIR", "keep the index and the report in DIR", nullptr},
+    {"user-data", opt_user_data, nullptr, "keep them in $XDG_DATA_HOME/fileward",
+     &CommandLine::user_data},
+    {"json", opt_json, "FILE", "also write a JSON Lines report to FILE (- for standard output)",
+     nullptr},
+    {"drives", opt_drives, "C=DIR,...", "scan these directories as drives C:, ... in this run",
+     nullptr},
+    {"extensions", opt_extensions, "E,...",
+     "scan these extensions in this run (* every file, SO* libraries)", nullptr},
+    {"journal", opt_journal, nullptr, "also send findings to the systemd journal",
+     &CommandLine::journal},
+    {"no-start", opt_no_start, nullptr, "open the window without acting on Start and End",
+     &CommandLine::no_start},
+    {"terminal", opt_terminal, nullptr, "use the terminal view", &CommandLine::terminal},
+    {"help", opt_help, nullptr, "show this text", &CommandLine::help},
+    {"version", opt_version, nullptr, "show the version", &CommandLine::version},
+};
+constexpr size_t usage_column = 21;  // the option's width in its usage line, blanks included
 
-// The options that only turn one setting on.
-struct SwitchOption {
-    int code;
-    bool CommandLine::*setting;
-};
-constexpr SwitchOption switch_options[] = {
-    {opt_scan, &CommandLine::scan},           {opt_quiet, &CommandLine::quiet},
-    {opt_replace, &CommandLine::replace},     {opt_hidden, &CommandLine::hidden},
-    {opt_user_data, &CommandLine::user_data}, {opt_journal, &CommandLine::journal},
-    {opt_no_start, &CommandLine::no_start},   {opt_terminal, &CommandLine::terminal},
-    {opt_help, &CommandLine::help},           {opt_version, &CommandLine::version},
-};
+// The usage text around the option lines.
+constexpr const char* usage_head =
+    "Usage: fileward [OPTION]...\n"
+    "Watches executable files for unexpected change. With no option, the window (or, without a "
+    "display,\nthe terminal view in a terminal, an unattended run with neither) as the settings "
+    "say.\n"
+    "\n";
+constexpr const char* usage_tail =
+    "\n"
+    "Exit status: 0 all clear, 1 another copy runs, 2 nothing to do, 3 could not scan,\n"
+    "4 findings since the baseline (changed, removed, or new files beside an existing index),\n"
+    "5 failures (a scan stopped before its end or a baseline lost included), 6 both 4 and 5.\n";
 
-// The setting the option code turns on, or null when it is not a switch.
-bool CommandLine::*switch_setting(int code) {
-    for (const SwitchOption& option : switch_options) {
-        if (option.code == code) {
-            return option.setting;
+bool is_short(int code) {
+    return code < opt_scan;
+}
+
+// getopt_long's table of option_rows, ended by its zero row.
+const option* long_options() {
+    static const std::vector<option> table = [] {
+        std::vector<option> rows;
+        for (const OptionRow& row : option_rows) {
+            rows.push_back({row.name, row.value != nullptr ? required_argument : no_argument,
+                            nullptr, row.code});
+        }
+        rows.push_back({nullptr, 0, nullptr, 0});
+        return rows;
+    }();
+    return table.data();
+}
+
+// getopt_long's short options: options stop at the first argument ('+'), a missing value is
+// told apart (':'), then each short letter, with ':' when it takes a value.
+const char* short_options() {
+    static const std::string letters = [] {
+        std::string text = "+:";
+        for (const OptionRow& row : option_rows) {
+            if (is_short(row.code)) {
+                text += static_cast<char>(row.code);
+                if (row.value != nullptr) {
+                    text += ':';
+                }
+            }
+        }
+        return text;
+    }();
+    return letters.c_str();
+}
+
+// The row of the option code; null for none.
+const OptionRow* row_of(int code) {
+    for (const OptionRow& row : option_rows) {
+        if (row.code == code) {
+            return &row;
         }
     }
     return nullptr;
+}
+
+// The setting the option code turns on, or null when it is not a switch.
+bool CommandLine::*switch_setting(int code) {
+    const OptionRow* row = row_of(code);
+    return row != nullptr ? row->setting : nullptr;
 }
 
 std::string absolute(const std::string& start_dir, const std::string& path) {
@@ -145,11 +212,9 @@ bool parse_extensions(std::string_view text, CommandLine* line, std::string* err
 
 // The option as the user wrote it, for the messages.
 std::string option_name(int code) {
-    std::string name = code < opt_scan ? std::string("-") + static_cast<char>(code) + "/" : "";
-    for (const option& entry : long_options) {
-        if (entry.name != nullptr && entry.val == code) {
-            return name + "--" + entry.name;
-        }
+    std::string name = is_short(code) ? std::string("-") + static_cast<char>(code) + "/" : "";
+    if (const OptionRow* row = row_of(code)) {
+        return name + "--" + row->name;
     }
     return name;
 }
@@ -170,7 +235,7 @@ bool parse_command_line(int argc, char* const* argv, const std::string& start_di
     opterr = 0;  // the messages are ours
     optind = 0;  // a new scan of a new argv (glibc: also resets its internal state)
     int code = 0;
-    while ((code = getopt_long(argc, argv, "+:C:", long_options, nullptr)) != -1) {
+    while ((code = getopt_long(argc, argv, short_options(), long_options(), nullptr)) != -1) {
         if (bool CommandLine::*setting = switch_setting(code)) {
             line->*setting = true;
             continue;
@@ -239,32 +304,23 @@ bool parse_command_line(int argc, char* const* argv, const std::string& start_di
 }
 
 std::string usage_text() {
-    return "Usage: fileward [OPTION]...\n"
-           "Watches executable files for unexpected change. With no option, the window (or, "
-           "without a display,\nan unattended run) as the settings say.\n"
-           "\n"
-           "  --scan               one unattended scan, then exit; prints a line for each\n"
-           "                       finding, then a summary line\n"
-           "  --quiet              with --scan: print nothing when the exit status is 0\n"
-           "  --replace            replace changed checksums in this run\n"
-           "  --hidden             also check files and enter directories whose names begin\n"
-           "                       with a dot in this run\n"
-           "  -C, --directory DIR  keep the index and the report in DIR\n"
-           "  --user-data          keep them in $XDG_DATA_HOME/fileward\n"
-           "  --json FILE          also write a JSON Lines report to FILE (- for standard "
-           "output)\n"
-           "  --drives C=DIR,...   scan these directories as drives C:, ... in this run\n"
-           "  --extensions E,...   scan these extensions in this run (* every file, SO* "
-           "libraries)\n"
-           "  --journal            also send findings to the systemd journal\n"
-           "  --no-start           open the window without acting on Start and End\n"
-           "  --terminal           use the terminal view\n"
-           "  --help               show this text\n"
-           "  --version            show the version\n"
-           "\n"
-           "Exit status: 0 all clear, 1 another copy runs, 2 nothing to do, 3 could not scan,\n"
-           "4 findings since the baseline (changed, removed, or new files beside an existing "
-           "index),\n"
-           "5 failures (a scan stopped before its end or a baseline lost included), 6 both 4 "
-           "and 5.\n";
+    std::string text = usage_head;
+    for (const OptionRow& row : option_rows) {
+        std::string option =
+            is_short(row.code) ? std::string("-") + static_cast<char>(row.code) + ", " : "";
+        option += std::string("--") + row.name;
+        if (row.value != nullptr) {
+            option += std::string(" ") + row.value;
+        }
+        text += "  " + option +
+                std::string(usage_column - std::min(option.size(), usage_column - 2), ' ');
+        for (const char* c = row.help; *c != '\0'; ++c) {
+            text += *c;
+            if (*c == '\n') {
+                text += std::string(2 + usage_column, ' ');
+            }
+        }
+        text += '\n';
+    }
+    return text + usage_tail;
 }

@@ -457,14 +457,6 @@ bool JsonReport::finish_scan(const ScanSummary& summary) {
     return finished && closed;
 }
 
-const std::string& JsonReport::target() const {
-    return state_->target;
-}
-
 const std::string& JsonReport::refusal() const {
     return state_->refusal;
-}
-
-void add_finding_to_json_report(const Finding& finding, void* report) {
-    static_cast<JsonReport*>(report)->add(finding);
 }

@@ -72,9 +72,6 @@ class JsonReport {
     // (the target then stays as it was before the scan).
     bool finish_scan(const ScanSummary& summary);
 
-    // The target as given.
-    const std::string& target() const;
-
     // Why the last begin_scan or finish_scan refused the target ("NAME is a link", "NAME has
     // other names", "NAME belongs to user N", "NAME is not a regular file") or could not write it
     // (the system's reason, such as "No space left on device"), or empty.
@@ -84,6 +81,3 @@ class JsonReport {
     struct State;
     State* state_;
 };
-
-// Adds finding to the JsonReport that report points to.
-void add_finding_to_json_report(const Finding& finding, void* report);

@@ -272,6 +272,7 @@ void print_pairs() {
         std::printf("\n%s, median over %zu rounds:", INDEX_1000_X_512.name, alone.size());
         for (const auto& [op, field] : ops) {
             std::vector<double> rates;
+            rates.reserve(alone.size());
             for (const Rates& r : alone) {
                 rates.push_back(r.*field);
             }
@@ -287,7 +288,7 @@ int take_rounds(int* argc, char** argv) {
     int kept = 1;
     for (int i = 1; i < *argc; ++i) {
         if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
-            rounds = std::max(5, std::atoi(argv[i] + 9));
+            rounds = std::max(5, static_cast<int>(std::strtol(argv[i] + 9, nullptr, 10)));
         } else {
             argv[kept++] = argv[i];
         }

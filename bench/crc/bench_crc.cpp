@@ -25,14 +25,14 @@ namespace {
 
 using Crc16Fn = uint16_t (*)(uint16_t crc, const uint8_t* data, size_t n);
 
-constexpr size_t kLargestBuffer = size_t{16} << 20;
+constexpr size_t largest_buffer = size_t{16} << 20;
 constexpr size_t kFileLength = size_t{256} << 20;
-constexpr size_t kPlainReadBlock = size_t{64} << 10;
+constexpr size_t plain_read_block = size_t{64} << 10;
 
 const std::vector<uint8_t>& random_data() {
     static const std::vector<uint8_t> data = [] {
         std::mt19937_64 generator(1);
-        std::vector<uint8_t> bytes(kLargestBuffer);
+        std::vector<uint8_t> bytes(largest_buffer);
         for (auto& b : bytes) {
             b = static_cast<uint8_t>(generator());
         }
@@ -66,14 +66,14 @@ void crc_of_file(benchmark::State& state, const std::string& path) {
 }
 
 void plain_read_of_file(benchmark::State& state, const std::string& path) {
-    const auto block = std::make_unique<uint8_t[]>(kPlainReadBlock);
+    const auto block = std::make_unique<uint8_t[]>(plain_read_block);
     for (auto _ : state) {
         const int fd = ::open(path.c_str(), O_RDONLY);
         if (fd < 0) {
             state.SkipWithError("cannot open the file");
             break;
         }
-        while (::read(fd, block.get(), kPlainReadBlock) > 0) {
+        while (::read(fd, block.get(), plain_read_block) > 0) {
         }
         ::close(fd);
         benchmark::DoNotOptimize(block.get());
@@ -94,9 +94,9 @@ class CachedFile {
         path_ = (dir_ / "data.bin").string();
         const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         bool written = fd >= 0;
-        for (size_t done = 0; written && done < kFileLength; done += kLargestBuffer) {
-            written = ::write(fd, random_data().data(), kLargestBuffer) ==
-                      static_cast<ssize_t>(kLargestBuffer);
+        for (size_t done = 0; written && done < kFileLength; done += largest_buffer) {
+            written = ::write(fd, random_data().data(), largest_buffer) ==
+                      static_cast<ssize_t>(largest_buffer);
         }
         if (fd >= 0) {
             ::close(fd);
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
     const struct {
         const char* name;
         size_t length;
-    } sizes[] = {{"4KiB", size_t{4} << 10}, {"64KiB", size_t{64} << 10}, {"16MiB", kLargestBuffer}};
+    } sizes[] = {{"4KiB", size_t{4} << 10}, {"64KiB", size_t{64} << 10}, {"16MiB", largest_buffer}};
     for (const auto& size : sizes) {
         const std::string baseline = std::string("crc/per-byte/") + size.name;
         for (const auto& method : methods) {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 namespace bench {
@@ -80,9 +81,14 @@ Aide::Aide(const std::string& program, const fs::path& dir, const fs::path& root
     : program_(program), dir_(dir) {
     const std::string banner = output_of(program_ + " --version 2>&1");
     version_ = banner.substr(0, banner.find('\n'));
-    int major = 0, minor = 0;
-    if (std::sscanf(version_.c_str(), "AIDE %d.%d", &major, &minor) == 2) {
-        takes_workers_ = major > 0 || minor >= 18;
+    // "AIDE MAJOR.MINOR...": --workers came with 0.18.
+    const std::string_view prefix = "AIDE ";
+    if (version_.starts_with(prefix)) {
+        char* end = nullptr;
+        const long major = std::strtol(version_.c_str() + prefix.size(), &end, 10);
+        if (*end == '.') {
+            takes_workers_ = major > 0 || std::strtol(end + 1, nullptr, 10) >= 18;
+        }
     }
     const std::string base = regex_quoted(root.string());
     std::ofstream(dir_ / "aide.conf")
@@ -115,6 +121,7 @@ AideRun Aide::run(const char* command, int workers) const {
         words.push_back("--workers=" + std::to_string(workers));
     }
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words) {
         argv.push_back(word.data());
     }

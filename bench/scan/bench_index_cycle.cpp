@@ -20,7 +20,7 @@ constexpr int ENTRIES = 200000;
 // A directory of its own holding an index of ENTRIES path-like keys, made once.
 const std::filesystem::path& prepared_directory() {
     static const std::filesystem::path dir = [] {
-        const auto made =
+        auto made =
             std::filesystem::temp_directory_path() / ("fileward-cycle-" + std::to_string(getpid()));
         std::filesystem::create_directories(made);
         std::filesystem::current_path(made);

@@ -42,7 +42,7 @@ void BenchPlace::map_drive_c(const fs::path& dir) const {
 }
 
 fs::path BenchPlace::scratch(const std::string& name) const {
-    const fs::path dir = root_ / name;
+    fs::path dir = root_ / name;
     std::error_code ignored;
     fs::remove_all(dir, ignored);
     fs::create_directories(dir);

@@ -273,6 +273,7 @@ double peak_of_child_scan(const std::vector<std::string>& patterns) {
     std::vector<std::string> words = {"/proc/self/exe", "--peak-scan"};
     words.insert(words.end(), patterns.begin(), patterns.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words) {
         argv.push_back(word.data());
     }
@@ -348,7 +349,8 @@ Options options_of(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word.starts_with("--runs=")) {
-            options.runs = std::max(1, std::atoi(word.c_str() + 7));
+            options.runs =
+                std::max(1, static_cast<int>(std::strtol(word.c_str() + 7, nullptr, 10)));
         } else if (word.starts_with("--skip=")) {
             options.skip = word.substr(7);
         } else if (word.starts_with("--usr=")) {

@@ -45,7 +45,10 @@ void walk(const std::string& dir, const std::string& pattern, WalkedFiles& walke
         DosFindClose(search);
     }
     for (const std::string& name : subdirectories) {
-        walk(dir + "\\" + name, pattern, walked);
+        std::string subdirectory = dir;
+        subdirectory += '\\';
+        subdirectory += name;
+        walk(subdirectory, pattern, walked);
     }
 }
 

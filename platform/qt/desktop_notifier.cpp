@@ -12,10 +12,10 @@
 namespace qtview {
 namespace {
 
-constexpr const char* kService = "org.freedesktop.Notifications";
-constexpr const char* kPath = "/org/freedesktop/Notifications";
-constexpr const char* kInterface = "org.freedesktop.Notifications";
-constexpr int kDefaultTimeout = -1;  // the service's own
+constexpr const char* notifications_service = "org.freedesktop.Notifications";
+constexpr const char* notifications_path = "/org/freedesktop/Notifications";
+constexpr const char* notifications_interface = "org.freedesktop.Notifications";
+constexpr int default_timeout = -1;  // the service's own
 
 QString counted(int64_t count, const char* one, const char* many) {
     return QStringLiteral("%1 %2").arg(count).arg(QString::fromLatin1(count == 1 ? one : many));
@@ -69,12 +69,12 @@ bool send_desktop_notification(const ScanNotification& notification) {
     if (!bus.isConnected()) {
         return false;
     }
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
-                                       QString::fromLatin1(kInterface), QStringLiteral("Notify"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QString::fromLatin1(notifications_service), QString::fromLatin1(notifications_path),
+        QString::fromLatin1(notifications_interface), QStringLiteral("Notify"));
     call << QStringLiteral("Fileward") << 0U << QStringLiteral("org.fileward.Fileward")
          << notification.summary << notification.body << QStringList() << QVariantMap()
-         << kDefaultTimeout;
+         << default_timeout;
     // No reply is waited for: without a service the call fails on its own.
     call.setAutoStartService(false);
     return bus.send(call);

@@ -17,18 +17,18 @@
 namespace qtview {
 namespace {
 
-constexpr int kLetterColumn = 0;
-constexpr int kDirectoryColumn = 1;
-constexpr int kChooseColumn = 2;
-constexpr char kFirstLetter = 'C';
-constexpr char kLastLetter = 'Z';
+constexpr int letter_column = 0;
+constexpr int directory_column = 1;
+constexpr int choose_column = 2;
+constexpr char first_drive_letter = 'C';
+constexpr char last_letter = 'Z';
 
-constexpr const char* kWarning =
+constexpr const char* warning_text =
     "A drive mapped to another directory has new entries in the index, since each entry's key "
     "begins with its drive letter.";
 
 QComboBox* letter_box(const QTableWidget& table, int row) {
-    return qobject_cast<QComboBox*>(table.cellWidget(row, kLetterColumn));
+    return qobject_cast<QComboBox*>(table.cellWidget(row, letter_column));
 }
 
 }  // namespace
@@ -45,15 +45,15 @@ DrivesDialog::DrivesDialog(const DriveMap& map, Save save, QWidget* parent)
                    Qt::WindowCloseButtonHint);
     table_->setHorizontalHeaderLabels(
         {QStringLiteral("Drive"), QStringLiteral("Directory"), QString()});
-    table_->horizontalHeader()->setSectionResizeMode(kDirectoryColumn, QHeaderView::Stretch);
-    table_->horizontalHeader()->setSectionResizeMode(kLetterColumn, QHeaderView::ResizeToContents);
-    table_->horizontalHeader()->setSectionResizeMode(kChooseColumn, QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setSectionResizeMode(directory_column, QHeaderView::Stretch);
+    table_->horizontalHeader()->setSectionResizeMode(letter_column, QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setSectionResizeMode(choose_column, QHeaderView::ResizeToContents);
     table_->verticalHeader()->hide();
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setAccessibleName(QStringLiteral("Drives and their directories"));
 
-    auto* warning = new QLabel(QString::fromLatin1(kWarning), this);
+    auto* warning = new QLabel(QString::fromLatin1(warning_text), this);
     warning->setWordWrap(true);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -62,7 +62,7 @@ DrivesDialog::DrivesDialog(const DriveMap& map, Save save, QWidget* parent)
     QObject::connect(add_, &QPushButton::clicked, this, [this] {
         if (const char letter = free_letter(); letter != 0) {
             add_row(letter, QString());
-            table_->editItem(table_->item(table_->rowCount() - 1, kDirectoryColumn));
+            table_->editItem(table_->item(table_->rowCount() - 1, directory_column));
         }
     });
     QObject::connect(remove_, &QPushButton::clicked, this, [this] {
@@ -81,13 +81,13 @@ DrivesDialog::DrivesDialog(const DriveMap& map, Save save, QWidget* parent)
     layout->addWidget(warning);
     layout->addWidget(buttons);
 
-    for (char letter = kFirstLetter; letter <= kLastLetter; ++letter) {
+    for (char letter = first_drive_letter; letter <= last_letter; ++letter) {
         const std::string& root = map.roots[static_cast<size_t>(letter - 'A')];
         if (!root.empty()) {
             add_row(letter, QString::fromStdString(root));
         }
     }
-    table_->setCurrentCell(0, kDirectoryColumn);
+    table_->setCurrentCell(0, directory_column);
     resize(520, 320);
 }
 
@@ -95,28 +95,28 @@ void DrivesDialog::add_row(char letter, const QString& directory) {
     const int row = table_->rowCount();
     table_->insertRow(row);
     auto* letters = new QComboBox(table_);
-    for (char each = kFirstLetter; each <= kLastLetter; ++each) {
+    for (char each = first_drive_letter; each <= last_letter; ++each) {
         letters->addItem(QStringLiteral("%1:").arg(QChar(each)), QChar(each));
     }
-    letters->setCurrentIndex(letter - kFirstLetter);
+    letters->setCurrentIndex(letter - first_drive_letter);
     letters->setAccessibleName(QStringLiteral("Drive letter"));
-    table_->setCellWidget(row, kLetterColumn, letters);
-    table_->setItem(row, kDirectoryColumn, new QTableWidgetItem(directory));
+    table_->setCellWidget(row, letter_column, letters);
+    table_->setItem(row, directory_column, new QTableWidgetItem(directory));
     auto* choose = new QPushButton(QStringLiteral("Choose..."), table_);
     choose->setAccessibleName(QStringLiteral("Choose the directory"));
     QObject::connect(choose, &QPushButton::clicked, this,
                      [this, choose] { choose_directory(choose); });
-    table_->setCellWidget(row, kChooseColumn, choose);
-    table_->setCurrentCell(row, kDirectoryColumn);
+    table_->setCellWidget(row, choose_column, choose);
+    table_->setCurrentCell(row, directory_column);
 }
 
 std::vector<DriveEntry> DrivesDialog::entries() const {
     std::vector<DriveEntry> result;
     for (int row = 0; row < table_->rowCount(); ++row) {
         const QComboBox* letters = letter_box(*table_, row);
-        const QTableWidgetItem* directory = table_->item(row, kDirectoryColumn);
+        const QTableWidgetItem* directory = table_->item(row, directory_column);
         DriveEntry entry;
-        entry.letter = letters != nullptr ? letters->currentData().toChar().toLatin1() : 0;
+        entry.letter = letters != nullptr ? letters->currentData().toChar().toLatin1() : '\0';
         entry.directory = directory != nullptr ? directory->text().toStdString() : std::string();
         result.push_back(std::move(entry));
     }
@@ -125,7 +125,7 @@ std::vector<DriveEntry> DrivesDialog::entries() const {
 
 char DrivesDialog::free_letter() const {
     const std::vector<DriveEntry> rows = entries();
-    for (char letter = kFirstLetter; letter <= kLastLetter; ++letter) {
+    for (char letter = first_drive_letter; letter <= last_letter; ++letter) {
         if (std::none_of(rows.begin(), rows.end(),
                          [letter](const DriveEntry& row) { return row.letter == letter; })) {
             return letter;
@@ -136,7 +136,7 @@ char DrivesDialog::free_letter() const {
 
 int DrivesDialog::row_of(const QPushButton* choose) const {
     for (int row = 0; row < table_->rowCount(); ++row) {
-        if (table_->cellWidget(row, kChooseColumn) == choose) {
+        if (table_->cellWidget(row, choose_column) == choose) {
             return row;
         }
     }
@@ -153,7 +153,7 @@ void DrivesDialog::choose_directory(QPushButton* choose) {
     }
     auto* chooser =
         new QFileDialog(this, QStringLiteral("Directory of drive %1").arg(letters->currentText()),
-                        table_->item(row, kDirectoryColumn)->text());
+                        table_->item(row, directory_column)->text());
     chooser->setAttribute(Qt::WA_DeleteOnClose);
     chooser->setFileMode(QFileDialog::Directory);
     chooser->setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
@@ -161,7 +161,7 @@ void DrivesDialog::choose_directory(QPushButton* choose) {
                      [this, choose = QPointer<QPushButton>(choose)](const QString& directory) {
                          const int chosen_row = row_of(choose);
                          if (choose != nullptr && chosen_row >= 0 && !directory.isEmpty()) {
-                             table_->item(chosen_row, kDirectoryColumn)->setText(directory);
+                             table_->item(chosen_row, directory_column)->setText(directory);
                          }
                      });
     chooser->open();

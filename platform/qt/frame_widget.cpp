@@ -20,8 +20,8 @@
 namespace qtview {
 namespace {
 
-constexpr const char* kStateName = "MainWindow";
-constexpr int kProgressPeriodMs = 250;  // four updates a second: reading a few counters
+constexpr const char* state_name = "MainWindow";
+constexpr int progress_period_ms = 250;  // four updates a second: reading a few counters
 
 bool in_task_list(const winmodel::Window& frame) {
     return (std::get<winmodel::FrameState>(frame.state).frame_flags & FCF_TASKLIST) != 0;
@@ -63,7 +63,7 @@ FrameWidget::FrameWidget(const winmodel::Window& frame, QWidget* owner, ViewCont
         progress_label_->setTextFormat(Qt::PlainText);
         progress_label_->setAccessibleName(QStringLiteral("Scan progress"));
         status_bar_->addWidget(progress_label_, 1);
-        progress_timer_.setInterval(kProgressPeriodMs);
+        progress_timer_.setInterval(progress_period_ms);
         QObject::connect(&progress_timer_, &QTimer::timeout, this, &FrameWidget::show_progress);
         progress_timer_.start();
         tray_ = new TrayIcon(handle_, *this, context_);
@@ -153,7 +153,7 @@ void FrameWidget::apply_geometry(const QRect& area, const QRect& screen) {
     }
     move(screen.x() + std::max(0, area.x()), screen.y() + std::max(0, area.y()));
     if (first && resizable_) {
-        restore_window_geometry(QString::fromLatin1(kStateName), *this);
+        restore_window_geometry(QString::fromLatin1(state_name), *this);
     }
 }
 
@@ -181,7 +181,7 @@ void FrameWidget::hideEvent(QHideEvent* event) {
 
 void FrameWidget::save_geometry() const {
     if (resizable_ && shown_) {
-        save_window_geometry(QString::fromLatin1(kStateName), *this);
+        save_window_geometry(QString::fromLatin1(state_name), *this);
     }
 }
 

@@ -18,9 +18,9 @@
 namespace qtview {
 namespace {
 
-constexpr int kIdRole = Qt::UserRole;
-constexpr int kGap = 8;          // pixels between the help window and the window it helps with
-constexpr int kNarrowest = 320;  // pixels: a help window beside its window is never narrower
+constexpr int id_role = Qt::UserRole;
+constexpr int gap = 8;          // pixels between the help window and the window it helps with
+constexpr int narrowest = 320;  // pixels: a help window beside its window is never narrower
 
 }  // namespace
 
@@ -46,7 +46,7 @@ HelpWindow::HelpWindow() : contents_(new QTreeWidget), title_(new QLabel), text_
         contents_, &QTreeWidget::currentItemChanged,
         [this](QTreeWidgetItem* item, QTreeWidgetItem*) {
             if (item != nullptr && !showing_) {
-                show_library_panel(static_cast<USHORT>(item->data(0, kIdRole).toUInt()));
+                show_library_panel(static_cast<USHORT>(item->data(0, id_role).toUInt()));
             }
         });
 
@@ -81,7 +81,7 @@ void HelpWindow::show_panel(const winmodel::HelpPanelRequest& panel,
     showing_ = true;
     contents_->setCurrentItem(nullptr);
     for (QTreeWidgetItemIterator it(contents_); *it != nullptr; ++it) {
-        if ((*it)->data(0, kIdRole).toUInt() == panel.panel_id) {
+        if ((*it)->data(0, id_role).toUInt() == panel.panel_id) {
             contents_->setCurrentItem(*it);
             break;
         }
@@ -109,7 +109,7 @@ void HelpWindow::fill_contents(const winmodel::HelpInstanceState& instance) {
         auto* item =
             parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(contents_);
         item->setText(0, QString::fromStdString(panel->second.title));
-        item->setData(0, kIdRole, id);
+        item->setData(0, id_role, id);
         return item;
     };
     for (const auto& [window, entry] : instance.tables.windows) {
@@ -141,29 +141,29 @@ void HelpWindow::show_library_panel(USHORT id) {
 }
 
 // To the right of the window when the screen has room there, else to its left; narrower, on the
-// side with more room, when neither has room for the whole width but one has for kNarrowest;
+// side with more room, when neither has room for the whole width but one has for narrowest;
 // else at the screen's right edge. Level with the window's top, kept on the screen.
 void HelpWindow::place_beside(const QWidget& window) {
     const QRect other = window.frameGeometry();
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect();
     if (area.isEmpty()) {
-        move(other.right() + 1 + kGap, other.top());
+        move(other.right() + 1 + gap, other.top());
         return;
     }
     const int frame_extra = frameGeometry().width() - width();  // the window manager's borders
-    const int room_right = area.right() - other.right() - kGap;
-    const int room_left = other.left() - area.left() - kGap;
+    const int room_right = area.right() - other.right() - gap;
+    const int room_left = other.left() - area.left() - gap;
     int outer = width() + frame_extra;
     int x = 0;
     if (outer <= room_right) {
-        x = other.right() + 1 + kGap;
+        x = other.right() + 1 + gap;
     } else if (outer <= room_left) {
-        x = other.left() - kGap - outer;
-    } else if (std::max(room_left, room_right) >= kNarrowest) {
+        x = other.left() - gap - outer;
+    } else if (std::max(room_left, room_right) >= narrowest) {
         outer = std::max(room_left, room_right);
         resize(outer - frame_extra, height());
-        x = room_right >= room_left ? other.right() + 1 + kGap : other.left() - kGap - outer;
+        x = room_right >= room_left ? other.right() + 1 + gap : other.left() - gap - outer;
     } else {
         x = area.right() + 1 - outer;
     }

@@ -12,7 +12,7 @@
 namespace qtview {
 namespace {
 
-constexpr const char* kAnswerProperty = "fileward_answer";
+constexpr const char* answer_property = "fileward_answer";
 
 struct ButtonOfAnswer {
     USHORT answer;
@@ -20,7 +20,7 @@ struct ButtonOfAnswer {
 };
 
 // The Enter button (MB_ENTER) has no standard Qt button; it gets one of its own.
-constexpr ButtonOfAnswer kButtons[] = {
+constexpr ButtonOfAnswer answer_buttons[] = {
     {MBID_OK, QMessageBox::Ok},         {MBID_CANCEL, QMessageBox::Cancel},
     {MBID_ABORT, QMessageBox::Abort},   {MBID_RETRY, QMessageBox::Retry},
     {MBID_IGNORE, QMessageBox::Ignore}, {MBID_YES, QMessageBox::Yes},
@@ -56,10 +56,10 @@ QMessageBox* make_message_box(const winmodel::MessageBoxRequest& box, QWidget* o
     widget->setIcon(icon_of(box.style));
     widget->setWindowModality(Qt::ApplicationModal);
     const USHORT default_answer = winmodel::default_button(box.style);
-    for (const ButtonOfAnswer& b : kButtons) {
+    for (const ButtonOfAnswer& b : answer_buttons) {
         if (winmodel::is_button_of(box.style, b.answer)) {
             QPushButton* button = widget->addButton(b.button);
-            button->setProperty(kAnswerProperty, b.answer);
+            button->setProperty(answer_property, b.answer);
             if (b.answer == default_answer) {
                 widget->setDefaultButton(button);
             }
@@ -67,7 +67,7 @@ QMessageBox* make_message_box(const winmodel::MessageBoxRequest& box, QWidget* o
     }
     if (winmodel::is_button_of(box.style, MBID_ENTER)) {
         QPushButton* button = widget->addButton(QStringLiteral("Enter"), QMessageBox::AcceptRole);
-        button->setProperty(kAnswerProperty, MBID_ENTER);
+        button->setProperty(answer_property, MBID_ENTER);
         widget->setDefaultButton(button);
     }
     QObject::connect(widget, &QMessageBox::buttonClicked,
@@ -91,7 +91,7 @@ USHORT answer_of(const QMessageBox& box, QAbstractButton* button) {
         return MBID_ERROR;
     }
     bool ok = false;
-    const uint answer = button->property(kAnswerProperty).toUInt(&ok);
+    const uint answer = button->property(answer_property).toUInt(&ok);
     return ok ? static_cast<USHORT>(answer) : MBID_ERROR;
 }
 

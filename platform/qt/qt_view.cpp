@@ -19,9 +19,9 @@
 namespace qtview {
 namespace {
 
-constexpr const char* kHandleProperty = "fileward_hwnd";
-constexpr LONG kFallbackScreenCx = 640;  // dialog units, when Qt has no screen
-constexpr LONG kFallbackScreenCy = 480;
+constexpr const char* handle_property = "fileward_hwnd";
+constexpr LONG fallback_screen_cx = 640;  // dialog units, when Qt has no screen
+constexpr LONG fallback_screen_cy = 480;
 
 bool is_modal(HWND frame) {
     const winmodel::Model* m = winmodel::model();
@@ -122,7 +122,7 @@ void QtView::window_created(const winmodel::Window& window) {
             if (control == nullptr) {
                 return;
             }
-            control->widget()->setProperty(kHandleProperty, static_cast<qulonglong>(window.handle));
+            control->widget()->setProperty(handle_property, static_cast<qulonglong>(window.handle));
             controls_[window.handle] = std::move(control);
             break;
         }
@@ -207,12 +207,12 @@ QRect QtView::screen_pixels() const {
 
 LONG QtView::screen_width() const {
     const QRect screen = screen_pixels();
-    return screen.isEmpty() ? kFallbackScreenCx : units_.x_du(screen.width());
+    return screen.isEmpty() ? fallback_screen_cx : units_.x_du(screen.width());
 }
 
 LONG QtView::screen_height() const {
     const QRect screen = screen_pixels();
-    return screen.isEmpty() ? kFallbackScreenCy : units_.y_du(screen.height());
+    return screen.isEmpty() ? fallback_screen_cy : units_.y_du(screen.height());
 }
 
 void QtView::refresh() {
@@ -315,7 +315,7 @@ void QtView::show_focus() {
 // control the user is in. (WinSetFocus only records it; no procedure runs from here.)
 void QtView::on_focus_changed(QWidget* now) {
     for (QWidget* w = now; w != nullptr && !w->isWindow(); w = w->parentWidget()) {
-        const QVariant handle = w->property(kHandleProperty);
+        const QVariant handle = w->property(handle_property);
         if (handle.isValid()) {
             const HWND hwnd = static_cast<HWND>(handle.toULongLong());
             shown_focus_ = hwnd;

@@ -3,19 +3,44 @@
 // Threads: main thread only.
 #include "platform/qt/tray_icon.h"
 
-#include <cstdio>
+#include <charconv>
+#include <string_view>
+#include <system_error>
 
 #include "platform/window/input.h"
 
 namespace qtview {
 
+namespace {
+
+// Takes word from the front of text; false when text does not start with it.
+bool take_word(std::string_view& text, std::string_view word) {
+    if (!text.starts_with(word)) {
+        return false;
+    }
+    text.remove_prefix(word.size());
+    return true;
+}
+
+// Takes the decimal digits at the front of text as *number; false without a digit or past
+// 99999 (the countdown's largest hours and minutes).
+bool take_number(std::string_view& text, unsigned long* number) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *number);
+    if (error != std::errc{} || *number > 99999) {
+        return false;
+    }
+    text.remove_prefix(static_cast<size_t>(end - text.data()));
+    return true;
+}
+
+}  // namespace
+
 std::optional<unsigned long> countdown_minutes(const std::string& text) {
+    std::string_view rest = text;
     unsigned long hours = 0;
     unsigned long minutes = 0;
-    int end = 0;
-    if (std::sscanf(text.c_str(), "A scan will begin in %lu hours and %lu minutes%n", &hours,
-                    &minutes, &end) != 2 ||
-        static_cast<size_t>(end) != text.size() || hours > 99999 || minutes > 99999) {
+    if (!take_word(rest, "A scan will begin in ") || !take_number(rest, &hours) ||
+        !take_word(rest, " hours and ") || !take_number(rest, &minutes) || rest != " minutes") {
         return std::nullopt;
     }
     return hours * 60 + minutes;

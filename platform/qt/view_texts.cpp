@@ -18,7 +18,7 @@ struct Mnemonic {
     std::string_view text;
     std::string_view shown;
 };
-constexpr Mnemonic kMnemonics[] = {
+constexpr Mnemonic mnemonic_table[] = {
     // Main window.
     {"Add/Del", "&Add/Del"},
     {"Extension:", "E&xtension:"},
@@ -64,7 +64,7 @@ QString drive_item_description(const std::string& item) {
 
 QString shown_text(const std::string& text) {
     if (text.find('~') == std::string::npos) {
-        for (const Mnemonic& m : kMnemonics) {
+        for (const Mnemonic& m : mnemonic_table) {
             if (m.text == text) {
                 return QString::fromUtf8(m.shown.data(), static_cast<qsizetype>(m.shown.size()));
             }

@@ -12,11 +12,11 @@
 
 namespace qtview {
 
-const QEvent::Type WakeBridge::kWakeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type WakeBridge::wake_event = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 void WakeBridge::wake() {
     if (!wake_queued_.exchange(true)) {
-        QCoreApplication::postEvent(this, new QEvent(kWakeEvent));
+        QCoreApplication::postEvent(this, new QEvent(wake_event));
     }
 }
 
@@ -43,7 +43,7 @@ void WakeBridge::stop() {
 }
 
 bool WakeBridge::event(QEvent* event) {
-    if (event->type() != kWakeEvent) {
+    if (event->type() != wake_event) {
         return QObject::event(event);
     }
     // Cleared before acting, so a post from now on queues a new event.

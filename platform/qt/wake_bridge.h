@@ -33,7 +33,7 @@ class WakeBridge : public QObject {
     bool event(QEvent* event) override;
 
   private:
-    static const QEvent::Type kWakeEvent;
+    static const QEvent::Type wake_event;
 
     std::atomic<bool> wake_queued_{false};  // a wake event is on its way to the main thread
     QEventLoop* loop_ = nullptr;            // the running wait's loop, main thread only

@@ -12,7 +12,7 @@
 namespace qtview {
 namespace {
 
-constexpr const char* kGeometryKey = "geometry";
+constexpr const char* geometry_key = "geometry";
 
 QString state_directory() {
     const QString state_home = qEnvironmentVariable("XDG_STATE_HOME");
@@ -52,7 +52,7 @@ bool save_window_geometry(const QString& name, const QWidget& window) {
     }
     QSettings settings(file, QSettings::IniFormat);
     settings.beginGroup(name);
-    settings.setValue(kGeometryKey, window.saveGeometry());
+    settings.setValue(geometry_key, window.saveGeometry());
     settings.endGroup();
     settings.sync();
     return settings.status() == QSettings::NoError;
@@ -68,7 +68,7 @@ bool restore_window_geometry(const QString& name, QWidget& window) {
         return false;
     }
     const QByteArray geometry =
-        settings.value(name + QStringLiteral("/") + kGeometryKey).toByteArray();
+        settings.value(name + QStringLiteral("/") + geometry_key).toByteArray();
     return !geometry.isEmpty() && window.restoreGeometry(geometry);
 }
 

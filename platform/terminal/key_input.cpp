@@ -24,7 +24,7 @@
 namespace termview {
 namespace {
 
-constexpr int kEscape = 27;
+constexpr int escape_key = 27;
 
 bool is_push_button(const winmodel::Window& w) {
     return w.kind() == winmodel::WindowKind::Button && (w.style & BS_KIND_MASK) == BS_PUSHBUTTON;
@@ -77,15 +77,15 @@ bool TerminalView::deliver_input() {
     typed_since_draw_ = true;
     bool alt = false;
     bool is_char = kind == OK;
-    if (is_char && key == kEscape) {
+    if (is_char && key == escape_key) {
         // A letter that came with the Esc (within the escape delay) makes it Alt+letter.
         wint_t next = 0;
         const int next_kind = get_wch(&next);
-        if (next_kind == OK && next != kEscape) {
+        if (next_kind == OK && next != escape_key) {
             alt = true;
             key = next;
         } else if (next_kind == KEY_CODE_YES) {
-            on_key(kEscape, true, false);
+            on_key(escape_key, true, false);
             key = next;
             is_char = false;
         }
@@ -133,7 +133,7 @@ bool TerminalView::on_key(int key, bool is_char, bool alt) {
         switch (key) {
             case '\t':
                 return move_focus(true);
-            case kEscape:
+            case escape_key:
                 return winmodel::press_escape(dialog);
             case '\r':
             case '\n':
@@ -318,7 +318,7 @@ bool TerminalView::on_message_box_key(int key, bool is_char) {
     if ((is_char && (key == '\r' || key == '\n' || key == ' ')) || (!is_char && key == KEY_ENTER)) {
         return winmodel::answer_message_box(box_answer_);
     }
-    if (is_char && key == kEscape) {
+    if (is_char && key == escape_key) {
         return winmodel::is_button_of(box.style, MBID_CANCEL) &&
                winmodel::answer_message_box(MBID_CANCEL);
     }
@@ -336,7 +336,7 @@ bool TerminalView::on_message_box_key(int key, bool is_char) {
 
 bool TerminalView::on_help_key(int key) {
     switch (key) {
-        case kEscape:
+        case escape_key:
         case 'q':
         case '\r':
         case KEY_F(3):
@@ -407,7 +407,7 @@ bool TerminalView::on_menu_key(int key, bool is_char) {
                winmodel::choose_menu_item(WinWindowFromID(frame, FID_SYSMENU),
                                           entries[static_cast<size_t>(index)]->item.id);
     };
-    if (count == 0 || (is_char && key == kEscape)) {
+    if (count == 0 || (is_char && key == escape_key)) {
         menu_frame_ = 0;
         return true;
     }

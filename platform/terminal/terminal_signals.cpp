@@ -13,17 +13,17 @@
 namespace termview {
 namespace {
 
-constexpr int kEventSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
-constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
-constexpr size_t kResetCapacity = 512;
+constexpr int event_signals[] = {SIGWINCH, SIGTSTP, SIGCONT};
+constexpr int fatal_signals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr size_t reset_capacity = 512;
 
 std::atomic<int> events{0};
 int wake_write = -1;
-char reset_bytes[kResetCapacity];
+char reset_bytes[reset_capacity];
 size_t reset_length = 0;
 termios start_modes{};
-struct sigaction previous_event[std::size(kEventSignals)];
-struct sigaction previous_fatal[std::size(kFatalSignals)];
+struct sigaction previous_event[std::size(event_signals)];
+struct sigaction previous_fatal[std::size(fatal_signals)];
 bool installed = false;
 
 void on_event(int signal_number) {
@@ -48,20 +48,20 @@ void on_fatal(int signal_number) {
 
 void install_terminal_signals(int wake_fd, const std::string& reset, const termios& modes) {
     wake_write = wake_fd;
-    reset_length = std::min(reset.size(), kResetCapacity);
+    reset_length = std::min(reset.size(), reset_capacity);
     std::memcpy(reset_bytes, reset.data(), reset_length);
     start_modes = modes;
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     action.sa_handler = on_event;
-    for (size_t i = 0; i < std::size(kEventSignals); ++i) {
-        sigaction(kEventSignals[i], &action, &previous_event[i]);
+    for (size_t i = 0; i < std::size(event_signals); ++i) {
+        sigaction(event_signals[i], &action, &previous_event[i]);
     }
     action.sa_handler = on_fatal;
     action.sa_flags = SA_RESETHAND | SA_NODEFER;
-    for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
-        sigaction(kFatalSignals[i], &action, &previous_fatal[i]);
+    for (size_t i = 0; i < std::size(fatal_signals); ++i) {
+        sigaction(fatal_signals[i], &action, &previous_fatal[i]);
     }
     installed = true;
 }
@@ -70,11 +70,11 @@ void remove_terminal_signals() {
     if (!installed) {
         return;
     }
-    for (size_t i = 0; i < std::size(kEventSignals); ++i) {
-        sigaction(kEventSignals[i], &previous_event[i], nullptr);
+    for (size_t i = 0; i < std::size(event_signals); ++i) {
+        sigaction(event_signals[i], &previous_event[i], nullptr);
     }
-    for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
-        sigaction(kFatalSignals[i], &previous_fatal[i], nullptr);
+    for (size_t i = 0; i < std::size(fatal_signals); ++i) {
+        sigaction(fatal_signals[i], &previous_fatal[i], nullptr);
     }
     installed = false;
 }

@@ -30,7 +30,7 @@ namespace {
 
 // While something changes without any input (a scan posting lines), the screen is drawn at most
 // once in this many milliseconds.
-constexpr uint64_t kRedrawPeriodMs = 200;
+constexpr uint64_t redraw_period_ms = 200;
 
 uint64_t now_ms() {
     using namespace std::chrono;
@@ -167,7 +167,7 @@ void TerminalView::wait_for_events(std::optional<ULONG> timeout_ms) {
     for (;;) {
         act_on_terminal_events();
         uint64_t now = now_ms();
-        if (dirty_ && (typed_since_draw_ || now - last_draw_ms_ >= kRedrawPeriodMs)) {
+        if (dirty_ && (typed_since_draw_ || now - last_draw_ms_ >= redraw_period_ms)) {
             draw();
             now = now_ms();
         }
@@ -177,7 +177,7 @@ void TerminalView::wait_for_events(std::optional<ULONG> timeout_ms) {
             wait = static_cast<int>(end > now ? end - now : 0);
         }
         if (dirty_) {
-            const uint64_t due = last_draw_ms_ + kRedrawPeriodMs;
+            const uint64_t due = last_draw_ms_ + redraw_period_ms;
             const int until_draw = static_cast<int>(due > now ? due - now : 0);
             wait = wait < 0 ? until_draw : std::min(wait, until_draw);
         }

@@ -27,8 +27,9 @@ WindowState state_for(const ControlTemplate& control) {
         default: {
             StaticState state;
             if ((control.style & SS_KIND_MASK) == SS_ICON) {
-                state.icon = WinLoadPointer(HWND_DESKTOP, 0,
-                                            static_cast<USHORT>(std::atoi(control.text.c_str())));
+                state.icon = WinLoadPointer(
+                    HWND_DESKTOP, 0,
+                    static_cast<USHORT>(std::strtol(control.text.c_str(), nullptr, 10)));
             }
             return state;
         }

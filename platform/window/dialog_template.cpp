@@ -20,7 +20,7 @@ struct StyleName {
     StyleField field;
 };
 
-constexpr StyleName kStyles[] = {
+constexpr StyleName style_names[] = {
     {"WS_VISIBLE", WS_VISIBLE, StyleField::Window},
     {"WS_DISABLED", WS_DISABLED, StyleField::Window},
     {"WS_TABSTOP", WS_TABSTOP, StyleField::Window},
@@ -49,7 +49,7 @@ struct KindName {
     ULONG base_style;
 };
 
-constexpr KindName kKinds[] = {
+constexpr KindName kind_names[] = {
     {"LISTBOX", WindowKind::ListBox, 0},
     {"COMBOBOX", WindowKind::ComboBox, 0},
     {"ENTRYFIELD", WindowKind::EntryField, 0},
@@ -162,7 +162,7 @@ bool parse_line(std::string_view line, Parsed& out, std::string& reason) {
     while (!reader.at_end()) {
         const std::optional<std::string> name = reader.word();
         const StyleName* found = nullptr;
-        for (const StyleName& s : kStyles) {
+        for (const StyleName& s : style_names) {
             if (name && s.name == *name) {
                 found = &s;
             }
@@ -209,7 +209,7 @@ bool parse_dialog_template(std::string_view text, DialogTemplate& out, std::stri
             continue;
         }
         const KindName* kind = nullptr;
-        for (const KindName& k : kKinds) {
+        for (const KindName& k : kind_names) {
             if (k.name == p.kind) {
                 kind = &k;
             }

@@ -11,8 +11,8 @@
 namespace winmodel {
 namespace {
 
-constexpr std::uintmax_t kMaxLibrarySize = 1 << 20;
-constexpr std::string_view kPanelLine = ".panel ";
+constexpr std::uintmax_t max_library_size = 1 << 20;
+constexpr std::string_view panel_line = ".panel ";
 
 // The directory of the running executable, or "" when it cannot be read.
 std::filesystem::path executable_dir() {
@@ -28,7 +28,7 @@ bool is_file(const std::filesystem::path& path) {
 
 // Reads ".panel <id> <title>"; false when the id is not 1 to 65535.
 bool read_panel_line(std::string_view line, USHORT& id, std::string& title) {
-    line.remove_prefix(kPanelLine.size());
+    line.remove_prefix(panel_line.size());
     unsigned value = 0;
     const auto [end, ec] = std::from_chars(line.data(), line.data() + line.size(), value);
     if (ec != std::errc() || value == 0 || value > 0xFFFF ||
@@ -52,7 +52,7 @@ bool parse_help_library(const std::string& text, HelpLibrary& out) {
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
-        if (line.starts_with(kPanelLine)) {
+        if (line.starts_with(panel_line)) {
             USHORT id = 0;
             std::string title;
             if (!read_panel_line(line, id, title) || library.panels.count(id) != 0) {
@@ -96,7 +96,7 @@ std::string find_help_library(const std::string& name) {
 bool load_help_library(const std::string& name, HelpLibrary& out) {
     const std::string path = find_help_library(name);
     std::error_code ec;
-    if (path.empty() || std::filesystem::file_size(path, ec) > kMaxLibrarySize || ec) {
+    if (path.empty() || std::filesystem::file_size(path, ec) > max_library_size || ec) {
         return false;
     }
     std::ifstream file(path, std::ios::binary);

@@ -13,7 +13,7 @@ namespace winmodel {
 namespace {
 
 // Every index must fit a LONG.
-constexpr size_t kMaxItems = std::numeric_limits<LONG>::max();
+constexpr size_t max_items = std::numeric_limits<LONG>::max();
 
 LONG count_of(const ListItems& list) {
     return static_cast<LONG>(list.texts.size());
@@ -73,7 +73,7 @@ LONG insert_item(ListItems& list, LONG index, const char* text, ListReply& reply
     if (text == nullptr || (index != LIT_END && !(index >= 0 && index <= count_of(list)))) {
         return LIT_ERROR;
     }
-    if (list.texts.size() >= kMaxItems) {
+    if (list.texts.size() >= max_items) {
         return LIT_MEMERROR;
     }
     const LONG at = index == LIT_END ? count_of(list) : index;

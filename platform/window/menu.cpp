@@ -14,7 +14,7 @@
 namespace winmodel {
 namespace {
 
-constexpr size_t kMaxItems = 1000;  // a menu is a handful of items; more is a caller's fault
+constexpr size_t max_items = 1000;  // a menu is a handful of items; more is a caller's fault
 
 struct Found {
     Window* menu = nullptr;  // the menu that holds the item
@@ -56,7 +56,7 @@ SHORT insert_item(Window& menu, const MENUITEM* item, const char* text) {
         (item->iPosition != MIT_END && !(item->iPosition >= 0 && item->iPosition <= count))) {
         return MIT_ERROR;
     }
-    if (state.items.size() >= kMaxItems) {
+    if (state.items.size() >= max_items) {
         return MIT_MEMERROR;
     }
     const SHORT at = item->iPosition == MIT_END ? count : item->iPosition;

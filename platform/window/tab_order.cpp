@@ -11,7 +11,7 @@
 namespace winmodel {
 namespace {
 
-constexpr LONG kEntryHeight = 12;  // dialog units of a combo box's entry line
+constexpr LONG entry_height = 12;  // dialog units of a combo box's entry line
 
 struct Stop {
     HWND handle;
@@ -22,7 +22,7 @@ struct Stop {
 
 Stop stop_of(const Window& w) {
     const LONG top = w.y + w.cy;
-    const LONG bottom = w.kind() == WindowKind::ComboBox ? std::max(w.y, top - kEntryHeight) : w.y;
+    const LONG bottom = w.kind() == WindowKind::ComboBox ? std::max(w.y, top - entry_height) : w.y;
     return {w.handle, w.x, top, bottom};
 }
 

@@ -14,7 +14,7 @@ using namespace winmodel;
 
 namespace {
 
-constexpr ULONG kMaxPresParamSize = 256;
+constexpr ULONG max_pres_param_size = 256;
 
 bool is_entry(const Window& w) {
     return w.kind() == WindowKind::EntryField || w.kind() == WindowKind::ComboBox;
@@ -155,7 +155,7 @@ BOOL WinIsWindowVisible(HWND hwnd) {
 
 BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG size, const void* value) {
     Window* w = find_window(hwnd);
-    if (w == nullptr || value == nullptr || size == 0 || size > kMaxPresParamSize) {
+    if (w == nullptr || value == nullptr || size == 0 || size > max_pres_param_size) {
         return FALSE;
     }
     const BYTE* bytes = static_cast<const BYTE*>(value);

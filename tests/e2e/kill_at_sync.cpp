@@ -16,7 +16,7 @@ std::atomic<long> calls{0};
 long kill_at() {
     static const long number = [] {
         const char* value = std::getenv("FILEWARD_TEST_KILL_AT_SYNC");
-        return value != nullptr ? std::atol(value) : 0L;
+        return value != nullptr ? std::strtol(value, nullptr, 10) : 0L;
     }();
     return number;
 }

@@ -20,11 +20,11 @@
 namespace e2e {
 namespace {
 
-constexpr const char* kAltS = "\033s";
-constexpr const char* kAltE = "\033e";
-constexpr const char* kAltO = "\033o";
-constexpr const char* kF1 = "\033OP";
-constexpr const char* kShiftTab = "\033[Z";
+constexpr const char* alt_s = "\033s";
+constexpr const char* alt_e = "\033e";
+constexpr const char* alt_o = "\033o";
+constexpr const char* f1 = "\033OP";
+constexpr const char* shift_tab = "\033[Z";
 
 class TerminalTest : public FilewardTest {
   protected:
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, MainWindowLayout,
 
 TEST_F(TerminalTest, AltSStartsAScanWhoseLinesAppearInTheStatusList) {
     const auto run = open();
-    run->type(kAltS);
+    run->type(alt_s);
     ASSERT_TRUE(run->wait_for_text("Scan ended at")) << run->screen_text();
     const int label_row = place(*run, "Status Messages").first;
     EXPECT_GT(place(*run, "CRC entry created for C:\\A.EXE").first, label_row);
@@ -96,10 +96,10 @@ TEST_F(TerminalTest, AltSStartsAScanWhoseLinesAppearInTheStatusList) {
 
 TEST_F(TerminalTest, ChangedFileLinesAreRedInTheErrorList) {
     const auto run = open();
-    run->type(kAltS);
+    run->type(alt_s);
     ASSERT_TRUE(run->wait_for_text("Scan ended at")) << run->screen_text();
     write_text(drive_c("A.EXE"), "changed");
-    run->type(kAltS);
+    run->type(alt_s);
     ASSERT_TRUE(run->wait_for_text("The CRC has changed")) << run->screen_text();
     const auto [row, col] = place(*run, "The CRC has changed");
     EXPECT_LT(row, place(*run, "Status Messages").first) << "first shown in the error list";
@@ -113,7 +113,7 @@ TEST_F(TerminalTest, LongListLinesShowTheirCutAndRightScrollsToTheirEnd) {
     std::filesystem::create_directories(drive_c(deep));
     write_text(drive_c(deep + "/LAST.EXE"), "x");
     const auto run = open();
-    run->type(kAltS);
+    run->type(alt_s);
     ASSERT_TRUE(run->wait_for_text("Scan ended at")) << run->screen_text();
     const std::pair<int, int> line = place(*run, "CRC entry created for C:\\a-directory");
     const int row = line.first;
@@ -144,7 +144,7 @@ TEST_F(TerminalTest, LongListLinesShowTheirCutAndRightScrollsToTheirEnd) {
 
 TEST_F(TerminalTest, AltEThenEnterAnswersYesAndEndsWithStatusZero) {
     const auto run = open();
-    run->type(kAltE);
+    run->type(alt_e);
     ASSERT_TRUE(run->wait_for_text("Do you really want to exit?")) << run->screen_text();
     run->type("\r");
     EXPECT_EQ(run->finish(), 0);
@@ -155,15 +155,15 @@ TEST_F(TerminalTest, AltEThenEnterAnswersYesAndEndsWithStatusZero) {
 // both questions.
 TEST_F(TerminalTest, OptionsCheckBoxesToggleWithSpaceAndOkKeepsThemForTheSave) {
     const auto run = open();
-    run->type(kAltO);
+    run->type(alt_o);
     ASSERT_TRUE(run->wait_for_text("[ ] Replace CRC value")) << run->screen_text();
     run->type(" ");
     ASSERT_TRUE(run->wait_for_text("[x] Replace CRC value")) << run->screen_text();
     // Shift+Tab goes backwards in screen order: Help, Cancel, OK.
-    run->type(std::string(kShiftTab) + kShiftTab + kShiftTab + "\r");
+    run->type(std::string(shift_tab) + shift_tab + shift_tab + "\r");
     ASSERT_TRUE(run->wait_until([&] { return place(*run, "Set Options").first < 0; }))
         << run->screen_text();
-    run->type(kAltE);
+    run->type(alt_e);
     ASSERT_TRUE(run->wait_for_text("Do you want to save your changes?")) << run->screen_text();
     run->type("\r");
     ASSERT_TRUE(run->wait_for_text("Do you really want to exit?")) << run->screen_text();
@@ -174,7 +174,7 @@ TEST_F(TerminalTest, OptionsCheckBoxesToggleWithSpaceAndOkKeepsThemForTheSave) {
 
 TEST_F(TerminalTest, F1ShowsHelpAndEscClosesIt) {
     const auto run = open();
-    run->type(kF1);
+    run->type(f1);
     ASSERT_TRUE(run->wait_for_text("FILEWARD Help")) << run->screen_text();
     run->type("\033");
     EXPECT_TRUE(run->wait_until([&] { return place(*run, "FILEWARD Help").first < 0; }))
@@ -296,7 +296,7 @@ char program_state_in(const std::string& directory) {
     const fs::path program = fs::canonical(FILEWARD_PROGRAM, error);
     const fs::path place = fs::canonical(directory, error);
     for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
-        const fs::path proc = entry.path();
+        const fs::path& proc = entry.path();
         if (fs::read_symlink(proc / "exe", error) != program || error ||
             fs::read_symlink(proc / "cwd", error) != place || error) {
             continue;

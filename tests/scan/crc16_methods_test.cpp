@@ -26,7 +26,7 @@ void PrintTo(const Method& method, std::ostream* out) {
 }
 
 const Method kBytewise = {"bytewise", crc16_bytewise, nullptr};
-const Method kFastMethods[] = {
+const Method fast_methods[] = {
     {"slice16", crc16_slice16, nullptr},
     {"clmul", crc16_clmul, crc16_clmul_available},
     {"vpclmul", crc16_vpclmul, crc16_vpclmul_available},
@@ -63,16 +63,16 @@ TEST_P(Crc16MethodTest, GivesPublishedCheckValues) {
 // a fault in the lane start, any of the folds, the tail or the handling of the incoming CRC shows
 // at the first length that reaches it.
 TEST_P(Crc16FastMethodTest, MatchesBytewiseAtEveryLengthAndAlignment) {
-    constexpr size_t kMaxLength = 4096;
-    constexpr size_t kAlignments = 16;
-    const std::vector<uint8_t> data = random_bytes(kMaxLength + kAlignments, 1);
-    for (size_t offset = 0; offset < kAlignments; ++offset) {
+    constexpr size_t max_length = 4096;
+    constexpr size_t alignments = 16;
+    const std::vector<uint8_t> data = random_bytes(max_length + alignments, 1);
+    for (size_t offset = 0; offset < alignments; ++offset) {
         const uint8_t* start = data.data() + offset;
         const auto initial = static_cast<uint16_t>(0x1D0F * (offset + 1));
         uint16_t expected = initial;
-        for (size_t n = 0; n <= kMaxLength; ++n) {
+        for (size_t n = 0; n <= max_length; ++n) {
             ASSERT_EQ(crc(initial, start, n), expected) << "offset " << offset << " length " << n;
-            if (n < kMaxLength) {
+            if (n < max_length) {
                 expected = crc16_bytewise(expected, start + n, 1);
             }
         }
@@ -90,8 +90,8 @@ TEST_P(Crc16FastMethodTest, CarriesCrcAcrossEverySplitPoint) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytewise, Crc16MethodTest, ::testing::Values(kBytewise), method_name);
-INSTANTIATE_TEST_SUITE_P(Fast, Crc16MethodTest, ::testing::ValuesIn(kFastMethods), method_name);
-INSTANTIATE_TEST_SUITE_P(Fast, Crc16FastMethodTest, ::testing::ValuesIn(kFastMethods), method_name);
+INSTANTIATE_TEST_SUITE_P(Fast, Crc16MethodTest, ::testing::ValuesIn(fast_methods), method_name);
+INSTANTIATE_TEST_SUITE_P(Fast, Crc16FastMethodTest, ::testing::ValuesIn(fast_methods), method_name);
 
 // The CRC of one byte shifted through the register a bit at a time, straight from the reflected
 // polynomial.

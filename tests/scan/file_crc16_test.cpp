@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scan/crc16_methods.h"
@@ -46,7 +47,8 @@ class FileCrc16Test : public ::testing::Test {
     // recording_io with `after` called after each read, with the number of reads so far.
     FileIo io_with_after_read(std::function<void(size_t reads)> after) {
         FileIo io = recording_io();
-        io.read = [read = io.read, after, this](int fd, void* buffer, size_t size) {
+        io.read = [read = io.read, after = std::move(after), this](int fd, void* buffer,
+                                                                   size_t size) {
             const ssize_t got = read(fd, buffer, size);
             after(read_sizes.size());
             return got;

@@ -96,7 +96,7 @@ inline std::vector<std::string> lines_of(const std::string& text) {
 
 inline std::string TempTree::write(const std::string& name,
                                    const std::vector<uint8_t>& bytes) const {
-    const std::string full = file(name);
+    std::string full = file(name);
     write_bytes(full, bytes);
     return full;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,26 @@ TEST(CommandLineTest, UsageNamesEveryOption) {
                                "--user-data", "--json", "--drives", "--extensions", "--journal",
                                "--no-start", "--terminal", "--help", "--version"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
+    }
+}
+
+// The usage lines are made from the option table: each description, and each line under one,
+// starts at the same column, and the text with no option names all three ways to run.
+TEST(CommandLineTest, UsageLinesKeepTheirColumnAndNameEveryView) {
+    const std::string usage = usage_text();
+    EXPECT_NE(usage.find("With no option, the window (or, without a display,\nthe terminal view "
+                         "in a terminal, an unattended run with neither) as the settings say.\n"),
+              std::string::npos);
+    constexpr size_t column = 23;  // the index of each description's first character
+    std::istringstream lines(usage);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("  ")) {
+            continue;
+        }
+        SCOPED_TRACE(line);
+        ASSERT_GT(line.size(), column);
+        EXPECT_EQ(line.substr(column - 2, 2), "  ");
+        EXPECT_NE(line[column], ' ');
     }
 }
 

@@ -255,7 +255,7 @@ std::vector<std::string> scan_lines(int64_t files) {
 bool run_scan(JsonReport& report, int64_t files) {
     EXPECT_TRUE(report.begin_scan());
     report.add(first_finding);
-    add_finding_to_json_report(second_finding, &report);
+    report.add(second_finding);
     return report.finish_scan(summary_of(files));
 }
 
@@ -402,7 +402,6 @@ TEST_F(JsonReportFile, UnusableTargetFailsWithoutCreatingAnything) {
         for (const bool append : {false, true}) {
             SCOPED_TRACE(target + (append ? " append" : " replace"));
             JsonReport report(target, append);
-            EXPECT_EQ(report.target(), target);
             EXPECT_FALSE(report.begin_scan());
             report.add(first_finding);
             EXPECT_FALSE(report.finish_scan(summary_of(1)));

@@ -45,8 +45,8 @@ TEST_F(SemaphoreTest, SystemNameExistsUntilClosedWhateverItsCase) {
 
 TEST_F(SemaphoreTest, NamesWithoutPrefixOrTooLongAreRefused) {
     HSEM sem = 0;
-    for (std::string name : {std::string("fileward.sem"), std::string("\\SEM\\"),
-                             std::string("\\PIPE\\x"), "\\SEM\\" + std::string(252, 'x')}) {
+    for (const std::string& name : {std::string("fileward.sem"), std::string("\\SEM\\"),
+                                    std::string("\\PIPE\\x"), "\\SEM\\" + std::string(252, 'x')}) {
         EXPECT_EQ(DosCreateSem(CSEM_PUBLIC, &sem, name.c_str()), ERROR_INVALID_NAME) << name;
     }
     EXPECT_EQ(lock_file_name("\\sem\\A\\b c.SEM"), "sem-a%5cb%20c.sem");

@@ -3,6 +3,8 @@
 // directory), sent to a fake service on a private bus (dbus-daemon started by the test; skipped
 // without it), also when the scan ended before the window first asked for the progress; a scan
 // that finds nothing new to tell sends none, and without a service the program runs as before.
+#include <utility>
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QObject>
@@ -68,7 +70,7 @@ class NotificationTest : public ProgramTest {
                                      write_file("c/sub/B.EXE", "changed");
                                      return true;
                                  },
-                                 click(0, start_button_id), scan_ended(), after_second,
+                                 click(0, start_button_id), scan_ended(), std::move(after_second),
                                  click(0, exit_button_id),
                                  answer_box("Exiting Fileward", by_click(QMessageBox::Yes))});
     }

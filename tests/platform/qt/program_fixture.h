@@ -10,6 +10,7 @@
 #include <QTest>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "app/program.h"
 #include "app/settings.h"
@@ -129,7 +130,7 @@ class ProgramTest : public ::testing::Test {
 
     // A step that waits for the message box with the caption, notes its caption and answers it.
     Step answer_box(const char* caption, std::function<void(QMessageBox*)> answer) {
-        return [this, caption, answer] {
+        return [this, caption, answer = std::move(answer)] {
             QMessageBox* box = view->newest_message_box();
             if (box == nullptr || !box->isVisible()) {
                 return false;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/qt/qt_view.h"
@@ -205,7 +206,7 @@ class QtViewTest : public ::testing::Test {
     // A step that changes the model as the program does: from the model's loop, not from inside
     // Qt's event handling (the view shows the change at its next refresh).
     Step in_model(std::function<void()> change) {
-        return [this, change] {
+        return [this, change = std::move(change)] {
             view->queue_input(change);
             return true;
         };

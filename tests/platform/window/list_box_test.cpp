@@ -195,18 +195,18 @@ TEST_F(ListBoxTest, DeleteItemReturnsItemsLeftAndKeepsTopInside) {
     EXPECT_EQ(send(kStatus, LM_QUERYTOPINDEX, MPVOID, MPVOID), LIT_NONE);
 }
 
-constexpr LONG kLongList = 40000;  // past what a 16-bit index can reach
+constexpr LONG long_list = 40000;  // past what a 16-bit index can reach
 
 // Indexes are LONGs: every list message reaches the items past 32,767, and none of them wraps
 // round to the item whose index has the same low 16 bits.
 TEST_F(ListBoxTest, ItemsPastTheSixteenBitRangeAreCountedReadAndChanged) {
-    fill_numbered(kStatus, kLongList);
-    EXPECT_EQ(send_long(kStatus, LM_QUERYITEMCOUNT, MPVOID, MPVOID), kLongList);
+    fill_numbered(kStatus, long_list);
+    EXPECT_EQ(send_long(kStatus, LM_QUERYITEMCOUNT, MPVOID, MPVOID), long_list);
     EXPECT_EQ(send(kStatus, LM_QUERYITEMCOUNT, MPVOID, MPVOID), 32767)
         << "a 16-bit reader sees the first 32,767 items, as before";
     EXPECT_EQ(text_of(kStatus, 39999), "item 39999");
     EXPECT_EQ(text_of(kStatus, 32768), "item 32768");
-    EXPECT_EQ(text_of(kStatus, kLongList), "") << "past the last item";
+    EXPECT_EQ(text_of(kStatus, long_list), "") << "past the last item";
     EXPECT_EQ(send_long(kStatus, LM_QUERYITEMTEXTLENGTH, MPFROMLISTINDEX(39999), MPVOID), 10);
 
     struct TopCase {
@@ -228,7 +228,7 @@ TEST_F(ListBoxTest, ItemsPastTheSixteenBitRangeAreCountedReadAndChanged) {
                     {33000, "item 35000", 35000},
                     {36000, "item 35000", 35000},  // wraps round past the last item
                     {39999, "item 3", 3},
-                    {kLongList, "item 3", LIT_ERROR}};
+                    {long_list, "item 3", LIT_ERROR}};
     for (const SearchCase& c : searches) {
         EXPECT_EQ(send_long(kStatus, LM_SEARCHSTRING, MPFROMFLAGSANDSTART(exact, c.start),
                             MPFROMP(c.text)),
@@ -239,20 +239,20 @@ TEST_F(ListBoxTest, ItemsPastTheSixteenBitRangeAreCountedReadAndChanged) {
     EXPECT_EQ(send_long(kStatus, LM_INSERTITEM, MPFROMLISTINDEX(35000), MPFROMP("inserted")),
               35000);
     EXPECT_EQ(text_of(kStatus, 35001), "item 35000");
-    EXPECT_EQ(send_long(kStatus, LM_DELETEITEM, MPFROMLISTINDEX(35000), MPVOID), kLongList);
-    EXPECT_EQ(send_long(kStatus, LM_DELETEITEM, MPFROMLISTINDEX(34000), MPVOID), kLongList - 1);
+    EXPECT_EQ(send_long(kStatus, LM_DELETEITEM, MPFROMLISTINDEX(35000), MPVOID), long_list);
+    EXPECT_EQ(send_long(kStatus, LM_DELETEITEM, MPFROMLISTINDEX(34000), MPVOID), long_list - 1);
     EXPECT_EQ(text_of(kStatus, 34000), "item 34001");
     EXPECT_EQ(text_of(kStatus, 34000 - 32768), "item 1232") << "the item of the same low word";
-    EXPECT_EQ(send_long(kStatus, LM_DELETEITEM, MPFROMLISTINDEX(kLongList), MPVOID), LIT_ERROR);
+    EXPECT_EQ(send_long(kStatus, LM_DELETEITEM, MPFROMLISTINDEX(long_list), MPVOID), LIT_ERROR);
 }
 
 TEST_F(ListBoxTest, SelectionPastTheSixteenBitRangeIsQueriedBack) {
-    fill_numbered(kDrives, kLongList);
+    fill_numbered(kDrives, long_list);
     for (const LONG index : {7, 32767, 32768, 39999}) {
         EXPECT_EQ(send_long(kDrives, LM_SELECTITEM, MPFROMLISTINDEX(index), MPFROMSHORT(TRUE)),
                   TRUE);
     }
-    EXPECT_EQ(send_long(kDrives, LM_SELECTITEM, MPFROMLISTINDEX(kLongList), MPFROMSHORT(TRUE)),
+    EXPECT_EQ(send_long(kDrives, LM_SELECTITEM, MPFROMLISTINDEX(long_list), MPFROMSHORT(TRUE)),
               FALSE);
     EXPECT_EQ(long_selection(kDrives), (std::vector<LONG>{7, 32767, 32768, 39999}));
     send_long(kDrives, LM_SELECTITEM, MPFROMLISTINDEX(32768), MPFROMSHORT(FALSE));

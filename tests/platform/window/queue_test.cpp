@@ -3,6 +3,7 @@
 // box), timers on the virtual clock, and WM_QUIT ending every modal run.
 #include <atomic>
 #include <cstring>
+#include <sstream>
 #include <thread>
 
 #include "window_fixture.h"
@@ -152,7 +153,8 @@ TEST_F(QueueTest, ConcurrentPostersKeepEachThreadsOrder) {
     for (SHORT i = 0; i < item_count(); ++i) {
         int t = 0;
         int n = 0;
-        ASSERT_EQ(std::sscanf(item_text(i).c_str(), "%d %d", &t, &n), 2);
+        std::istringstream words(item_text(i));
+        ASSERT_TRUE(words >> t >> n);
         EXPECT_EQ(n, next[t]++) << "thread " << t << " out of order";
     }
 }
