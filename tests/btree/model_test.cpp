@@ -240,6 +240,8 @@ TEST_P(ModelTest, WalkFromAPrefixFollowsTheModelWhileEntriesChange) {
                     at = model.end();
                 }
                 if (at != model.end()) {
+                    // A copy: erase(gone) must not take a reference into the entry it erases.
+                    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
                     const ModelEntry gone = *at;
                     ASSERT_EQ(bt_delete(changer, gone.key.data(),
                                         static_cast<int16_t>(gone.key.size()), gone.value),
