@@ -18,20 +18,6 @@ constexpr int directory_flags = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_NOCTTY |
 
 WalkListedHook listed_hook = nullptr;
 
-APIRET drive_error(int error) {
-    switch (error) {
-        case EACCES:
-        case EPERM:
-            return ERROR_ACCESS_DENIED;
-        case EMFILE:
-        case ENFILE:
-        case ENOMEM:
-            return ERROR_NOT_ENOUGH_MEMORY;
-        default:
-            return ERROR_PATH_NOT_FOUND;
-    }
-}
-
 }  // namespace
 
 WalkDrive::~WalkDrive() {
@@ -48,13 +34,13 @@ APIRET WalkDrive::open(std::string_view program_path) {
     }
     const int fd = ::open(root.c_str(), directory_flags);
     if (fd < 0) {
-        return drive_error(errno);
+        return open_failure(errno);
     }
     struct stat status {};
     if (::fstat(fd, &status) != 0) {
         const int error = errno;
         ::close(fd);
-        return drive_error(error);
+        return open_failure(error);
     }
     if (fd_ >= 0) {
         ::close(fd_);

@@ -2,6 +2,8 @@
 // success, everything else names the one reason the call did nothing.
 #pragma once
 
+#include <cerrno>
+
 #include "platform/types.h"
 
 using APIRET = USHORT;
@@ -27,3 +29,19 @@ constexpr APIRET ERROR_INVALID_PRIORITY_CLASS = 304;  // DosSetPrty: unknown cla
 constexpr APIRET ERROR_INVALID_PRIORITY_DELTA = 305;  // DosSetPrty: change outside -31 .. +31
 constexpr APIRET ERROR_INVALID_SCOPE = 306;           // DosSetPrty: scope other than one thread
 constexpr APIRET ERROR_INVALID_THREADID = 309;        // no live thread of this layer with that id
+
+// The result of an open of a file or directory that failed with errno error: no permission, no
+// descriptor or memory left, or (anything else) a path that does not lead to it.
+inline APIRET open_failure(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM:
+            return ERROR_ACCESS_DENIED;
+        case EMFILE:
+        case ENFILE:
+        case ENOMEM:
+            return ERROR_NOT_ENOUGH_MEMORY;
+        default:
+            return ERROR_PATH_NOT_FOUND;
+    }
+}

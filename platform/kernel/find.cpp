@@ -151,20 +151,6 @@ APIRET read_entries(Search& search, FILEFINDBUF* found, USHORT found_size, USHOR
     return written == 0 ? ERROR_NO_MORE_FILES : NO_ERROR;
 }
 
-APIRET open_error(int error) {
-    switch (error) {
-        case EACCES:
-        case EPERM:
-            return ERROR_ACCESS_DENIED;
-        case EMFILE:
-        case ENFILE:
-        case ENOMEM:
-            return ERROR_NOT_ENOUGH_MEMORY;
-        default:
-            return ERROR_PATH_NOT_FOUND;
-    }
-}
-
 // Opens the directory part of spec into *stream, with its file system in *device and the text
 // after the last backslash of spec in *pattern. Below the drive's root the directory itself must
 // not be a symbolic link.
@@ -182,13 +168,13 @@ APIRET open_directory(const char* spec, DIR** stream, dev_t* device, std::string
     bool below_root = directory.find('\\') != std::string::npos;
     int fd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (below_root ? O_NOFOLLOW : 0));
     if (fd < 0) {
-        return open_error(errno);
+        return open_failure(errno);
     }
     struct stat status {};
     if (fstat(fd, &status) != 0 || (*stream = fdopendir(fd)) == nullptr) {
         int error = errno;
         close(fd);
-        return open_error(error);
+        return open_failure(error);
     }
     *device = status.st_dev;
     *pattern = whole.substr(split + 1);
@@ -321,7 +307,7 @@ APIRET list_directory_at_with(int directory, const char* pattern, USHORT attribu
         if (own >= 0) {
             close(own);
         }
-        return open_error(error);
+        return open_failure(error);
     }
     rewinddir(stream);  // the duplicate shares the caller's position in the directory
     listing->device = status.st_dev;

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/e2e/fileward_run.h"
+#include "tests/e2e/json_lines.h"
 
 namespace e2e {
 namespace {
@@ -20,19 +21,6 @@ using nlohmann::json;
 
 class CommandLineTest : public FilewardTest {
   protected:
-    // Every line of a JSON Lines text, parsed; a line that does not parse fails the test.
-    static std::vector<json> records_of(const std::string& text) {
-        std::vector<json> records;
-        std::istringstream lines(text);
-        std::string line;
-        while (std::getline(lines, line)) {
-            const json record = json::parse(line, nullptr, false);
-            EXPECT_FALSE(record.is_discarded()) << line;
-            records.push_back(record);
-        }
-        return records;
-    }
-
     static std::vector<json> of_type(const std::vector<json>& records, const std::string& type) {
         std::vector<json> found;
         for (const json& record : records) {

@@ -15,23 +15,13 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/e2e/fileward_run.h"
+#include "tests/e2e/json_lines.h"
 
 namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-std::vector<json> records_of(const std::string& text) {
-    std::vector<json> records;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        records.push_back(json::parse(line, nullptr, false));
-        EXPECT_FALSE(records.back().is_discarded()) << line;
-    }
-    return records;
-}
 
 std::vector<json> records_of_type(const std::vector<json>& records, const std::string& type) {
     std::vector<json> found;

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/e2e/fileward_run.h"
+#include "tests/e2e/json_lines.h"
 
 namespace e2e {
 namespace {
@@ -125,17 +126,6 @@ class StatusTest : public FilewardTest, public testing::WithParamInterface<Statu
         return program.finish();
     }
 };
-
-std::vector<json> records_of(const std::string& text) {
-    std::vector<json> records;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        records.push_back(json::parse(line, nullptr, false));
-        EXPECT_FALSE(records.back().is_discarded()) << line;
-    }
-    return records;
-}
 
 TEST_P(StatusTest, StatusLinesAndReportSayWhatTheScanCameTo) {
     const StatusCase& c = GetParam();
