@@ -23,8 +23,13 @@
 namespace e2e {
 
 // Every wait on the program gives up after this long: the program is then killed with SIGKILL,
-// and the wait says it hung.
+// and the wait says it hung. A sanitizer build runs the program several times slower, and the
+// whole suite beside it, so its guard is longer (still below ctest's timeout of a test).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int guard_seconds = 90;
+#else
 constexpr int guard_seconds = 30;
+#endif
 
 enum class View {
     headless,   // DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM unset
