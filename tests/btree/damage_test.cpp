@@ -67,15 +67,6 @@ class Damage : public IndexTest {
     uint32_t root = 0, first_leaf = 0;
 };
 
-// Buffers of the pool still pinned; none may be once a public call has returned.
-int pinned_buffers() {
-    int pinned = 0;
-    for (const PageBuffer* b = bt_pool->lru; b != nullptr; b = b->newer) {
-        pinned += b->pin_count > 0;
-    }
-    return pinned;
-}
-
 TEST_F(Damage, NumbersPointingOutsideThePageOrTheFileAreReported) {
     const std::vector<uint8_t> good = sound_file();
     const uint32_t last_page = bt_get_u32(good.data() + BT_HDR_LAST_PAGE);

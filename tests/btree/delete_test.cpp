@@ -17,17 +17,7 @@ int16_t delete_key(BTree* tree, const std::string& key, int32_t value) {
     return bt_delete(tree, key.data(), static_cast<int16_t>(key.size()), value);
 }
 
-class Deletion : public IndexTest {
-  protected:
-    BTree* open_image(const TreeImage& image, bool share_keys = false) {
-        if (bt_pool == nullptr) {
-            EXPECT_EQ(bt_init(0, 0), 1);
-        }
-        name = dir.file("t.idx");
-        write_bytes(name, image_bytes(image, share_keys));
-        return bt_open(name.c_str(), nullptr);
-    }
-};
+using Deletion = IndexTest;
 
 TEST_F(Deletion, EmptyTreeAndAbsentEntriesAreReportedWithoutChange) {
     BTree* tree = create();

@@ -1,5 +1,6 @@
-// Helpers shared by the index suites: path-like keys, and a fixture with an initialised library
-// and a fresh index file in a temporary directory.
+// Helpers shared by the index suites: path-like keys, pinned buffers, and a fixture with an
+// initialised library and a fresh index file, or one laid out byte by byte, in a temporary
+// directory.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "btree/pool.h"
 #include "btree/tree.h"
 #include "tests/support/temp_tree.h"
+#include "tree_image.h"
 
 // A path-like key of about `width` characters for number i.
 inline std::string path_like_key(int i, size_t width = 40) {
@@ -71,6 +73,15 @@ inline void expect_sound(BTree* tree, bool only_grew = false) {
     EXPECT_EQ(bt_check_index(tree, &problem, only_grew), 1) << problem;
 }
 
+// Buffers of the pool still pinned; none may be once a public call has returned.
+inline int pinned_buffers() {
+    int pinned = 0;
+    for (const PageBuffer* b = bt_pool->lru; b != nullptr; b = b->newer) {
+        pinned += b->pin_count > 0;
+    }
+    return pinned;
+}
+
 class IndexTest : public ::testing::Test {
   protected:
     void TearDown() override {
@@ -88,6 +99,15 @@ class IndexTest : public ::testing::Test {
     }
     BTree* reopen(BTree* tree) {
         EXPECT_EQ(bt_close(tree), 1);
+        return bt_open(name.c_str(), nullptr);
+    }
+    // Opens an index file laid out byte by byte (see tree_image.h).
+    BTree* open_image(const TreeImage& image, bool share_keys = false) {
+        if (bt_pool == nullptr) {
+            EXPECT_EQ(bt_init(0, 0), 1);
+        }
+        name = dir.file("t.idx");
+        write_bytes(name, image_bytes(image, share_keys));
         return bt_open(name.c_str(), nullptr);
     }
 

@@ -11,7 +11,7 @@
 #include "btree/lookup.h"
 #include "btree/page_io.h"
 #include "btree/tree.h"
-#include "tests/support/temp_tree.h"
+#include "index_test_support.h"
 #include "tree_image.h"
 
 namespace {
@@ -22,25 +22,12 @@ std::string path_key(int i) {
     return text;
 }
 
-class Lookup : public ::testing::Test {
+class Lookup : public IndexTest {
   protected:
     void SetUp() override { ASSERT_EQ(bt_init(0, 0), 1); }
-    void TearDown() override {
-        bt_io_faults_reset();
-        if (bt_pool != nullptr) {
-            bt_exit();
-        }
+    static int16_t find(BTree* tree, const std::string& key, int32_t* value) {
+        return find_key(tree, key, value);
     }
-    BTree* open_image(const TreeImage& image, bool share_keys = false) {
-        const std::string name = dir.file("t.idx");
-        write_bytes(name, image_bytes(image, share_keys));
-        return bt_open(name.c_str(), nullptr);
-    }
-    int16_t find(BTree* tree, const std::string& key, int32_t* value) {
-        return bt_find(tree, key.data(), static_cast<int16_t>(key.size()), value);
-    }
-
-    TempTree dir;
 };
 
 TEST_F(Lookup, EmptyTreeFindsNothingAndLeavesTheValue) {
@@ -65,10 +52,7 @@ TEST_F(Lookup, FindsEveryKeyAndTheNextEntryAtEachHeight) {
         for (int i = 0; i < c.keys; ++i) {
             entries.push_back({path_key(i * 2), i * 10 + 1});
         }
-        std::sort(entries.begin(), entries.end(), [](const ImageEntry& a, const ImageEntry& b) {
-            return bt_compare_keys(a.key.data(), static_cast<int16_t>(a.key.size()), b.key.data(),
-                                   static_cast<int16_t>(b.key.size())) < 0;
-        });
+        sort_in_index_order(entries);
         const TreeImage image = make_tree(entries, c.per_leaf, c.per_inner, 512);
         ASSERT_EQ(image.height, c.height);
         BTree* tree = open_image(image);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "btree/btree.h"
 #include "btree/format.h"
 
 uint32_t TreeImage::last_page() const {
@@ -132,4 +133,11 @@ std::vector<uint8_t> image_bytes(const TreeImage& image, bool share_keys) {
         }
     }
     return bytes;
+}
+
+void sort_in_index_order(std::vector<ImageEntry>& entries) {
+    std::sort(entries.begin(), entries.end(), [](const ImageEntry& a, const ImageEntry& b) {
+        return bt_compare_keys(a.key.data(), static_cast<int16_t>(a.key.size()), b.key.data(),
+                               static_cast<int16_t>(b.key.size())) < 0;
+    });
 }

@@ -32,6 +32,9 @@ struct TreeImage {
 // first + i, and the value i.
 std::vector<ImageEntry> letter_entries(int count, char first, size_t width = 1);
 
+// Sorts entries in the order the index keeps keys (the library's key comparison).
+void sort_in_index_order(std::vector<ImageEntry>& entries);
+
 // A tree over entries given in ascending order: leaves of per_leaf entries, inner nodes of up to
 // per_inner + 1 children, each inner slot holding the first entry below its child.
 TreeImage make_tree(const std::vector<ImageEntry>& sorted, int per_leaf, int per_inner,

@@ -16,24 +16,14 @@
 #include "btree/pool.h"
 #include "btree/tree.h"
 #include "child_deadline.h"
-#include "tests/support/temp_tree.h"
+#include "index_test_support.h"
 #include "tree_image.h"
 
 namespace {
 
-class Walk : public ::testing::Test {
+class Walk : public IndexTest {
   protected:
     void SetUp() override { ASSERT_EQ(bt_init(0, 0), 1); }
-    void TearDown() override {
-        if (bt_pool != nullptr) {
-            bt_exit();
-        }
-    }
-    BTree* open_image(const TreeImage& image, bool share_keys = false) {
-        const std::string name = dir.file("t.idx");
-        write_bytes(name, image_bytes(image, share_keys));
-        return bt_open(name.c_str(), nullptr);
-    }
     std::string key_of(const BTEntry& entry) const {
         return {static_cast<const char*>(entry.key), static_cast<size_t>(entry.key_length)};
     }
@@ -49,7 +39,6 @@ class Walk : public ::testing::Test {
         return seen;
     }
 
-    TempTree dir;
     char buffer[512] = {};
 };
 
@@ -66,15 +55,6 @@ bool same_entries(const std::vector<ImageEntry>& a, const std::vector<ImageEntry
                       });
 }
 
-// Buffers of the pool still pinned; none may be once a public call has returned.
-int pinned_buffers() {
-    int pinned = 0;
-    for (const PageBuffer* b = bt_pool->lru; b != nullptr; b = b->newer) {
-        pinned += b->pin_count > 0;
-    }
-    return pinned;
-}
-
 TEST_F(Walk, EveryEntryInOrderAtEachHeight) {
     struct Case {
         int keys, per_leaf, per_inner;
@@ -85,10 +65,7 @@ TEST_F(Walk, EveryEntryInOrderAtEachHeight) {
         for (int i = 0; i < c.keys; ++i) {
             entries.push_back({path_key(i), i % 5 - 2});
         }
-        std::sort(entries.begin(), entries.end(), [](const ImageEntry& a, const ImageEntry& b) {
-            return bt_compare_keys(a.key.data(), static_cast<int16_t>(a.key.size()), b.key.data(),
-                                   static_cast<int16_t>(b.key.size())) < 0;
-        });
+        sort_in_index_order(entries);
         const TreeImage image = make_tree(entries, c.per_leaf, c.per_inner, 512);
         ASSERT_EQ(image.height, c.height);
         BTree* tree = open_image(image);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/e2e/fileward_run.h"
+#include "tests/support/case_name.h"
 
 extern char** environ;
 
@@ -229,9 +230,7 @@ const AnswerCase answer_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandLineAnswersTest, testing::ValuesIn(answer_cases),
-                         [](const testing::TestParamInfo<AnswerCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName());
 
 }  // namespace
 }  // namespace e2e

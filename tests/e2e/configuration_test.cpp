@@ -8,6 +8,7 @@
 
 #include "platform/profile/prf.h"
 #include "tests/e2e/fileward_run.h"
+#include "tests/support/case_name.h"
 
 namespace e2e {
 namespace {
@@ -114,9 +115,7 @@ TEST_P(ConfigurationTest, UnusableConfigurationGivesItsStatusAndSaysWhy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConfigurationTest, testing::ValuesIn(configuration_cases),
-                         [](const testing::TestParamInfo<ConfigurationCase>& info) {
-                             return info.param.name;
-                         });
+                         CaseName());
 
 }  // namespace
 }  // namespace e2e

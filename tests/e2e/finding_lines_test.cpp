@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/e2e/fileward_run.h"
+#include "tests/support/case_name.h"
 
 namespace e2e {
 namespace {
@@ -194,10 +195,7 @@ const LinesCase lines_cases[] = {
      "3 files checked, 1 new, 0 changed, 0 removed, 0 failures"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, FindingLinesTest, testing::ValuesIn(lines_cases),
-                         [](const testing::TestParamInfo<LinesCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, FindingLinesTest, testing::ValuesIn(lines_cases), CaseName());
 
 }  // namespace
 }  // namespace e2e

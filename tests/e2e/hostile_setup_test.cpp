@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/e2e/fileward_run.h"
+#include "tests/support/case_name.h"
 
 namespace e2e {
 namespace {
@@ -83,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   true},
                     DirectoryCase{"RootGroupWritable", Where::directory_option, 0770, 0, false},
                     DirectoryCase{"OnlyRootWrites", Where::current, 0755, nobody_id, false}),
-    [](const testing::TestParamInfo<DirectoryCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 using OrdinaryUserWorkingDirectory = FilewardTest;
 
@@ -210,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LockCase{"LinkAsDirectory", false, "link", 0, "is not a directory"},
                     LockCase{"FifoAsLockFile", true, "fifo", 3, "is not a regular file"},
                     LockCase{"LinkAsLockFile", true, "link", 3, "is a link"}),
-    [](const testing::TestParamInfo<LockCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // --- Profile values ---
 
@@ -248,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "could not scan: there is no extension to scan", true},
                     ProfileCase{"CountWithKeysMissing", "NumOfExt=99\nEXT0=EXE\n", 0,
                                 "EXT1, EXT2, EXT3", true}),
-    [](const testing::TestParamInfo<ProfileCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace e2e

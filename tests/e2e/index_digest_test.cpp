@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/e2e/fileward_run.h"
+#include "tests/support/case_name.h"
 
 namespace e2e {
 namespace {
@@ -165,9 +166,7 @@ TEST_P(UntrustedDigestTest, IndexIsDamageAndTheLastGoodCopyIsUsed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, UntrustedDigestTest, testing::ValuesIn(digest_damages),
-                         [](const testing::TestParamInfo<DigestDamage>& info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName());
 
 }  // namespace
 }  // namespace e2e

@@ -45,16 +45,11 @@ const NameCase name_cases[] = {
     {"JsonReport", "report.json", 5},
 };
 
+// The test names' part for each plant, in the enumeration's order.
+const char* const plant_names[] = {"SymbolicLink", "HardLink", "Fifo"};
+
 std::string plant_name(Plant plant) {
-    switch (plant) {
-        case Plant::symbolic_link:
-            return "SymbolicLink";
-        case Plant::hard_link:
-            return "HardLink";
-        case Plant::fifo:
-            return "Fifo";
-    }
-    return "";
+    return plant_names[static_cast<int>(plant)];
 }
 
 // The line that names the planted file: the name it gives and its words. A FIFO of root's or the

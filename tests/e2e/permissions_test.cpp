@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/e2e/fileward_run.h"
+#include "tests/support/case_name.h"
 
 namespace e2e {
 namespace {
@@ -137,10 +138,7 @@ TEST_P(UnreadableTest, IsAnErrorOfTheScanListedOnceAndTheRestIsScanned) {
         index.entries.contains(directory.empty() ? "C:\\L.EXE" : "C:\\" + directory + "\\L.EXE"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, UnreadableTest, testing::ValuesIn(unreadable_cases),
-                         [](const testing::TestParamInfo<UnreadableCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Places, UnreadableTest, testing::ValuesIn(unreadable_cases), CaseName());
 
 }  // namespace
 }  // namespace e2e

@@ -16,6 +16,7 @@
 
 #include "tests/e2e/fileward_run.h"
 #include "tests/e2e/json_lines.h"
+#include "tests/support/case_name.h"
 
 namespace e2e {
 namespace {
@@ -196,10 +197,7 @@ const UnseenCase unseen_cases[] = {
     {"StoppedScan", Unseen::stopped_scan, "C:\\A.EXE"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, UnseenTest, testing::ValuesIn(unseen_cases),
-                         [](const testing::TestParamInfo<UnseenCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, UnseenTest, testing::ValuesIn(unseen_cases), CaseName());
 
 }  // namespace
 }  // namespace e2e

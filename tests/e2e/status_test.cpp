@@ -16,6 +16,7 @@
 
 #include "tests/e2e/fileward_run.h"
 #include "tests/e2e/json_lines.h"
+#include "tests/support/case_name.h"
 
 namespace e2e {
 namespace {
@@ -193,10 +194,7 @@ const StatusCase status_cases[] = {
      false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, StatusTest, testing::ValuesIn(status_cases),
-                         [](const testing::TestParamInfo<StatusCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, StatusTest, testing::ValuesIn(status_cases), CaseName());
 
 }  // namespace
 }  // namespace e2e

@@ -44,16 +44,12 @@ enum class Ending {
     window_box_and_signal,      // the Qt window without End: the same
 };
 
+// The test names' part for each ending, in the enumeration's order.
+const char* const ending_names[] = {"HeadlessWithEnd", "WindowWithEndBoxEndedBySigterm",
+                                    "WindowBoxEndedBySigterm"};
+
 std::string ending_name(Ending ending) {
-    switch (ending) {
-        case Ending::headless_end:
-            return "HeadlessWithEnd";
-        case Ending::window_end_box_and_signal:
-            return "WindowWithEndBoxEndedBySigterm";
-        case Ending::window_box_and_signal:
-            return "WindowBoxEndedBySigterm";
-    }
-    return "";
+    return ending_names[static_cast<int>(ending)];
 }
 
 void PrintTo(Ending ending, std::ostream* out) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/e2e/fileward_run.h"
+#include "tests/support/case_name.h"
 
 namespace e2e {
 namespace {
@@ -67,10 +68,7 @@ TEST_P(DirectoryModeTest, IsEnteredOrNamedAsAFailure) {
     EXPECT_TRUE(contains(lines, "CRC entry created for C:\\sub\\B.DLL ")) << lines;
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, DirectoryModeTest, testing::ValuesIn(mode_cases),
-                         [](const testing::TestParamInfo<ModeCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Modes, DirectoryModeTest, testing::ValuesIn(mode_cases), CaseName());
 
 struct HiddenCase {
     const char* name;
@@ -117,10 +115,7 @@ TEST_P(HiddenNamesTest, AreWalkedOnlyWithTheOption) {
         << result.standard_output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, HiddenNamesTest, testing::ValuesIn(hidden_cases),
-                         [](const testing::TestParamInfo<HiddenCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Options, HiddenNamesTest, testing::ValuesIn(hidden_cases), CaseName());
 
 // The longest path the index takes is entered; one byte more is named after its directory and
 // counted as a failure, and the run says so in its status.

@@ -21,20 +21,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 deb_dir=$1
 version=$2
 cache=$3
-arch=$(dpkg --print-architecture)
-deb="$deb_dir/fileward_${version}_${arch}.deb"
-[ -f "$deb" ] || skip "no package fileward_${version}_${arch}.deb in $deb_dir (make deb builds it)"
-need_root_tools
-
-work=$(mktemp -d) || exit 1
-trap 'rm -rf "$work"' EXIT
-root="$work/root"
-unpack_root systemd "$cache" "$root"
-failed=0
-fail() {
-  echo "FAIL: $*"
-  failed=1
-}
+package_root systemd "$deb_dir" "$version" "$cache"
 
 in_root "$root" dpkg-divert --local --rename --add /usr/bin/systemctl >/dev/null ||
   { echo "FAIL: cannot divert systemctl"; exit 1; }

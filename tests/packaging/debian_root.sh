@@ -8,6 +8,12 @@
 #   unpack_root KIND CACHE DEST        unpacks the root KIND (minbase or systemd) into DEST,
 #                                      making its tarball in CACHE first; skips when it cannot
 #   in_root DEST COMMAND...            runs COMMAND in the root DEST
+#   package_root KIND DEB_DIR VERSION CACHE
+#                                      for a test of the program package of VERSION in DEB_DIR
+#                                      (skips without it or the root tools): sets arch, deb to it,
+#                                      work to a folder removed at exit, root to a fresh copy of
+#                                      the root KIND in it, and failed=0
+#   fail MESSAGE                       prints FAIL: MESSAGE and sets failed=1
 mirror=${FILEWARD_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 
 skip() {
@@ -65,4 +71,23 @@ unpack_root() {
   tar -C "$3" -xf "$_cache/debian12-$1.tar" || skip "cannot unpack $_cache/debian12-$1.tar"
   cp /etc/resolv.conf "$3/etc/resolv.conf" 2>/dev/null
   return 0
+}
+
+fail() {
+  echo "FAIL: $*"
+  failed=1
+}
+
+# Sets the caller's arch, deb, work, root and failed, as its usage above says.
+package_root() {
+  _kind=$1
+  arch=$(dpkg --print-architecture)
+  deb="$2/fileward_${3}_${arch}.deb"
+  [ -f "$deb" ] || skip "no package fileward_${3}_${arch}.deb in $2 (make deb builds it)"
+  need_root_tools
+  work=$(mktemp -d) || exit 1
+  trap 'rm -rf "$work"' EXIT
+  root="$work/root"
+  unpack_root "$_kind" "$4" "$root"
+  failed=0
 }

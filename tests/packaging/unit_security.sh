@@ -13,16 +13,8 @@ system_limit=$2
 user_limit=$3
 skip=77
 
-if ! command -v systemd-analyze >/dev/null 2>&1; then
-  echo "SKIP: systemd-analyze is not installed"
-  exit $skip
-fi
-
-work=$(mktemp -d) || exit 1
-trap 'rm -rf "$work"' EXIT
-mkdir -m 0700 "$work/runtime"
-# A user manager's analysis needs a runtime directory of its own.
-user_env="XDG_RUNTIME_DIR=$work/runtime"
+# shellcheck source=tests/packaging/analyze_setup.sh
+. "$(dirname "$0")/analyze_setup.sh"
 
 printf '[Service]\nExecStart=/bin/true\n' > "$work/fileward-probe.service"
 if ! env "$user_env" systemd-analyze security --offline=yes "$work/fileward-probe.service" \

@@ -15,16 +15,8 @@ installed_program=$2
 built_program=$3
 skip=77
 
-if ! command -v systemd-analyze >/dev/null 2>&1; then
-  echo "SKIP: systemd-analyze is not installed"
-  exit $skip
-fi
-
-work=$(mktemp -d) || exit 1
-trap 'rm -rf "$work"' EXIT
-mkdir -m 0700 "$work/runtime"
-# A user manager's verify needs a runtime directory of its own.
-user_env="XDG_RUNTIME_DIR=$work/runtime"
+# shellcheck source=tests/packaging/analyze_setup.sh
+. "$(dirname "$0")/analyze_setup.sh"
 
 # analyze SCOPE UNIT...: systemd-analyze verify in SCOPE (--system or --user); prints its output
 # and fails when it fails or says anything about a Fileward unit.

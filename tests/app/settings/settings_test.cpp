@@ -17,6 +17,7 @@
 #include "platform/window/win.h"
 #include "tests/platform/kernel/scoped_env.h"
 #include "tests/platform/profile/stored_keys.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -227,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"NumOfExt", "\xfe"}},
                      none,
                      "NumOfExt is not a count of extensions: no extension is read"}),
-    [](const testing::TestParamInfo<UnusableCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // A count above the table reads its first thirty keys; the missing ones are named in one line.
 TEST_F(SettingsTest, CountOfNinetyNineWithKeysMissingReadsWhatIsThere) {

@@ -23,9 +23,7 @@ class ScanControlTest : public ShellTest {
   protected:
     void SetUp() override {
         ShellTest::SetUp();
-        store_extensions({"EXE"});
-        store("Drives", "C");
-        write_file("c/A.EXE", "a");
+        one_exe_on_drive_c();
         write_file("c/sub/B.EXE", "b");
     }
 };

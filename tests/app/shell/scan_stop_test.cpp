@@ -11,6 +11,7 @@
 #include "app/scan_outputs.h"
 #include "scan/scan_state.h"
 #include "shell_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace shell_test {
 namespace {
@@ -32,9 +33,7 @@ class ScanStopTest : public ShellTest, public testing::WithParamInterface<StopCa
   protected:
     void SetUp() override {
         ShellTest::SetUp();
-        store_extensions({"EXE"});
-        store("Drives", "C");
-        write_file("c/A.EXE", "a");
+        one_exe_on_drive_c();
         reset_run_outcome();
         configure_scan_outputs("scan.json", false);
     }
@@ -89,10 +88,7 @@ const StopCase stop_cases[] = {
     {"Exit", Stop::exit, 5, "exit"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Stops, ScanStopTest, testing::ValuesIn(stop_cases),
-                         [](const testing::TestParamInfo<StopCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Stops, ScanStopTest, testing::ValuesIn(stop_cases), CaseName());
 
 }  // namespace
 }  // namespace shell_test

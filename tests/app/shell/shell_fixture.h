@@ -68,6 +68,13 @@ class ShellTest : public testing::Test {
         }
     }
 
+    // The smallest scan set-up: drive C: holding A.EXE, and the extension EXE.
+    void one_exe_on_drive_c() {
+        store_extensions({"EXE"});
+        store("Drives", "C");
+        write_file("c/A.EXE", "a");
+    }
+
     // help_instance becomes a help instance of the program's help table from library, as the
     // program makes it.
     void make_help_instance(const char* library) {

@@ -18,6 +18,7 @@
 
 #include "platform/kernel/lock_file.h"
 #include "tests/platform/kernel/scoped_env.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PlantedCase{"FifoAsLockFile", true, false, "fifo", "is not a regular file"},
                     PlantedCase{"HardLinkAsLockFile", true, false, "hard link", "has other names"},
                     PlantedCase{"OtherUsersLockFile", true, true, "file", "belongs to user 65534"}),
-    [](const testing::TestParamInfo<PlantedCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(SemaphoreTest, LockFileLeftByACrashIsTakenOver) {
     std::filesystem::create_directory(lock_directory());

@@ -3,6 +3,7 @@
 // keeps the window and Yes ends the program; the Options dialog's check boxes change the settings
 // on OK (which Exit then offers to save) and not on Esc.
 #include "program_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace qt_test {
 namespace {
@@ -135,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
     EndedBy, OptionsDialogTest,
     ::testing::Values(OptionsCase{"OkButton", true, 1, {"Save Changes", "Exiting Fileward"}, "1"},
                       OptionsCase{"Escape", false, 0, {"Exiting Fileward"}, "(missing)"}),
-    [](const ::testing::TestParamInfo<OptionsCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace qt_test
