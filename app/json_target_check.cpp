@@ -66,6 +66,6 @@ std::string json_target_refusal(const std::string& target) {
     for (const fs::path& index : {entry_path(index_file_name), entry_path(files.index)}) {
         own = own || same_file(entry, index) || is_index_file(entry, index);
     }
-    return own ? "the JSON report " + shown_name(target) + json_target_own_file_text
+    return own ? json_report_subject + shown_name(target) + json_target_own_file_text
                : std::string();
 }

@@ -106,28 +106,34 @@ std::string index_path(const char* suffix = "") {
     return shown_name(index_files().index + suffix);
 }
 
+// The sentence that says what went wrong with a file: subject, shown name, what, and the refusal
+// of one of the program's own files in parentheses where there was one.
+std::string file_problem(const char* subject, const std::string& shown, const char* what,
+                         const std::string& refusal = "") {
+    return subject + shown + what + (refusal.empty() ? "" : " (" + shown_name(refusal) + ")");
+}
+
 // Why index_open could not give an index.
 std::string index_failure(uint16_t result) {
     if (result == INDEX_OPEN_INIT_FAILED) {
-        return "the index library could not be started";
+        return index_library_failed_text;
     }
     const std::string index = index_files().index;
     const std::string shown = shown_name(index);
     struct stat status {};
     if (stat(index.c_str(), &status) == 0) {
         if (!S_ISREG(status.st_mode)) {
-            return "the index " + shown + " is not a regular file";
+            return file_problem(index_subject, shown, not_regular_text);
         }
         if (access(index.c_str(), R_OK | W_OK) != 0) {
-            return "the index " + shown + " cannot be read and written";
+            return file_problem(index_subject, shown, not_read_write_text);
         }
     }
     const std::string directory = std::filesystem::path(index).parent_path().string();
     if (access(directory.c_str(), W_OK) != 0) {
-        return "the index " + shown +
-               " could not be opened, and its directory cannot be written to make its work copy";
+        return file_problem(index_subject, shown, no_work_copy_text);
     }
-    return "the index " + shown + " could not be opened or created";
+    return file_problem(index_subject, shown, not_opened_text);
 }
 
 void enable(HWND dialog, USHORT id, bool on) {
@@ -250,7 +256,7 @@ void note_stopped_scan() {
 // in the outcome.
 void index_not_written(HWND dialog) {
     scan_output_of(dialog).result(shell_error_line(index_close_failed_line, index_files().index));
-    note_run_failure("the index " + index_path() + " could not be written back");
+    note_run_failure(file_problem(index_subject, index_path(), not_written_back_text));
 }
 
 // Writes the index back to its work copy; false, after its error line, when it could not be.
@@ -272,8 +278,8 @@ void commit_scan_index(HWND dialog) {
         case INDEX_CLOSE_NO_BACKUP:
             scan_output_of(dialog).result(
                 shell_error_line(index_backup_failed_line, index_files().backup));
-            note_run_failure("the last good copy " + index_path(index_backup_suffix) +
-                             " could not be written");
+            note_run_failure(
+                file_problem(backup_subject, index_path(index_backup_suffix), not_written_text));
             break;
         default:
             break;
@@ -292,8 +298,8 @@ void report_scan(HWND dialog) {
     scan_output_of(dialog).result(
         shell_error_line(report_failed_line, std::filesystem::absolute(settings.report_file)));
     scroll_to_end(dialog, error_list_id);
-    note_run_failure("the report " + shown_name(settings.report_file) + " could not be written" +
-                     (refusal.empty() ? "" : " (" + shown_name(refusal) + ")"));
+    note_run_failure(
+        file_problem(report_subject, shown_name(settings.report_file), not_written_text, refusal));
 }
 
 // The reason of a stopped scan in the JSON summary; null for a scan that finished.
@@ -329,9 +335,8 @@ void summarize_scan() {
     summary.stop_reason = stop_reason_name(scan_start.stop);
     if (!end_scan_outputs(summary)) {
         const std::string refusal = json_report_refusal();
-        note_run_failure("the JSON report " + shown_name(json_report_target()) +
-                         " could not be written" +
-                         (refusal.empty() ? "" : " (" + shown_name(refusal) + ")"));
+        note_run_failure(file_problem(json_report_subject, shown_name(json_report_target()),
+                                      not_written_text, refusal));
     }
 }
 
@@ -400,8 +405,7 @@ void on_start(HWND dialog) {
     const ScanRequest request = scan_request_of(dialog);
     threads_launched = launch_scan_threads(request);
     if (threads_launched == 0) {
-        note_could_not_scan(request.patterns.empty() ? "there is no extension to scan"
-                                                     : "no scan thread could be started");
+        note_could_not_scan(request.patterns.empty() ? no_extension_text : no_scan_thread_text);
         end_of_scan(dialog);
     }
 }

@@ -110,8 +110,26 @@ constexpr const char* total_too_small_text = "Total of hours and minutes must be
 constexpr const char* scan_running_text = "A Checksum scan is running";
 constexpr const char* cancel_line = "Checksum halted - Cancel has been pressed";
 constexpr const char* report_failed_line = "ERROR: Could not open report file";
-// After "the JSON report NAME": a --json target that names one of the program's own files.
+// What a run could not scan with or could not write, after "fileward: " on standard error and in
+// the exit status line: a subject, the file's shown name, what went wrong with it, and the
+// refusal of the program's own file in parentheses where there was one.
+constexpr const char* index_subject = "the index ";
+constexpr const char* backup_subject = "the last good copy ";
+constexpr const char* report_subject = "the report ";
+constexpr const char* json_report_subject = "the JSON report ";
+constexpr const char* not_regular_text = " is not a regular file";
+constexpr const char* not_read_write_text = " cannot be read and written";
+constexpr const char* no_work_copy_text =
+    " could not be opened, and its directory cannot be written to make its work copy";
+constexpr const char* not_opened_text = " could not be opened or created";
+constexpr const char* not_written_back_text = " could not be written back";
+constexpr const char* not_written_text = " could not be written";
+// A --json target that names one of the program's own files.
 constexpr const char* json_target_own_file_text = " is one of the program's own files";
+// Why a scan could not start at all.
+constexpr const char* index_library_failed_text = "the index library could not be started";
+constexpr const char* no_extension_text = "there is no extension to scan";
+constexpr const char* no_scan_thread_text = "no scan thread could be started";
 // Standard error, after "fileward: ": a scan that did not run to its end (also in the exit status
 // line), a damaged index that no good last copy could replace (also the JSON report's error
 // record), and an index restored from that copy (the JSON notice has the status line).

@@ -17,12 +17,12 @@
 
 namespace status_lines {
 
-constexpr int kLines = 200000;
-constexpr int kRound = 25000;
-constexpr USHORT kDone = 999;
+constexpr int line_count = 200000;
+constexpr int lines_per_round = 25000;
+constexpr USHORT done_id = 999;
 
 inline MRESULT BENCHDLGPROC(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    if (msg == WM_COMMAND && SHORT1FROMMP(mp1) == kDone) {
+    if (msg == WM_COMMAND && SHORT1FROMMP(mp1) == done_id) {
         WinDismissDlg(hwnd, 1);
         return nullptr;
     }
@@ -32,14 +32,14 @@ inline MRESULT BENCHDLGPROC(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 inline void post_lines(HWND dialog) {
     const HWND status = WinWindowFromID(dialog, 102);
     char line[64];
-    for (int i = 0; i < kLines; ++i) {
-        if (i % kRound == 0) {
+    for (int i = 0; i < line_count; ++i) {
+        if (i % lines_per_round == 0) {
             WinPostMsg(status, LM_DELETEALL, MPVOID, MPVOID);
         }
         std::snprintf(line, sizeof line, "CRC entry created for C:\\SOME\\DIR\\FILE%06d.EXE", i);
         WinPostMsg(status, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(line));
     }
-    WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(kDone), MPVOID);
+    WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(done_id), MPVOID);
 }
 
 // One timed run per iteration with a new View. unusable(view) says why the view cannot be used
@@ -72,7 +72,7 @@ void run_lines(benchmark::State& state, Unusable unusable, Shown shown) {
         view.reset();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kLines);
+    state.SetItemsProcessed(state.iterations() * line_count);
 }
 
 // For a view that is always usable and shows every line as it takes it.

@@ -26,7 +26,7 @@ namespace {
 using Crc16Fn = uint16_t (*)(uint16_t crc, const uint8_t* data, size_t n);
 
 constexpr size_t largest_buffer = size_t{16} << 20;
-constexpr size_t kFileLength = size_t{256} << 20;
+constexpr size_t file_length = size_t{256} << 20;
 constexpr size_t plain_read_block = size_t{64} << 10;
 
 const std::vector<uint8_t>& random_data() {
@@ -62,7 +62,7 @@ void crc_of_file(benchmark::State& state, const std::string& path) {
         benchmark::DoNotOptimize(crc);
     }
     scan_active = 0;
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileLength));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file_length));
 }
 
 void plain_read_of_file(benchmark::State& state, const std::string& path) {
@@ -78,7 +78,7 @@ void plain_read_of_file(benchmark::State& state, const std::string& path) {
         ::close(fd);
         benchmark::DoNotOptimize(block.get());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileLength));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file_length));
 }
 
 // The 256 MiB file in a directory of its own under the temporary directory, removed with it.
@@ -94,7 +94,7 @@ class CachedFile {
         path_ = (dir_ / "data.bin").string();
         const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         bool written = fd >= 0;
-        for (size_t done = 0; written && done < kFileLength; done += largest_buffer) {
+        for (size_t done = 0; written && done < file_length; done += largest_buffer) {
             written = ::write(fd, random_data().data(), largest_buffer) ==
                       static_cast<ssize_t>(largest_buffer);
         }

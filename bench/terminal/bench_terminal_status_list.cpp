@@ -108,17 +108,17 @@ void BM_StatusLinesTerminal(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(redraws), benchmark::Counter::kAvgIterations);
 }
 
-constexpr int kRepetitions = 7;
+constexpr int repetition_count = 7;
 BENCHMARK(BM_StatusLinesHeadless)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)
-    ->Repetitions(kRepetitions);
+    ->Repetitions(repetition_count);
 BENCHMARK(BM_StatusLinesTerminal)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)
-    ->Repetitions(kRepetitions);
+    ->Repetitions(repetition_count);
 
 // The console report, keeping the median real time of each benchmark for the ratio.
 class MedianReporter : public benchmark::ConsoleReporter {
@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
         std::printf(
             "\n200,000 status lines, median of %d: headless %.1f ms, terminal view %.1f ms, "
             "terminal / headless %.3f (goal: at most 1.10)\n",
-            kRepetitions, headless->second, shown->second, shown->second / headless->second);
+            repetition_count, headless->second, shown->second, shown->second / headless->second);
     }
     return 0;
 }

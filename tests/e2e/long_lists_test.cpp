@@ -10,8 +10,8 @@ namespace {
 
 using LongListsTest = FilewardTest;
 
-constexpr int kFiles = 40000;
-constexpr int kDirectories = 100;
+constexpr int file_count = 40000;
+constexpr int directory_count = 100;
 
 size_t count_of(const std::string& text, const std::string& part) {
     size_t count = 0;
@@ -29,12 +29,12 @@ TEST_F(LongListsTest, FirstScanOfFortyThousandFilesReportsEveryLine) {
     // Drive C holds only the scan's own files, so every *.EXE is one of them.
     std::filesystem::remove(drive_c("A.EXE"));
     std::filesystem::remove_all(drive_c("sub"));
-    for (int d = 0; d < kDirectories; ++d) {
+    for (int d = 0; d < directory_count; ++d) {
         std::filesystem::create_directories(drive_c("d" + std::to_string(d)));
     }
-    for (int i = 0; i < kFiles; ++i) {
+    for (int i = 0; i < file_count; ++i) {
         write_text(
-            drive_c("d" + std::to_string(i % kDirectories) + "/F" + std::to_string(i) + ".EXE"),
+            drive_c("d" + std::to_string(i % directory_count) + "/F" + std::to_string(i) + ".EXE"),
             std::to_string(i));
     }
     unattended();
@@ -42,7 +42,7 @@ TEST_F(LongListsTest, FirstScanOfFortyThousandFilesReportsEveryLine) {
     const RunResult result = run(View::headless);
     EXPECT_EQ(result.status, 0) << result;
     const std::string lines = report();
-    EXPECT_EQ(count_of(lines, "CRC entry created for C:\\"), static_cast<size_t>(kFiles));
+    EXPECT_EQ(count_of(lines, "CRC entry created for C:\\"), static_cast<size_t>(file_count));
     EXPECT_TRUE(contains(lines, "CRC entry created for C:\\d99\\F39999.EXE ")) << "the last file";
     const size_t last_created = lines.rfind("CRC entry created");
     const size_t finished = lines.find("Finished thread for *.EXE - 40000 files scanned");

@@ -25,7 +25,7 @@ void PrintTo(const Method& method, std::ostream* out) {
     *out << method.name;
 }
 
-const Method kBytewise = {"bytewise", crc16_bytewise, nullptr};
+const Method bytewise_method = {"bytewise", crc16_bytewise, nullptr};
 const Method fast_methods[] = {
     {"slice16", crc16_slice16, nullptr},
     {"clmul", crc16_clmul, crc16_clmul_available},
@@ -89,7 +89,8 @@ TEST_P(Crc16FastMethodTest, CarriesCrcAcrossEverySplitPoint) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bytewise, Crc16MethodTest, ::testing::Values(kBytewise), method_name);
+INSTANTIATE_TEST_SUITE_P(Bytewise, Crc16MethodTest, ::testing::Values(bytewise_method),
+                         method_name);
 INSTANTIATE_TEST_SUITE_P(Fast, Crc16MethodTest, ::testing::ValuesIn(fast_methods), method_name);
 INSTANTIATE_TEST_SUITE_P(Fast, Crc16FastMethodTest, ::testing::ValuesIn(fast_methods), method_name);
 

@@ -32,10 +32,10 @@ TEST_F(FileCrc16ThreadsTest, ConcurrentScansOfDifferentFilesAgree) {
         paths.push_back(dir.write("file" + std::to_string(i), content));
         expected.push_back(crc16_bytewise(0, content.data(), content.size()));
     }
-    constexpr size_t kThreads = 6;
-    std::vector<std::vector<uint16_t>> found(kThreads);
+    constexpr size_t thread_count = 6;
+    std::vector<std::vector<uint16_t>> found(thread_count);
     std::vector<std::thread> threads;
-    for (size_t t = 0; t < kThreads; ++t) {
+    for (size_t t = 0; t < thread_count; ++t) {
         threads.emplace_back([&, t] {
             for (size_t k = 0; k < paths.size(); ++k) {
                 const size_t i = (k + t) % paths.size();
@@ -47,7 +47,7 @@ TEST_F(FileCrc16ThreadsTest, ConcurrentScansOfDifferentFilesAgree) {
     for (auto& thread : threads) {
         thread.join();
     }
-    for (size_t t = 0; t < kThreads; ++t) {
+    for (size_t t = 0; t < thread_count; ++t) {
         for (size_t k = 0; k < paths.size(); ++k) {
             EXPECT_EQ(found[t][k], expected[(k + t) % paths.size()]) << "thread " << t;
         }

@@ -20,7 +20,7 @@ namespace {
 
 using IndexAdapter = IndexTest;
 
-constexpr const char* kPath = "C:\\OS2\\DLL\\X.EXE";
+constexpr const char* path_key = "C:\\OS2\\DLL\\X.EXE";
 
 // An index made by the library itself (default order unless told), holding (key, value) pairs.
 void write_index(const std::vector<std::pair<std::string, int32_t>>& entries, int16_t duplicates,
@@ -138,7 +138,7 @@ TEST_F(IndexAdapter, LinkToAGoodIndexIsOpenedWithItsEntries) {
     fs::rename(index_file_name, "elsewhere.idx");
     fs::create_symlink("elsewhere.idx", index_file_name);
     EXPECT_EQ(index_open(260), INDEX_OPEN_DONE);
-    EXPECT_EQ(index_check_file(0xABCD, kPath, false), CHECK_UNCHANGED);
+    EXPECT_EQ(index_check_file(0xABCD, path_key, false), CHECK_UNCHANGED);
     EXPECT_TRUE(fs::is_symlink(index_file_name));
 }
 
@@ -147,13 +147,13 @@ TEST_F(IndexAdapter, InitFailsWhileLibraryRunsAndLeavesItAlone) {
     BTree* const open = index_tree;
     EXPECT_EQ(index_open(260), INDEX_OPEN_INIT_FAILED);
     EXPECT_EQ(index_tree, open);
-    EXPECT_EQ(index_check_file(1, kPath, false), CHECK_CREATED);
+    EXPECT_EQ(index_check_file(1, path_key, false), CHECK_CREATED);
 }
 
 // A scan whose changes could not be written back must not end as if it had succeeded.
 TEST_F(IndexAdapter, CloseThatCannotWriteBackSaysSoAndShutsLibraryDown) {
     ASSERT_EQ(index_open(260), INDEX_OPEN_CREATED);
-    ASSERT_EQ(index_check_file(1, kPath, false), CHECK_CREATED);
+    ASSERT_EQ(index_check_file(1, path_key, false), CHECK_CREATED);
     bt_io_faults_reset();
     bt_io_faults.persistent = true;
     bt_io_faults.fail_write_at = 1;
@@ -182,14 +182,14 @@ TEST_F(IndexAdapter, ResultsOfChangedFileFollowReplaceOption) {
     for (const Step& step : steps) {
         SCOPED_TRACE("crc " + std::to_string(step.crc));
         ASSERT_LE(index_open(260), INDEX_OPEN_CREATED);
-        EXPECT_EQ(index_check_file(step.crc, kPath, step.replace), step.expected);
+        EXPECT_EQ(index_check_file(step.crc, path_key, step.replace), step.expected);
         ASSERT_EQ(index_close(), INDEX_CLOSE_DONE);
     }
 }
 
 TEST_F(IndexAdapter, KeyIsPathWithBackslashesAsLessThanAndValueIsCrc) {
     ASSERT_EQ(index_open(260), INDEX_OPEN_CREATED);
-    ASSERT_EQ(index_check_file(0xABCD, kPath, false), CHECK_CREATED);
+    ASSERT_EQ(index_check_file(0xABCD, path_key, false), CHECK_CREATED);
     const std::string key = "C:<OS2<DLL<X.EXE";
     int32_t value = 0;
     EXPECT_EQ(bt_find(index_tree, key.data(), static_cast<int16_t>(key.size()), &value), 2);
@@ -266,7 +266,7 @@ TEST_F(IndexAdapter, LongestPathWorksAndTooLongKeyGivesInsertError) {
 }
 
 TEST_F(IndexAdapter, CheckWithoutOpenIndexOrPathIsInsertError) {
-    EXPECT_EQ(index_check_file(1, kPath, false), CHECK_INSERT_FAILED);
+    EXPECT_EQ(index_check_file(1, path_key, false), CHECK_INSERT_FAILED);
     ASSERT_EQ(index_open(260), INDEX_OPEN_CREATED);
     EXPECT_EQ(index_check_file(1, nullptr, false), CHECK_INSERT_FAILED);
 }
@@ -276,9 +276,9 @@ TEST_F(IndexAdapter, CheckWithoutOpenIndexOrPathIsInsertError) {
 TEST_F(IndexAdapter, DuplicateEntryMakesReplaceFail) {
     write_index({{"C:<OS2<DLL<X.EXE", 10}, {"C:<OS2<DLL<X.EXE", 20}}, 1);
     ASSERT_EQ(index_open(260), INDEX_OPEN_DONE);
-    EXPECT_EQ(index_check_file(30, kPath, false), CHECK_CHANGED);
-    EXPECT_EQ(index_check_file(30, kPath, true), CHECK_REPLACE_FAILED);
-    EXPECT_EQ(index_check_file(20, kPath, true), CHECK_UNCHANGED);
+    EXPECT_EQ(index_check_file(30, path_key, false), CHECK_CHANGED);
+    EXPECT_EQ(index_check_file(30, path_key, true), CHECK_REPLACE_FAILED);
+    EXPECT_EQ(index_check_file(20, path_key, true), CHECK_UNCHANGED);
 }
 
 // Reads that fail from a given one on, in the lookup, the deletion or the insertion: the result

@@ -19,16 +19,16 @@ namespace {
 
 using IndexBaseline = IndexTest;
 
-const std::string kIndex = index_file_name;
-const std::string kBackup = kIndex + index_backup_suffix;
-const std::string kWork = kIndex + index_work_suffix;
+const std::string index_name = index_file_name;
+const std::string backup_name = index_name + index_backup_suffix;
+const std::string work_name = index_name + index_work_suffix;
 
 // The damaged copies in the working directory.
 std::vector<std::string> damaged_copies() {
     std::vector<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(".")) {
         const std::string name = entry.path().filename().string();
-        if (name.starts_with(kIndex + index_damaged_prefix)) {
+        if (name.starts_with(index_name + index_damaged_prefix)) {
             names.push_back(name);
         }
     }
@@ -64,20 +64,21 @@ void first_scans() {
 
 TEST_F(IndexBaseline, CloseMakesTheWorkTheIndexAndTheOldIndexTheLastGoodCopy) {
     ASSERT_EQ(index_open(260), INDEX_OPEN_CREATED);
-    EXPECT_FALSE(regular_file_exists(kIndex)) << "a new index is the baseline only at the close";
+    EXPECT_FALSE(regular_file_exists(index_name))
+        << "a new index is the baseline only at the close";
     ASSERT_EQ(index_check_file(1, path_of(1).c_str(), false), CHECK_CREATED);
     ASSERT_EQ(index_close(), INDEX_CLOSE_DONE);
-    const std::vector<char> first = bytes_of(kIndex);
-    EXPECT_FALSE(regular_file_exists(kBackup)) << "there was no baseline before";
+    const std::vector<char> first = bytes_of(index_name);
+    EXPECT_FALSE(regular_file_exists(backup_name)) << "there was no baseline before";
 
     ASSERT_EQ(index_open(260), INDEX_OPEN_DONE);
-    EXPECT_EQ(bytes_of(kWork), first);
+    EXPECT_EQ(bytes_of(work_name), first);
     ASSERT_EQ(index_check_file(2, path_of(2).c_str(), false), CHECK_CREATED);
-    EXPECT_EQ(bytes_of(kIndex), first) << "the baseline does not move during a scan";
+    EXPECT_EQ(bytes_of(index_name), first) << "the baseline does not move during a scan";
     ASSERT_EQ(index_close(), INDEX_CLOSE_DONE);
-    EXPECT_EQ(bytes_of(kBackup), first);
-    EXPECT_NE(bytes_of(kIndex), first);
-    for (const std::string& left : {kWork, kBackup + ".tmp", kWork + ".tmp"}) {
+    EXPECT_EQ(bytes_of(backup_name), first);
+    EXPECT_NE(bytes_of(index_name), first);
+    for (const std::string& left : {work_name, backup_name + ".tmp", work_name + ".tmp"}) {
         EXPECT_FALSE(fs::exists(left)) << left;
     }
 }
@@ -86,13 +87,13 @@ TEST_F(IndexBaseline, CloseMakesTheWorkTheIndexAndTheOldIndexTheLastGoodCopy) {
 // scan finds its new file new and its changed file changed again.
 TEST_F(IndexBaseline, ScanThatNeverClosesLeavesTheBaselineAsItWas) {
     first_scans();
-    const std::vector<char> baseline = bytes_of(kIndex);
+    const std::vector<char> baseline = bytes_of(index_name);
     ASSERT_EQ(index_open(260), INDEX_OPEN_DONE);
     ASSERT_EQ(index_check_file(1, "C:\\NEW.EXE", false), CHECK_CREATED);
     ASSERT_EQ(index_check_file(999, path_of(3).c_str(), true), CHECK_REPLACED);
     index_tree = nullptr;
     bt_exit();  // writes the work copy's pages, as a scan killed after them would have
-    EXPECT_EQ(bytes_of(kIndex), baseline);
+    EXPECT_EQ(bytes_of(index_name), baseline);
     ASSERT_EQ(index_open(260), INDEX_OPEN_DONE);
     EXPECT_EQ(index_check_file(1, "C:\\NEW.EXE", false), CHECK_CREATED);
     EXPECT_EQ(index_check_file(999, path_of(3).c_str(), false), CHECK_CHANGED);
@@ -122,12 +123,12 @@ TEST_F(IndexBaseline, DamagedIndexIsKeptAsideAndTheLastGoodCopyRestored) {
         for (const std::string& name : damaged_copies()) {
             fs::remove(name);
         }
-        fs::remove(kIndex);
-        fs::remove(kBackup);
+        fs::remove(index_name);
+        fs::remove(backup_name);
         first_scans();
-        std::vector<char> bad = bytes_of(kIndex);
+        std::vector<char> bad = bytes_of(index_name);
         c.damage(bad);
-        write_bytes_to(kIndex, bad);
+        write_bytes_to(index_name, bad);
         ASSERT_EQ(index_open(260), INDEX_OPEN_RESTORED);
         ASSERT_EQ(damaged_copies().size(), 1u);
         EXPECT_EQ(bytes_of(damaged_copies()[0]), bad) << "the damaged file is kept as it was";
@@ -141,18 +142,18 @@ TEST_F(IndexBaseline, DamagedIndexIsKeptAsideAndTheLastGoodCopyRestored) {
 
 TEST_F(IndexBaseline, DamagedIndexWithoutAGoodCopyIsKeptAsideAndANewOneMade) {
     first_scans();
-    std::vector<char> bad = bytes_of(kIndex);
+    std::vector<char> bad = bytes_of(index_name);
     bad[3] ^= 1;
-    write_bytes_to(kIndex, bad);
+    write_bytes_to(index_name, bad);
     std::vector<char> bad_backup = bad;
-    write_bytes_to(kBackup, bad_backup);  // the copy is damaged too
+    write_bytes_to(backup_name, bad_backup);  // the copy is damaged too
     ASSERT_EQ(index_open(260), INDEX_OPEN_DAMAGED_CREATED);
     ASSERT_EQ(damaged_copies().size(), 1u);
     EXPECT_EQ(bytes_of(damaged_copies()[0]), bad);
     EXPECT_EQ(index_check_file(7, path_of(7).c_str(), false), CHECK_CREATED);
     ASSERT_EQ(index_close(), INDEX_CLOSE_DONE);
-    fs::remove(kBackup);
-    fs::remove(kIndex);
+    fs::remove(backup_name);
+    fs::remove(index_name);
     ASSERT_EQ(index_open(260), INDEX_OPEN_CREATED) << "a missing index is not damage";
     ASSERT_EQ(index_close(), INDEX_CLOSE_DONE);
 }
@@ -161,11 +162,11 @@ TEST_F(IndexBaseline, DamagedIndexWithoutAGoodCopyIsKeptAsideAndANewOneMade) {
 // scans are not all new again.
 TEST_F(IndexBaseline, MissingIndexIsRestoredFromTheLastGoodCopy) {
     first_scans();
-    fs::remove(kIndex);
+    fs::remove(index_name);
     ASSERT_EQ(index_open(260), INDEX_OPEN_MISSING_RESTORED);
     EXPECT_EQ(index_check_file(7, path_of(7).c_str(), false), CHECK_UNCHANGED);
     ASSERT_EQ(index_close(), INDEX_CLOSE_DONE);
-    EXPECT_TRUE(regular_file_exists(kIndex));
+    EXPECT_TRUE(regular_file_exists(index_name));
 }
 
 // Damage after damage: no damaged copy is ever overwritten, and the newest five stay.
@@ -176,10 +177,10 @@ TEST_F(IndexBaseline, DamagedCopiesAreNeverOverwrittenAndTheNewestFiveStay) {
         damaged[0] = 0;
         damaged[1] = 2;
         damaged[22] = damaged[23] = 0;
-        write_bytes_to(kIndex, damaged);
+        write_bytes_to(index_name, damaged);
         ASSERT_EQ(index_open(260), INDEX_OPEN_DAMAGED_CREATED);
         ASSERT_EQ(index_close(), INDEX_CLOSE_DONE);
-        fs::remove(kBackup);
+        fs::remove(backup_name);
     }
     std::string kept;  // the last byte of each copy kept
     for (const std::string& name : damaged_copies()) {
@@ -195,11 +196,11 @@ TEST_F(IndexBaseline, IndexThatCannotBeWrittenIsLeftAlone) {
         GTEST_SKIP() << "root can write every file";
     }
     first_scans();
-    const std::vector<char> baseline = bytes_of(kIndex);
-    fs::permissions(kIndex, fs::perms::owner_read);
+    const std::vector<char> baseline = bytes_of(index_name);
+    fs::permissions(index_name, fs::perms::owner_read);
     EXPECT_EQ(index_open(260), INDEX_OPEN_CREATE_FAILED);
     EXPECT_TRUE(damaged_copies().empty());
-    EXPECT_EQ(bytes_of(kIndex), baseline);
+    EXPECT_EQ(bytes_of(index_name), baseline);
 }
 
 }  // namespace

@@ -22,12 +22,12 @@ std::string read_file(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-constexpr const char* kPath = "C:\\OS2\\DLL\\X.EXE";
+constexpr const char* path_key = "C:\\OS2\\DLL\\X.EXE";
 
 // Makes elsewhere/fileward.idx a good index and fileward.idx a link to it.
 void link_to_good_index() {
     ASSERT_EQ(index_open(260), INDEX_OPEN_CREATED);
-    ASSERT_EQ(index_check_file(7, kPath, false), CHECK_CREATED);
+    ASSERT_EQ(index_check_file(7, path_key, false), CHECK_CREATED);
     ASSERT_EQ(index_close(), INDEX_CLOSE_DONE);
     fs::create_directory("elsewhere");
     fs::rename(index_file_name, "elsewhere/fileward.idx");
@@ -67,7 +67,7 @@ TEST_F(IndexGuard, LinkedIndexIsFollowedOnlyWhereItIsTheUsersOwn) {
         const std::string refusal = c.refusal;
         if (refusal.empty()) {
             EXPECT_EQ(index_open(260), INDEX_OPEN_DONE);
-            EXPECT_EQ(index_check_file(7, kPath, false), CHECK_UNCHANGED);
+            EXPECT_EQ(index_check_file(7, path_key, false), CHECK_UNCHANGED);
         } else {
             EXPECT_EQ(index_open(260), INDEX_OPEN_REFUSED);
             EXPECT_EQ(index_open_refusal(), refusal);
@@ -92,7 +92,7 @@ TEST_F(IndexGuard, WorkCopySwappedDuringTheScanIsNeverMadeTheBaseline) {
     const std::string work = std::string(index_file_name) + index_work_suffix;
     fs::remove(work);
     fs::create_symlink("victim", work);
-    ASSERT_EQ(index_check_file(7, kPath, false), CHECK_CREATED);
+    ASSERT_EQ(index_check_file(7, path_key, false), CHECK_CREATED);
     EXPECT_EQ(index_close(), INDEX_CLOSE_FAILED);
     EXPECT_EQ(read_file("victim"), "the victim's own bytes");
     EXPECT_FALSE(fs::is_symlink(index_file_name));

@@ -93,7 +93,7 @@ TEST_F(ReportTest, ErrorAndStatusItemsFollowTheirHeadersByteForByte) {
 
 // The lists hold more items than a 16-bit index reaches; the report copies every one, in order.
 TEST_F(ReportTest, StatusListPastTheSixteenBitRangeIsCopiedWhole) {
-    constexpr int kItems = 40000;
+    constexpr int item_count = 40000;
     Lines status;
     std::string body =
         "  \n"
@@ -101,7 +101,7 @@ TEST_F(ReportTest, StatusListPastTheSixteenBitRangeIsCopiedWhole) {
         " Status Messages:  \n"
         " --------------- \n"
         " ";
-    for (int i = 0; i < kItems; ++i) {
+    for (int i = 0; i < item_count; ++i) {
         status.push_back("CRC entry created for C:\\F" + std::to_string(i) + ".EXE ");
         body += status.back() + " \n";
     }
@@ -109,7 +109,7 @@ TEST_F(ReportTest, StatusListPastTheSixteenBitRangeIsCopiedWhole) {
     ASSERT_EQ(write(), REPORT_WRITTEN);
     const std::string report = read_text("FILEWARD.RPT");
     // The header's 7 lines, the 4 lines around the empty error section, then one per item.
-    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 7 + 4 + kItems);
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 7 + 4 + item_count);
     EXPECT_TRUE(report == header + body) << "the items are not copied in order, byte for byte";
 }
 

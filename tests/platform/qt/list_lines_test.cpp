@@ -16,13 +16,14 @@ namespace {
 
 using ListLinesTest = QtViewTest;
 
-const std::string kLong =
+const std::string long_line =
     "ERROR: Could not search this directory C:\\a\\rather\\long\\path\\"
     "of\\directories\\that\\does\\not\\fit\\the\\list\\at\\all\\WWWW.EXE";
 
 // A short line, the long one, another short one: the long line is neither first nor last.
 void fill(HWND dialog, USHORT id) {
-    for (const std::string& line : {std::string("Scan started"), kLong, std::string("C:\\A.EXE")}) {
+    for (const std::string& line :
+         {std::string("Scan started"), long_line, std::string("C:\\A.EXE")}) {
         WinSendDlgItemMsg(dialog, id, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(line.c_str()));
     }
 }
@@ -49,11 +50,11 @@ TEST_F(ListLinesTest, BothListsScrollToTheEndOfTheLongestLineAndExplainCutLines)
                      return false;
                  }
                  const int text_width =
-                     list->fontMetrics().horizontalAdvance(QString::fromStdString(kLong));
+                     list->fontMetrics().horizontalAdvance(QString::fromStdString(long_line));
                  EXPECT_GE(list->horizontalScrollBar()->maximum() + list->viewport()->width(),
                            text_width)
                      << "list " << id << " scrolls to the end of the long line";
-                 EXPECT_EQ(tooltip_at(list, 1).toStdString(), kLong) << "list " << id;
+                 EXPECT_EQ(tooltip_at(list, 1).toStdString(), long_line) << "list " << id;
                  EXPECT_NE(tooltip_at(list, 0).toStdString(), "Scan started")
                      << "list " << id << ": a whole line needs no tooltip";
                  list->horizontalScrollBar()->setValue(list->horizontalScrollBar()->maximum());
@@ -83,7 +84,7 @@ TEST_F(ListLinesTest, CtrlCCopiesTheSelectedLineWhereverTheFocusIs) {
                      return true;
                  },
                  dismiss(dialog)});
-    EXPECT_EQ(copied.toStdString(), kLong);
+    EXPECT_EQ(copied.toStdString(), long_line);
 }
 
 }  // namespace

@@ -33,27 +33,28 @@ Lines items_of(HWND dialog, USHORT id) {
 }
 
 TEST_F(ListSyncTest, LinesPostedByAnotherThreadAppearWhileTheDialogRuns) {
-    constexpr int kLines = 20000;
+    constexpr int line_count = 20000;
     const HWND dialog = load(1);
     const HWND status = WinWindowFromID(dialog, 102);
     std::thread poster;
     run(dialog, {[&] {
                      poster = std::thread([status] {
                          char line[32];
-                         for (int i = 0; i < kLines; ++i) {
+                         for (int i = 0; i < line_count; ++i) {
                              std::snprintf(line, sizeof line, "line %d", i);
                              WinPostMsg(status, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(line));
                          }
                      });
                      return true;
                  },
-                 [&] { return widget<QListView>(dialog, 102)->model()->rowCount() == kLines; },
+                 [&] { return widget<QListView>(dialog, 102)->model()->rowCount() == line_count; },
                  dismiss(dialog)});
     poster.join();
     QListView* list = widget<QListView>(dialog, 102);
-    ASSERT_EQ(list->model()->rowCount(), kLines);
+    ASSERT_EQ(list->model()->rowCount(), line_count);
     EXPECT_EQ(list->model()->index(0, 0).data().toString(), QStringLiteral("line 0"));
-    EXPECT_EQ(list->model()->index(kLines - 1, 0).data().toString(), QStringLiteral("line 19999"));
+    EXPECT_EQ(list->model()->index(line_count - 1, 0).data().toString(),
+              QStringLiteral("line 19999"));
 }
 
 // Each change is made after the rows were shown once, so a view that only appended would show

@@ -20,7 +20,7 @@ namespace {
 
 using ResizeTest = QtViewTest;
 
-constexpr int kWider = 200;
+constexpr int wider_by = 200;
 constexpr int taller = 150;
 
 struct Moved {
@@ -34,15 +34,15 @@ TEST_F(ResizeTest, ListsGrowAndOtherControlsKeepTheirNearestEdge) {
     const HWND dialog = load(1);
     std::map<USHORT, QRect> before;
     const Moved cases[] = {
-        {150, 0, 0, kWider, taller / 2, "error list: wider, half the extra height"},
-        {102, 0, taller / 2, kWider, taller - taller / 2, "status list: below it, the rest"},
+        {150, 0, 0, wider_by, taller / 2, "error list: wider, half the extra height"},
+        {102, 0, taller / 2, wider_by, taller - taller / 2, "status list: below it, the rest"},
         {140, 0, taller / 2, 0, 0, "its label stays just above the status list"},
         {151, 0, 0, 0, 0, "the error list's label stays at the top"},
         {120, 0, 0, 0, 0, "the extension box stays at the top left"},
-        {103, kWider, 0, 0, 0, "Start stays at the top right"},
-        {110, kWider, 0, 0, 0, "Options is nearer the top"},
-        {119, kWider, taller, 0, 0, "Help is nearer the bottom"},
-        {101, kWider, taller, 0, 0, "the drive list stays at the bottom right"},
+        {103, wider_by, 0, 0, 0, "Start stays at the top right"},
+        {110, wider_by, 0, 0, 0, "Options is nearer the top"},
+        {119, wider_by, taller, 0, 0, "Help is nearer the bottom"},
+        {101, wider_by, taller, 0, 0, "the drive list stays at the bottom right"},
     };
     run(dialog, {[&] {
                      qtview::FrameWidget* frame = view->frame_widget(dialog);
@@ -54,7 +54,7 @@ TEST_F(ResizeTest, ListsGrowAndOtherControlsKeepTheirNearestEdge) {
                      for (const Moved& c : cases) {
                          before[c.id] = view->widget_of(WinWindowFromID(dialog, c.id))->geometry();
                      }
-                     frame->resize(frame->size() + QSize(kWider, taller));
+                     frame->resize(frame->size() + QSize(wider_by, taller));
                      return true;
                  },
                  [&] {

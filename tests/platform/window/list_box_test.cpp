@@ -7,9 +7,9 @@
 namespace window_test {
 namespace {
 
-constexpr USHORT kDrives = 101;  // multiple selection
-constexpr USHORT kStatus = 102;  // single selection
-constexpr USHORT kExtensions = 120;
+constexpr USHORT drives_id = 101;  // multiple selection
+constexpr USHORT status_id = 102;  // single selection
+constexpr USHORT extensions_id = 120;
 
 class ListBoxTest : public MainDialogTest {
   protected:
@@ -59,20 +59,20 @@ class ListBoxTest : public MainDialogTest {
 };
 
 TEST_F(ListBoxTest, InsertAtEndKeepsOrderAndReturnsIndex) {
-    EXPECT_EQ(insert(kStatus, "first"), 0);
-    EXPECT_EQ(insert(kStatus, "second"), 1);
-    EXPECT_EQ(send(kStatus, LM_INSERTITEM, MPFROMSSHORT(0), MPFROMP("zeroth")), 0);
-    EXPECT_EQ(send(kStatus, LM_QUERYITEMCOUNT, MPVOID, MPVOID), 3);
+    EXPECT_EQ(insert(status_id, "first"), 0);
+    EXPECT_EQ(insert(status_id, "second"), 1);
+    EXPECT_EQ(send(status_id, LM_INSERTITEM, MPFROMSSHORT(0), MPFROMP("zeroth")), 0);
+    EXPECT_EQ(send(status_id, LM_QUERYITEMCOUNT, MPVOID, MPVOID), 3);
     char text[16];
-    send(kStatus, LM_QUERYITEMTEXT, MPFROM2SHORT(2, sizeof text), MPFROMP(text));
+    send(status_id, LM_QUERYITEMTEXT, MPFROM2SHORT(2, sizeof text), MPFROMP(text));
     EXPECT_STREQ(text, "second");
-    EXPECT_EQ(send(kStatus, LM_INSERTITEM, MPFROMSSHORT(9), MPFROMP("x")), LIT_ERROR);
-    EXPECT_EQ(send(kStatus, LM_INSERTITEM, MPFROMSSHORT(LIT_END), MPVOID), LIT_ERROR);
+    EXPECT_EQ(send(status_id, LM_INSERTITEM, MPFROMSSHORT(9), MPFROMP("x")), LIT_ERROR);
+    EXPECT_EQ(send(status_id, LM_INSERTITEM, MPFROMSSHORT(LIT_END), MPVOID), LIT_ERROR);
 }
 
 // The caller's buffer size counts the terminator; nothing is written past it.
 TEST_F(ListBoxTest, QueryItemTextCutsToBufferSize) {
-    insert(kDrives, "[-C-]");
+    insert(drives_id, "[-C-]");
     struct Case {
         SHORT size;
         const char* expected;
@@ -82,62 +82,62 @@ TEST_F(ListBoxTest, QueryItemTextCutsToBufferSize) {
         char buffer[48];
         std::fill(std::begin(buffer), std::end(buffer), '#');
         const SHORT length =
-            send(kDrives, LM_QUERYITEMTEXT, MPFROM2SHORT(0, c.size), MPFROMP(buffer));
+            send(drives_id, LM_QUERYITEMTEXT, MPFROM2SHORT(0, c.size), MPFROMP(buffer));
         EXPECT_EQ(length, c.length) << "size " << c.size;
         EXPECT_STREQ(buffer, c.expected) << "size " << c.size;
         EXPECT_EQ(buffer[c.size], '#') << "wrote past the buffer at size " << c.size;
     }
     char untouched = '#';
-    EXPECT_EQ(send(kDrives, LM_QUERYITEMTEXT, MPFROM2SHORT(0, 0), MPFROMP(&untouched)), 0);
+    EXPECT_EQ(send(drives_id, LM_QUERYITEMTEXT, MPFROM2SHORT(0, 0), MPFROMP(&untouched)), 0);
     EXPECT_EQ(untouched, '#');
     char bad[8] = "xx";
-    EXPECT_EQ(send(kDrives, LM_QUERYITEMTEXT, MPFROM2SHORT(7, sizeof bad), MPFROMP(bad)), 0);
+    EXPECT_EQ(send(drives_id, LM_QUERYITEMTEXT, MPFROM2SHORT(7, sizeof bad), MPFROMP(bad)), 0);
     EXPECT_STREQ(bad, "");
 }
 
 TEST_F(ListBoxTest, SelectionWalkFromFirstUntilNoneVisitsEverySelectedItem) {
-    fill(kDrives, {"[-C-]", "[-D-]", "[-E-]", "[-F-]"});
-    send(kDrives, LM_SELECTITEM, MPFROMSSHORT(1), MPFROMSHORT(TRUE));
-    send(kDrives, LM_SELECTITEM, MPFROMSSHORT(3), MPFROMSHORT(TRUE));
-    EXPECT_EQ(selection(kDrives), (std::vector<SHORT>{1, 3}));
-    send(kDrives, LM_SELECTITEM, MPFROMSSHORT(LIT_NONE), MPFROMSHORT(FALSE));
-    EXPECT_EQ(selection(kDrives), std::vector<SHORT>{});
+    fill(drives_id, {"[-C-]", "[-D-]", "[-E-]", "[-F-]"});
+    send(drives_id, LM_SELECTITEM, MPFROMSSHORT(1), MPFROMSHORT(TRUE));
+    send(drives_id, LM_SELECTITEM, MPFROMSSHORT(3), MPFROMSHORT(TRUE));
+    EXPECT_EQ(selection(drives_id), (std::vector<SHORT>{1, 3}));
+    send(drives_id, LM_SELECTITEM, MPFROMSSHORT(LIT_NONE), MPFROMSHORT(FALSE));
+    EXPECT_EQ(selection(drives_id), std::vector<SHORT>{});
 }
 
 TEST_F(ListBoxTest, SingleSelectionListDropsThePreviousSelection) {
-    fill(kStatus, {"a", "b", "c"});
-    send(kStatus, LM_SELECTITEM, MPFROMSSHORT(0), MPFROMSHORT(TRUE));
-    send(kStatus, LM_SELECTITEM, MPFROMSSHORT(2), MPFROMSHORT(TRUE));
-    EXPECT_EQ(selection(kStatus), std::vector<SHORT>{2});
+    fill(status_id, {"a", "b", "c"});
+    send(status_id, LM_SELECTITEM, MPFROMSSHORT(0), MPFROMSHORT(TRUE));
+    send(status_id, LM_SELECTITEM, MPFROMSSHORT(2), MPFROMSHORT(TRUE));
+    EXPECT_EQ(selection(status_id), std::vector<SHORT>{2});
 }
 
 // LN_SELECT reaches the owner for every change of the selection, and only for changes.
 TEST_F(ListBoxTest, SelectItemNotifiesOwnerOnlyWhenSelectionChanges) {
-    fill(kDrives, {"[-C-]", "[-D-]"});
-    EXPECT_EQ(send(kDrives, LM_SELECTITEM, MPFROMSSHORT(0), MPFROMSHORT(TRUE)), TRUE);
-    EXPECT_EQ(send(kDrives, LM_SELECTITEM, MPFROMSSHORT(0), MPFROMSHORT(TRUE)), TRUE);
-    EXPECT_EQ(send(kDrives, LM_SELECTITEM, MPFROMSSHORT(5), MPFROMSHORT(TRUE)), FALSE);
-    EXPECT_TRUE(winmodel::select_list_item(item(dialog, kDrives), 0, false));
+    fill(drives_id, {"[-C-]", "[-D-]"});
+    EXPECT_EQ(send(drives_id, LM_SELECTITEM, MPFROMSSHORT(0), MPFROMSHORT(TRUE)), TRUE);
+    EXPECT_EQ(send(drives_id, LM_SELECTITEM, MPFROMSSHORT(0), MPFROMSHORT(TRUE)), TRUE);
+    EXPECT_EQ(send(drives_id, LM_SELECTITEM, MPFROMSSHORT(5), MPFROMSHORT(TRUE)), FALSE);
+    EXPECT_TRUE(winmodel::select_list_item(item(dialog, drives_id), 0, false));
     EXPECT_EQ(recorded(), (Lines{"WM_CONTROL 101 code 1", "WM_CONTROL 101 code 1"}));
 }
 
 // The handler of LN_SELECT may read the list: the selection is already in place.
 TEST_F(ListBoxTest, OwnerSeesNewSelectionInsideItsNotification) {
-    fill(kDrives, {"[-C-]", "[-D-]"});
+    fill(drives_id, {"[-C-]", "[-D-]"});
     SHORT seen = -2;
     reaction() = [&](HWND hwnd, ULONG msg, MPARAM, MPARAM) {
         if (msg == WM_CONTROL) {
-            seen = SHORTFROMMR(WinSendDlgItemMsg(hwnd, kDrives, LM_QUERYSELECTION,
+            seen = SHORTFROMMR(WinSendDlgItemMsg(hwnd, drives_id, LM_QUERYSELECTION,
                                                  MPFROMSSHORT(LIT_FIRST), MPVOID));
         }
         return false;
     };
-    winmodel::select_list_item(item(dialog, kDrives), 1, true);
+    winmodel::select_list_item(item(dialog, drives_id), 1, true);
     EXPECT_EQ(seen, 1);
 }
 
 TEST_F(ListBoxTest, SearchStringHonoursPrefixAndCase) {
-    fill(kExtensions, {"EXE", "DLL", "SYS"});
+    fill(extensions_id, {"EXE", "DLL", "SYS"});
     struct Case {
         USHORT flags;
         const char* text;
@@ -153,46 +153,46 @@ TEST_F(ListBoxTest, SearchStringHonoursPrefixAndCase) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(
-            send(kExtensions, LM_SEARCHSTRING, MPFROM2SHORT(c.flags, LIT_FIRST), MPFROMP(c.text)),
+            send(extensions_id, LM_SEARCHSTRING, MPFROM2SHORT(c.flags, LIT_FIRST), MPFROMP(c.text)),
             c.expected)
             << c.text << " flags " << c.flags;
     }
 }
 
 TEST_F(ListBoxTest, SearchStringStartsAfterTheGivenItemAndWraps) {
-    fill(kExtensions, {"EXE", "DLL", "EXE"});
+    fill(extensions_id, {"EXE", "DLL", "EXE"});
     const USHORT flags = LSS_PREFIX | LSS_CASESENSITIVE;
-    EXPECT_EQ(send(kExtensions, LM_SEARCHSTRING, MPFROM2SHORT(flags, 0), MPFROMP("EXE")), 2);
-    EXPECT_EQ(send(kExtensions, LM_SEARCHSTRING, MPFROM2SHORT(flags, 2), MPFROMP("EXE")), 0);
-    EXPECT_EQ(send(kExtensions, LM_SEARCHSTRING, MPFROM2SHORT(flags, 9), MPFROMP("EXE")),
+    EXPECT_EQ(send(extensions_id, LM_SEARCHSTRING, MPFROM2SHORT(flags, 0), MPFROMP("EXE")), 2);
+    EXPECT_EQ(send(extensions_id, LM_SEARCHSTRING, MPFROM2SHORT(flags, 2), MPFROMP("EXE")), 0);
+    EXPECT_EQ(send(extensions_id, LM_SEARCHSTRING, MPFROM2SHORT(flags, 9), MPFROMP("EXE")),
               LIT_ERROR);
 }
 
 TEST_F(ListBoxTest, SetTopIndexClampsIntoTheList) {
-    EXPECT_EQ(send(kStatus, LM_SETTOPINDEX, MPFROMSSHORT(3), MPVOID), FALSE);  // empty list
-    fill(kStatus, {"a", "b", "c", "d"});
+    EXPECT_EQ(send(status_id, LM_SETTOPINDEX, MPFROMSSHORT(3), MPVOID), FALSE);  // empty list
+    fill(status_id, {"a", "b", "c", "d"});
     struct Case {
         SHORT asked;
         SHORT top;
     } cases[] = {{2, 2}, {4, 3}, {500, 3}, {-7, 0}};
     for (const Case& c : cases) {
-        EXPECT_EQ(send(kStatus, LM_SETTOPINDEX, MPFROMSSHORT(c.asked), MPVOID), TRUE);
-        EXPECT_EQ(send(kStatus, LM_QUERYTOPINDEX, MPVOID, MPVOID), c.top) << "asked " << c.asked;
+        EXPECT_EQ(send(status_id, LM_SETTOPINDEX, MPFROMSSHORT(c.asked), MPVOID), TRUE);
+        EXPECT_EQ(send(status_id, LM_QUERYTOPINDEX, MPVOID, MPVOID), c.top) << "asked " << c.asked;
     }
 }
 
 TEST_F(ListBoxTest, DeleteItemReturnsItemsLeftAndKeepsTopInside) {
-    fill(kStatus, {"a", "b", "c"});
-    send(kStatus, LM_SETTOPINDEX, MPFROMSSHORT(2), MPVOID);
-    EXPECT_EQ(send(kStatus, LM_DELETEITEM, MPFROMSSHORT(2), MPVOID), 2);
-    EXPECT_EQ(send(kStatus, LM_QUERYTOPINDEX, MPVOID, MPVOID), 1);
-    EXPECT_EQ(send(kStatus, LM_DELETEITEM, MPFROMSSHORT(5), MPVOID), LIT_ERROR);
+    fill(status_id, {"a", "b", "c"});
+    send(status_id, LM_SETTOPINDEX, MPFROMSSHORT(2), MPVOID);
+    EXPECT_EQ(send(status_id, LM_DELETEITEM, MPFROMSSHORT(2), MPVOID), 2);
+    EXPECT_EQ(send(status_id, LM_QUERYTOPINDEX, MPVOID, MPVOID), 1);
+    EXPECT_EQ(send(status_id, LM_DELETEITEM, MPFROMSSHORT(5), MPVOID), LIT_ERROR);
     char text[8];
-    send(kStatus, LM_QUERYITEMTEXT, MPFROM2SHORT(1, sizeof text), MPFROMP(text));
+    send(status_id, LM_QUERYITEMTEXT, MPFROM2SHORT(1, sizeof text), MPFROMP(text));
     EXPECT_STREQ(text, "b");
-    EXPECT_EQ(send(kStatus, LM_DELETEALL, MPVOID, MPVOID), TRUE);
-    EXPECT_EQ(send(kStatus, LM_QUERYITEMCOUNT, MPVOID, MPVOID), 0);
-    EXPECT_EQ(send(kStatus, LM_QUERYTOPINDEX, MPVOID, MPVOID), LIT_NONE);
+    EXPECT_EQ(send(status_id, LM_DELETEALL, MPVOID, MPVOID), TRUE);
+    EXPECT_EQ(send(status_id, LM_QUERYITEMCOUNT, MPVOID, MPVOID), 0);
+    EXPECT_EQ(send(status_id, LM_QUERYTOPINDEX, MPVOID, MPVOID), LIT_NONE);
 }
 
 constexpr LONG long_list = 40000;  // past what a 16-bit index can reach
@@ -200,22 +200,22 @@ constexpr LONG long_list = 40000;  // past what a 16-bit index can reach
 // Indexes are LONGs: every list message reaches the items past 32,767, and none of them wraps
 // round to the item whose index has the same low 16 bits.
 TEST_F(ListBoxTest, ItemsPastTheSixteenBitRangeAreCountedReadAndChanged) {
-    fill_numbered(kStatus, long_list);
-    EXPECT_EQ(send_long(kStatus, LM_QUERYITEMCOUNT, MPVOID, MPVOID), long_list);
-    EXPECT_EQ(send(kStatus, LM_QUERYITEMCOUNT, MPVOID, MPVOID), 32767)
+    fill_numbered(status_id, long_list);
+    EXPECT_EQ(send_long(status_id, LM_QUERYITEMCOUNT, MPVOID, MPVOID), long_list);
+    EXPECT_EQ(send(status_id, LM_QUERYITEMCOUNT, MPVOID, MPVOID), 32767)
         << "a 16-bit reader sees the first 32,767 items, as before";
-    EXPECT_EQ(text_of(kStatus, 39999), "item 39999");
-    EXPECT_EQ(text_of(kStatus, 32768), "item 32768");
-    EXPECT_EQ(text_of(kStatus, long_list), "") << "past the last item";
-    EXPECT_EQ(send_long(kStatus, LM_QUERYITEMTEXTLENGTH, MPFROMLISTINDEX(39999), MPVOID), 10);
+    EXPECT_EQ(text_of(status_id, 39999), "item 39999");
+    EXPECT_EQ(text_of(status_id, 32768), "item 32768");
+    EXPECT_EQ(text_of(status_id, long_list), "") << "past the last item";
+    EXPECT_EQ(send_long(status_id, LM_QUERYITEMTEXTLENGTH, MPFROMLISTINDEX(39999), MPVOID), 10);
 
     struct TopCase {
         LONG asked;
         LONG top;
     } tops[] = {{32768, 32768}, {39999, 39999}, {70000, 39999}, {65536 + 5, 39999}};
     for (const TopCase& c : tops) {
-        EXPECT_EQ(send_long(kStatus, LM_SETTOPINDEX, MPFROMLISTINDEX(c.asked), MPVOID), TRUE);
-        EXPECT_EQ(send_long(kStatus, LM_QUERYTOPINDEX, MPVOID, MPVOID), c.top)
+        EXPECT_EQ(send_long(status_id, LM_SETTOPINDEX, MPFROMLISTINDEX(c.asked), MPVOID), TRUE);
+        EXPECT_EQ(send_long(status_id, LM_QUERYTOPINDEX, MPVOID, MPVOID), c.top)
             << "asked " << c.asked;
     }
 
@@ -230,35 +230,35 @@ TEST_F(ListBoxTest, ItemsPastTheSixteenBitRangeAreCountedReadAndChanged) {
                     {39999, "item 3", 3},
                     {long_list, "item 3", LIT_ERROR}};
     for (const SearchCase& c : searches) {
-        EXPECT_EQ(send_long(kStatus, LM_SEARCHSTRING, MPFROMFLAGSANDSTART(exact, c.start),
+        EXPECT_EQ(send_long(status_id, LM_SEARCHSTRING, MPFROMFLAGSANDSTART(exact, c.start),
                             MPFROMP(c.text)),
                   c.found)
             << c.text << " from " << c.start;
     }
 
-    EXPECT_EQ(send_long(kStatus, LM_INSERTITEM, MPFROMLISTINDEX(35000), MPFROMP("inserted")),
+    EXPECT_EQ(send_long(status_id, LM_INSERTITEM, MPFROMLISTINDEX(35000), MPFROMP("inserted")),
               35000);
-    EXPECT_EQ(text_of(kStatus, 35001), "item 35000");
-    EXPECT_EQ(send_long(kStatus, LM_DELETEITEM, MPFROMLISTINDEX(35000), MPVOID), long_list);
-    EXPECT_EQ(send_long(kStatus, LM_DELETEITEM, MPFROMLISTINDEX(34000), MPVOID), long_list - 1);
-    EXPECT_EQ(text_of(kStatus, 34000), "item 34001");
-    EXPECT_EQ(text_of(kStatus, 34000 - 32768), "item 1232") << "the item of the same low word";
-    EXPECT_EQ(send_long(kStatus, LM_DELETEITEM, MPFROMLISTINDEX(long_list), MPVOID), LIT_ERROR);
+    EXPECT_EQ(text_of(status_id, 35001), "item 35000");
+    EXPECT_EQ(send_long(status_id, LM_DELETEITEM, MPFROMLISTINDEX(35000), MPVOID), long_list);
+    EXPECT_EQ(send_long(status_id, LM_DELETEITEM, MPFROMLISTINDEX(34000), MPVOID), long_list - 1);
+    EXPECT_EQ(text_of(status_id, 34000), "item 34001");
+    EXPECT_EQ(text_of(status_id, 34000 - 32768), "item 1232") << "the item of the same low word";
+    EXPECT_EQ(send_long(status_id, LM_DELETEITEM, MPFROMLISTINDEX(long_list), MPVOID), LIT_ERROR);
 }
 
 TEST_F(ListBoxTest, SelectionPastTheSixteenBitRangeIsQueriedBack) {
-    fill_numbered(kDrives, long_list);
+    fill_numbered(drives_id, long_list);
     for (const LONG index : {7, 32767, 32768, 39999}) {
-        EXPECT_EQ(send_long(kDrives, LM_SELECTITEM, MPFROMLISTINDEX(index), MPFROMSHORT(TRUE)),
+        EXPECT_EQ(send_long(drives_id, LM_SELECTITEM, MPFROMLISTINDEX(index), MPFROMSHORT(TRUE)),
                   TRUE);
     }
-    EXPECT_EQ(send_long(kDrives, LM_SELECTITEM, MPFROMLISTINDEX(long_list), MPFROMSHORT(TRUE)),
+    EXPECT_EQ(send_long(drives_id, LM_SELECTITEM, MPFROMLISTINDEX(long_list), MPFROMSHORT(TRUE)),
               FALSE);
-    EXPECT_EQ(long_selection(kDrives), (std::vector<LONG>{7, 32767, 32768, 39999}));
-    send_long(kDrives, LM_SELECTITEM, MPFROMLISTINDEX(32768), MPFROMSHORT(FALSE));
-    EXPECT_EQ(long_selection(kDrives), (std::vector<LONG>{7, 32767, 39999}));
-    send_long(kDrives, LM_SELECTITEM, MPFROMLISTINDEX(LIT_NONE), MPFROMSHORT(FALSE));
-    EXPECT_EQ(long_selection(kDrives), std::vector<LONG>{});
+    EXPECT_EQ(long_selection(drives_id), (std::vector<LONG>{7, 32767, 32768, 39999}));
+    send_long(drives_id, LM_SELECTITEM, MPFROMLISTINDEX(32768), MPFROMSHORT(FALSE));
+    EXPECT_EQ(long_selection(drives_id), (std::vector<LONG>{7, 32767, 39999}));
+    send_long(drives_id, LM_SELECTITEM, MPFROMLISTINDEX(LIT_NONE), MPFROMSHORT(FALSE));
+    EXPECT_EQ(long_selection(drives_id), std::vector<LONG>{});
 }
 
 // The LIT_* codes mean the same in the 16-bit form a caller writes with MPFROMSSHORT or
@@ -271,24 +271,24 @@ TEST_F(ListBoxTest, SpecialIndexesMeanTheSameInEveryForm) {
                  {"MPFROMSHORT", MPFROMSHORT(static_cast<USHORT>(LIT_END))},
                  {"MPFROMLISTINDEX", MPFROMLISTINDEX(LIT_END)}};
     for (const Case& c : cases) {
-        send(kDrives, LM_DELETEALL, MPVOID, MPVOID);
-        fill(kDrives, {"a", "b"});
-        EXPECT_EQ(send_long(kDrives, LM_INSERTITEM, c.end, MPFROMP("c")), 2) << c.form;
-        EXPECT_EQ(send_long(kDrives, LM_SELECTITEM, c.end, MPFROMSHORT(TRUE)), TRUE) << c.form;
-        EXPECT_EQ(long_selection(kDrives), (std::vector<LONG>{0, 1, 2})) << c.form;
-        EXPECT_EQ(send_long(kDrives, LM_QUERYSELECTION, MPFROMLISTINDEX(2), MPVOID), LIT_NONE)
+        send(drives_id, LM_DELETEALL, MPVOID, MPVOID);
+        fill(drives_id, {"a", "b"});
+        EXPECT_EQ(send_long(drives_id, LM_INSERTITEM, c.end, MPFROMP("c")), 2) << c.form;
+        EXPECT_EQ(send_long(drives_id, LM_SELECTITEM, c.end, MPFROMSHORT(TRUE)), TRUE) << c.form;
+        EXPECT_EQ(long_selection(drives_id), (std::vector<LONG>{0, 1, 2})) << c.form;
+        EXPECT_EQ(send_long(drives_id, LM_QUERYSELECTION, MPFROMLISTINDEX(2), MPVOID), LIT_NONE)
             << c.form;
     }
 }
 
 TEST_F(ListBoxTest, ComboBoxSelectionFillsEntryAndTextLimitCutsTyping) {
-    const HWND combo = item(dialog, kExtensions);
+    const HWND combo = item(dialog, extensions_id);
     char text[8];
     WinQueryWindowText(combo, sizeof text, text);
     EXPECT_STREQ(text, "EXT");
-    send(kExtensions, EM_SETTEXTLIMIT, MPFROMSHORT(3), MPVOID);
-    fill(kExtensions, {"EXE", "DLL"});
-    send(kExtensions, LM_SELECTITEM, MPFROMSSHORT(1), MPFROMSHORT(TRUE));
+    send(extensions_id, EM_SETTEXTLIMIT, MPFROMSHORT(3), MPVOID);
+    fill(extensions_id, {"EXE", "DLL"});
+    send(extensions_id, LM_SELECTITEM, MPFROMSSHORT(1), MPFROMSHORT(TRUE));
     WinQueryWindowText(combo, sizeof text, text);
     EXPECT_STREQ(text, "DLL");
     EXPECT_TRUE(winmodel::type_text(combo, "COMX"));

@@ -12,16 +12,16 @@ namespace window_test {
 namespace {
 
 constexpr ULONG UM_PING = WM_USER + 7;
-constexpr USHORT kStatus = 102;
+constexpr USHORT status_id = 102;
 
 class QueueTest : public MainDialogTest {
   protected:
     SHORT item_count() {
-        return SHORTFROMMR(WinSendDlgItemMsg(dialog, kStatus, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
+        return SHORTFROMMR(WinSendDlgItemMsg(dialog, status_id, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
     }
     std::string item_text(SHORT index) {
         char text[64] = "";
-        WinSendDlgItemMsg(dialog, kStatus, LM_QUERYITEMTEXT, MPFROM2SHORT(index, sizeof text),
+        WinSendDlgItemMsg(dialog, status_id, LM_QUERYITEMTEXT, MPFROM2SHORT(index, sizeof text),
                           MPFROMP(text));
         return text;
     }
@@ -69,7 +69,7 @@ TEST_F(QueueTest, TimerWaitsUntilNothingIsPosted) {
 TEST_F(QueueTest, PostedInsertItemCopiesTextWhenPosted) {
     char line[32] = "first line";
     ASSERT_TRUE(
-        WinPostMsg(item(dialog, kStatus), LM_INSERTITEM, MPFROMSSHORT(LIT_END), MPFROMP(line)));
+        WinPostMsg(item(dialog, status_id), LM_INSERTITEM, MPFROMSSHORT(LIT_END), MPFROMP(line)));
     std::strcpy(line, "overwritten");
     winmodel::process_pending();
     ASSERT_EQ(item_count(), 1);
@@ -78,7 +78,7 @@ TEST_F(QueueTest, PostedInsertItemCopiesTextWhenPosted) {
 
 TEST_F(QueueTest, PostToUnknownOrDestroyedWindowFailsAndNothingArrives) {
     EXPECT_FALSE(WinPostMsg(0x7777777, UM_PING, MPVOID, MPVOID));
-    const HWND list = item(dialog, kStatus);
+    const HWND list = item(dialog, status_id);
     ASSERT_TRUE(WinPostMsg(list, LM_INSERTITEM, MPFROMSSHORT(LIT_END), MPFROMP("late")));
     WinDestroyWindow(list);
     winmodel::process_pending();  // the waiting message is dropped with its window
@@ -91,7 +91,7 @@ TEST_F(QueueTest, PostToUnknownOrDestroyedWindowFailsAndNothingArrives) {
 // Scan lines keep arriving while a message box is open: a line posted from another thread during
 // the box is in the list before the box is answered.
 TEST_F(QueueTest, PostFromAnotherThreadIsProcessedDuringModalMessageBox) {
-    const HWND list = item(dialog, kStatus);
+    const HWND list = item(dialog, status_id);
     std::thread poster;
     view.queue_input([&] {
         poster = std::thread([list] {
@@ -128,19 +128,19 @@ TEST_F(QueueTest, ModalLoopWakesForPostFromAnotherThread) {
 
 // Posts of several threads at once all arrive, each thread's in its own order.
 TEST_F(QueueTest, ConcurrentPostersKeepEachThreadsOrder) {
-    constexpr int kThreads = 4;
-    constexpr int kPosts = 500;
-    const HWND list = item(dialog, kStatus);
+    constexpr int thread_count = 4;
+    constexpr int post_count = 500;
+    const HWND list = item(dialog, status_id);
     std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
+    for (int t = 0; t < thread_count; ++t) {
         threads.emplace_back([list, t] {
-            for (int i = 0; i < kPosts; ++i) {
+            for (int i = 0; i < post_count; ++i) {
                 const std::string line = std::to_string(t) + " " + std::to_string(i);
                 WinPostMsg(list, LM_INSERTITEM, MPFROMSSHORT(LIT_END), MPFROMP(line.c_str()));
             }
         });
     }
-    for (int polls = 0; polls < 1000 && item_count() < kThreads * kPosts; ++polls) {
+    for (int polls = 0; polls < 1000 && item_count() < thread_count * post_count; ++polls) {
         winmodel::process_pending();
         std::this_thread::yield();
     }
@@ -148,8 +148,8 @@ TEST_F(QueueTest, ConcurrentPostersKeepEachThreadsOrder) {
         t.join();
     }
     winmodel::process_pending();
-    ASSERT_EQ(item_count(), kThreads * kPosts);
-    std::vector<int> next(kThreads, 0);
+    ASSERT_EQ(item_count(), thread_count * post_count);
+    std::vector<int> next(thread_count, 0);
     for (SHORT i = 0; i < item_count(); ++i) {
         int t = 0;
         int n = 0;
@@ -229,7 +229,7 @@ TEST_F(QueueTest, DestroyedWindowLosesItsTimers) {
 // WM_QUIT from another thread ends the open message box and the dialog's run without an answer,
 // later boxes and runs end at once, input is refused, and posted messages still arrive.
 TEST_F(QueueTest, QuitEndsEveryModalRunButPostsStillArrive) {
-    const HWND list = item(dialog, kStatus);
+    const HWND list = item(dialog, status_id);
     reaction() = [&](HWND, ULONG msg, MPARAM, MPARAM) {
         if (msg == UM_PING) {  // comes before the box's first input, so the box is still open
             std::thread([this] { WinPostQueueMsg(hmq, WM_QUIT, MPVOID, MPVOID); }).join();

@@ -50,7 +50,7 @@ class TemplateTest : public WindowTest {
     }
 };
 
-constexpr ULONG kTab = WS_TABSTOP;
+constexpr ULONG tab = WS_TABSTOP;
 
 TEST_F(TemplateTest, MainWindowHasEveryControlAsLaidOut) {
     const HWND dialog = load_shown(1);
@@ -69,11 +69,11 @@ TEST_F(TemplateTest, MainWindowHasEveryControlAsLaidOut) {
                          108, 212, 8, SS_TEXT},
                         {0xFFFF, WindowKind::Static, "Extension:", 4, 121, 46, 8, SS_TEXT},
                         {120, WindowKind::ComboBox, "EXT", 52, 103, 43, 28, CBS_DROPDOWN},
-                        {130, WindowKind::Button, "Add/Del", 111, 119, 42, 13, kTab},
-                        {103, WindowKind::Button, "~Start", 233, 109, 44, 12, kTab},
+                        {130, WindowKind::Button, "Add/Del", 111, 119, 42, 13, tab},
+                        {103, WindowKind::Button, "~Start", 233, 109, 44, 12, tab},
                         {104, WindowKind::Button, "~Cancel", 233, 95, 44, 12, WS_DISABLED},
-                        {105, WindowKind::Button, "~Exit", 233, 81, 44, 12, kTab},
-                        {110, WindowKind::Button, "~Options", 233, 68, 44, 12, kTab},
+                        {105, WindowKind::Button, "~Exit", 233, 81, 44, 12, tab},
+                        {110, WindowKind::Button, "~Options", 233, 68, 44, 12, tab},
                         {119, WindowKind::Button, "~Help", 233, 54, 44, 12, BS_HELP},
                         {0xFFFF, WindowKind::Static, "", 228, 0, 2, 115, SS_FGNDRECT},
                     });
