@@ -1,6 +1,7 @@
 // The index entries of one directory, for the removed files of a scan: the names the index holds
-// directly in a directory, found by one ordered walk over the keys that begin with the
-// directory's key (btree.h), and the check of one entry whose file is gone. Both run in the scan
+// directly in a directory and its subdirectories that hold entries, found by one ordered walk
+// over the keys that begin with the directory's key (btree.h); every entry below a directory
+// that is gone; and the check of one entry whose file is gone. Both run in the scan
 // threads with index_lock held by the caller.
 #pragma once
 
@@ -15,7 +16,22 @@
 // subdirectory that has entries. Keys of other spellings of dir (other letter cases), which stand
 // among them, are skipped. False, with names cut short, when the index could not be walked (no
 // open index, a page that could not be read); the caller then says nothing of dir.
-bool index_names_in(const std::string& dir, std::vector<std::string>& names);
+// With subdirectories, also the names of dir's subdirectories that hold entries; the keys of
+// other spellings of dir in a subdirectory's run are then stepped over one by one. Of
+// subdirectories whose names differ only in case, only the first the walk meets is named.
+bool index_names_in(const std::string& dir, std::vector<std::string>& names,
+                    std::vector<std::string>* subdirectories = nullptr);
+
+// An index entry below a directory: the program path of its own directory and its name.
+struct IndexEntryPlace {
+    std::string dir;
+    std::string name;
+};
+
+// Every entry anywhere below the directory dir (a program path), in key order, by one ordered
+// walk over the keys that begin with dir's key and a backslash; keys of other spellings of dir
+// are skipped. False, with entries cut short, when the index could not be walked.
+bool index_entries_below(const std::string& dir, std::vector<IndexEntryPlace>& entries);
 
 // Results of index_check_removed.
 enum RemovedCheck : uint16_t {

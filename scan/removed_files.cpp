@@ -29,16 +29,58 @@ bool gone_from(int directory, const std::string& name) {
     return S_ISDIR(status.st_mode);
 }
 
+// True when name is not in the open directory at all: a subdirectory that is gone with
+// everything in it. A name that is there as anything (a directory the walk enters or not, a link,
+// a file) is not gone.
+bool absent_from(int directory, const std::string& name) {
+    struct stat status {};
+    return fstatat(directory, host_name_of(name).c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 &&
+           errno == ENOENT;
+}
+
+// True when a name of the walk's scope: it matches pattern, and it and every directory between
+// it and the listed directory are not hidden unless the walk takes hidden names.
+bool in_scope(const std::string& below, const std::string& name, const std::string& pattern,
+              bool hidden) {
+    if (!name_matches(pattern, name)) {
+        return false;
+    }
+    return hidden || (!name.starts_with('.') && below.find("\\.") == std::string::npos);
+}
+
+// Adds to removed every entry in scope below the subdirectory sub of dir, which is gone.
+void add_entries_below(const std::string& dir, const std::string& sub, const std::string& pattern,
+                       bool hidden, std::vector<RemovedFile>& removed) {
+    std::vector<IndexEntryPlace> entries;
+    {
+        std::lock_guard<std::mutex> lock(index_lock);
+        if (!index_entries_below(dir + "\\" + sub, entries)) {
+            return;
+        }
+    }
+    for (IndexEntryPlace& entry : entries) {
+        if (in_scope(entry.dir.substr(dir.size()), entry.name, pattern, hidden)) {
+            removed.push_back(RemovedFile{std::move(entry.dir), std::move(entry.name)});
+        }
+    }
+}
+
 }  // namespace
 
 void find_removed_files(int directory, const std::string& dir, const std::string& pattern,
                         bool hidden, const std::vector<std::string>& listed,
                         std::vector<RemovedFile>& removed) {
     std::vector<std::string> names;
+    std::vector<std::string> subdirectories;
     {
         std::lock_guard<std::mutex> lock(index_lock);
-        if (!index_names_in(dir, names)) {
+        if (!index_names_in(dir, names, &subdirectories)) {
             return;
+        }
+    }
+    for (const std::string& sub : subdirectories) {
+        if ((hidden || !sub.starts_with('.')) && absent_from(directory, sub)) {
+            add_entries_below(dir, sub, pattern, hidden, removed);
         }
     }
     std::unordered_set<std::string_view> found;

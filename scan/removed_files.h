@@ -12,7 +12,11 @@
 // is looked at once in the open directory, without following links: a name that is there as
 // anything but a directory (a link, a device, another file system's file, the program's own
 // file, a file made since the listing) was left out by the walk's rules or came late, and is not
-// removed. The walk keeps what it found and reports it only when it has finished every drive
+// removed. A subdirectory of which the index holds entries and that is not in the open directory
+// at all is gone with everything in it: every entry below it in scope (its name matches the
+// pattern; it and the directories on its way are not hidden unless the walk takes hidden names)
+// is removed, found from the listed directory, since the walk cannot enter what is gone. The
+// walk keeps what it found and reports it only when it has finished every drive
 // (report_removed_files), so a scan stopped part-way calls nothing removed.
 #pragma once
 

@@ -102,6 +102,34 @@ TEST_F(RemovedFilesTest, WithReplaceIsReportedOnceAndItsEntryDeleted) {
     EXPECT_TRUE(records_of_type(records(), "removed").empty()) << read_text(json_path());
 }
 
+// A directory deleted with everything in it: each file of the scan's scope below it is removed,
+// at every depth; a hidden directory's file is not, without the option.
+TEST_F(RemovedFilesTest, DirectoryGoneWithItsFilesHasEachFileRemoved) {
+    fs::create_directories(drive_c("sub/deep"));
+    fs::create_directories(drive_c("sub/.cache"));
+    write_text(drive_c("sub/deep/C.EXE"), "deep");
+    write_text(drive_c("sub/.cache/H.EXE"), "hidden");
+    ASSERT_EQ(scan({"--hidden"}).status, 0);
+    ASSERT_TRUE(read_index(index_path()).entries.contains("C:\\sub\\.cache\\H.EXE"));
+    fs::remove_all(drive_c("sub"));
+
+    const RunResult result = scan({"--replace"});
+    EXPECT_EQ(result.status, 4) << result;
+    EXPECT_TRUE(contains(result.standard_output + result.standard_error,
+                         "fileward: 1 file checked, 0 new, 0 changed, 2 removed, 0 failures"))
+        << result;
+    for (const char* gone : {"sub/B.DLL", "sub/deep/C.EXE"}) {
+        EXPECT_TRUE(contains(result.standard_output, "removed " + drive_c(gone) + "\n")) << result;
+    }
+    const auto entries = read_index(index_path()).entries;
+    EXPECT_FALSE(entries.contains("C:\\sub\\B.DLL"));
+    EXPECT_FALSE(entries.contains("C:\\sub\\deep\\C.EXE"));
+    EXPECT_TRUE(entries.contains("C:\\sub\\.cache\\H.EXE"));
+
+    const RunResult after = scan();
+    EXPECT_EQ(after.status, 0) << after;
+}
+
 // What the scan did not look at, set up after a baseline of A.EXE and sub\B.DLL on drive C (and
 // D.EXE on drive D).
 enum class Unseen {
