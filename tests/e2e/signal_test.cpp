@@ -124,7 +124,11 @@ TEST_F(SignalAfterScanTest, SigtermAfterStartScanKeepsIndexForNextRun) {
     store("Start", "1");
     store("Timer", "1");
     store("Report", "1");
-    const RunResult result = run_until_signal(View::headless, SIGTERM);
+    // The report is written when the scan at the start has ended; the signal comes after it.
+    const auto program = start(View::headless);
+    ASSERT_TRUE(wait_for_path(*program, work() + "/FILEWARD.RPT")) << program->finish();
+    program->send(SIGTERM);
+    const RunResult result = program->finish();
     EXPECT_EQ(result.status, 0) << result;
     expect_nothing_asked(result);
     store("Timer", "0");
