@@ -17,6 +17,7 @@ constexpr APIRET ERROR_INVALID_HANDLE = 6;       // not a handle this layer gave
 constexpr APIRET ERROR_NOT_ENOUGH_MEMORY = 8;    // no memory or no resources for a new object
 constexpr APIRET ERROR_INVALID_DRIVE = 15;       // the letter is not mapped to a directory
 constexpr APIRET ERROR_NO_MORE_FILES = 18;       // the search has no (further) entry
+constexpr APIRET ERROR_READ_FAULT = 30;          // a directory's reading failed part-way
 constexpr APIRET ERROR_INVALID_PARAMETER = 87;   // a null pointer, a bad index or a bad option
 constexpr APIRET ERROR_SEM_IS_SET = 102;         // close refused: requests remain
 constexpr APIRET ERROR_SEM_TIMEOUT = 121;        // the wait or request ran out of time

@@ -210,9 +210,16 @@ bool needs_status(unsigned char type, Candidate candidate, USHORT attribute) {
     }
 }
 
-void list_entries(DIR* stream, dev_t device, const std::string& pattern, USHORT attribute,
-                  bool types_from_directory, DirectoryListing& listing) {
-    while (dirent* entry = readdir(stream)) {
+// Lists the entries of stream into listing; the errno of a reading that failed part-way (the
+// listing then lacks what came after), 0 when the directory was read to its end.
+int list_entries(DIR* stream, dev_t device, const std::string& pattern, USHORT attribute,
+                 bool types_from_directory, DirectoryListing& listing) {
+    for (;;) {
+        errno = 0;
+        dirent* entry = readdir(stream);
+        if (entry == nullptr) {
+            return errno;
+        }
         std::string name;
         if (!listed_name(*entry, name)) {
             continue;
@@ -311,9 +318,14 @@ APIRET list_directory_at_with(int directory, const char* pattern, USHORT attribu
     }
     rewinddir(stream);  // the duplicate shares the caller's position in the directory
     listing->device = status.st_dev;
-    list_entries(stream, status.st_dev, pattern, attribute & selective, types_from_directory,
-                 *listing);
+    const int read_error = list_entries(stream, status.st_dev, pattern, attribute & selective,
+                                        types_from_directory, *listing);
     closedir(stream);
+    if (read_error != 0) {
+        // What was read is not the directory: nothing of it is given.
+        *listing = DirectoryListing{};
+        return ERROR_READ_FAULT;
+    }
     return NO_ERROR;
 }
 

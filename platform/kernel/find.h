@@ -102,8 +102,9 @@ struct DirectoryListing {
 // give, are asked for their status. The directory is read through a descriptor of its own, closed
 // before the return. NO_ERROR, also when nothing is listed; ERROR_INVALID_PARAMETER: a null
 // pointer; ERROR_PATH_NOT_FOUND: directory is not an open directory; ERROR_ACCESS_DENIED: it
-// cannot be read; ERROR_NOT_ENOUGH_MEMORY: no descriptor or memory for the search. On failure
-// *listing is empty.
+// cannot be read; ERROR_NOT_ENOUGH_MEMORY: no descriptor or memory for the search;
+// ERROR_READ_FAULT: the reading failed part-way (an I/O error, a network file system gone). On
+// failure *listing is empty.
 APIRET list_directory_at(int directory, const char* pattern, USHORT attribute,
                          DirectoryListing* listing);
 

@@ -130,6 +130,27 @@ TEST_F(RemovedFilesTest, DirectoryGoneWithItsFilesHasEachFileRemoved) {
     EXPECT_EQ(after.status, 0) << after;
 }
 
+// A directory whose reading fails part-way is named as one the scan could not search, and none
+// of its files, listed before the failure or not, is called removed.
+TEST_F(RemovedFilesTest, DirectoryWhoseReadingFailsPartWayIsNamedAndNothingInItRemoved) {
+    for (const char* name : {"C.DLL", "D.DLL", "E.DLL", "F.DLL"}) {
+        write_text(drive_c("sub/") + name, name);
+    }
+    ASSERT_EQ(scan().status, 0);
+    fs::remove(drive_c("sub/B.DLL"));
+
+    const RunResult result =
+        run_with({"--scan", "--json", json_path()}, View::headless,
+                 {"LD_PRELOAD=" FILEWARD_READDIR_FAULT, "ASAN_OPTIONS=verify_asan_link_order=0",
+                  "FILEWARD_TEST_READDIR_FAIL=" + drive_c("sub")});
+    EXPECT_EQ(result.status, 5) << result;
+    EXPECT_TRUE(contains(result.standard_output,
+                         "error " + drive_c("sub") + ": Could not search this directory\n"))
+        << result;
+    EXPECT_TRUE(records_of_type(records(), "removed").empty()) << read_text(json_path());
+    EXPECT_TRUE(read_index(index_path()).entries.contains("C:\\sub\\C.DLL"));
+}
+
 // What the scan did not look at, set up after a baseline of A.EXE and sub\B.DLL on drive C (and
 // D.EXE on drive D).
 enum class Unseen {
