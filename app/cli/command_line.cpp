@@ -5,13 +5,23 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/cli/command_line_texts.h"
 #include "scan/shown_name.h"
 
 namespace {
+
+// The format with its one %s filled in by value.
+std::string formatted(const char* format, const std::string& value) {
+    const int length = std::snprintf(nullptr, 0, format, value.c_str());
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    std::snprintf(text.data(), text.size() + 1, format, value.c_str());
+    return text;
+}
 
 constexpr size_t max_extension_length = 3;  // as the extension list takes them
 constexpr size_t max_extension_count = 30;  // room in the extension table
@@ -73,19 +83,6 @@ constexpr OptionRow option_rows[] = {
     {"version", opt_version, nullptr, "show the version", &CommandLine::version},
 };
 constexpr size_t usage_column = 21;  // the option's width in its usage line, blanks included
-
-// The usage text around the option lines.
-constexpr const char* usage_head =
-    "Usage: fileward [OPTION]...\n"
-    "Watches executable files for unexpected change. With no option, the window (or, without a "
-    "display,\nthe terminal view in a terminal, an unattended run with neither) as the settings "
-    "say.\n"
-    "\n";
-constexpr const char* usage_tail =
-    "\n"
-    "Exit status: 0 all clear, 1 another copy runs, 2 nothing to do, 3 could not scan,\n"
-    "4 findings since the baseline (changed, removed, or new files beside an existing index),\n"
-    "5 failures (a scan stopped before its end or a baseline lost included), 6 both 4 and 5.\n";
 
 bool is_short(int code) {
     return code < opt_scan;
@@ -168,14 +165,13 @@ bool parse_drives(std::string_view text, const std::string& start_dir, CommandLi
             item.empty() ? '\0'
                          : static_cast<char>(std::toupper(static_cast<unsigned char>(item[0])));
         if (item.size() < 3 || item[1] != '=' || letter < 'C' || letter > 'Z') {
-            *error = "--drives: \"" + shown_name(item) +
-                     "\" is not a drive such as C=/usr/bin (letters C to Z)";
+            *error = formatted(drive_item_format, shown_name(item));
             return false;
         }
         const bool repeated = std::any_of(line->drives.begin(), line->drives.end(),
                                           [letter](const auto& d) { return d.first == letter; });
         if (repeated) {
-            *error = std::string("--drives: drive ") + letter + ": is given twice";
+            *error = formatted(drive_twice_format, std::string(1, letter));
             return false;
         }
         std::string directory = absolute(start_dir, item.substr(2));
@@ -192,8 +188,7 @@ bool parse_extensions(std::string_view text, CommandLine* line, std::string* err
     line->extensions.clear();
     for (const std::string& item : items_of(text)) {
         if (!valid_extension(item)) {
-            *error = "--extensions: \"" + shown_name(item) +
-                     "\" is not an extension (1 to 3 characters, no blank, dot or slash)";
+            *error = formatted(extension_item_format, shown_name(item));
             return false;
         }
         if (std::find(line->extensions.begin(), line->extensions.end(), item) ==
@@ -202,8 +197,7 @@ bool parse_extensions(std::string_view text, CommandLine* line, std::string* err
         }
     }
     if (line->extensions.size() > max_extension_count) {
-        *error = "--extensions: at most " + std::to_string(max_extension_count) +
-                 " extensions can be given";
+        *error = formatted(too_many_extensions_format, std::to_string(max_extension_count));
         return false;
     }
     line->extensions_given = true;
@@ -244,14 +238,14 @@ bool parse_command_line(int argc, char* const* argv, const std::string& start_di
         switch (code) {
             case 'C':
                 if (value.empty()) {
-                    *error = "-C/--directory: the directory is empty";
+                    *error = empty_directory_text;
                     return false;
                 }
                 line->directory = absolute(start_dir, value);
                 break;
             case opt_json:
                 if (value.empty()) {
-                    *error = "--json: the file name is empty (\"-\" is standard output)";
+                    *error = empty_json_text;
                     return false;
                 }
                 line->json = value == "-" ? value : absolute(start_dir, value);
@@ -267,37 +261,36 @@ bool parse_command_line(int argc, char* const* argv, const std::string& start_di
                 }
                 break;
             case ':':
-                *error = option_name(optopt) + " needs a value";
+                *error = formatted(needs_value_format, option_name(optopt));
                 return false;
             default:
                 // optopt: 0 for an unknown long option, the option's code for a value given to
                 // an option that takes none, the character for an unknown short option.
                 if (optopt >= opt_scan) {
-                    *error = option_name(optopt) + " takes no value";
+                    *error = formatted(takes_no_value_format, option_name(optopt));
                 } else if (optopt != 0) {
-                    *error =
-                        "unknown option -" + shown_name(std::string(1, static_cast<char>(optopt)));
+                    *error = formatted(unknown_option_format,
+                                       "-" + shown_name(std::string(1, static_cast<char>(optopt))));
                 } else {
-                    *error = "unknown option " + shown_name(argv[optind - 1]);
+                    *error = formatted(unknown_option_format, shown_name(argv[optind - 1]));
                 }
                 return false;
         }
     }
     if (optind < argc) {
-        *error = "unexpected argument \"" + shown_name(argv[optind]) + "\"";
+        *error = formatted(unexpected_argument_format, shown_name(argv[optind]));
         return false;
     }
     if (!line->directory.empty() && line->user_data) {
-        *error = "--directory and --user-data cannot both be given";
+        *error = directory_and_user_data_text;
         return false;
     }
     if (line->scan && (line->no_start || line->terminal)) {
-        *error = std::string("--scan and ") + (line->no_start ? "--no-start" : "--terminal") +
-                 " cannot both be given";
+        *error = formatted(scan_and_view_format, line->no_start ? "--no-start" : "--terminal");
         return false;
     }
     if (line->quiet && !line->scan) {
-        *error = "--quiet is for --scan";
+        *error = quiet_without_scan_text;
         return false;
     }
     return true;

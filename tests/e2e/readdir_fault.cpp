@@ -29,9 +29,7 @@ bool fails(DIR* stream) {
     char path[4096];
     const std::string link = "/proc/self/fd/" + std::to_string(dirfd(stream));
     const ssize_t length = readlink(link.c_str(), path, sizeof path);
-    const std::string_view read(path, length > 0 ? static_cast<size_t>(length) : 0);
-    const std::string_view wanted(suffix);
-    return read.size() >= wanted.size() && read.substr(read.size() - wanted.size()) == wanted;
+    return length > 0 && std::string_view(path, static_cast<size_t>(length)).ends_with(suffix);
 }
 
 template <class Function>
