@@ -1,4 +1,5 @@
-// Refusing a JSON report target that is one of the program's own files (see json_target_check.h).
+// Refusing a JSON report or metrics target that is one of the program's own files (see
+// json_target_check.h).
 #include "app/json_target_check.h"
 
 #include <sys/stat.h>
@@ -55,10 +56,7 @@ bool is_index_file(const fs::path& name, const fs::path& index) {
 
 }  // namespace
 
-std::string json_target_refusal(const std::string& target) {
-    if (target.empty() || target == "-") {
-        return {};
-    }
+bool is_own_file_target(const std::string& target) {
     const fs::path entry = entry_path(target);
     const IndexFiles files = index_files();
     const fs::path report = entry_path(settings.report_file);
@@ -66,6 +64,14 @@ std::string json_target_refusal(const std::string& target) {
     for (const fs::path& index : {entry_path(index_file_name), entry_path(files.index)}) {
         own = own || same_file(entry, index) || is_index_file(entry, index);
     }
-    return own ? json_report_subject + shown_name(target) + json_target_own_file_text
+    return own;
+}
+
+std::string json_target_refusal(const std::string& target) {
+    if (target.empty() || target == "-") {
+        return {};
+    }
+    return is_own_file_target(target)
+               ? json_report_subject + shown_name(target) + json_target_own_file_text
                : std::string();
 }

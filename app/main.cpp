@@ -13,10 +13,12 @@
 #include <string>
 
 #include "app/cli/command_line.h"
+#include "app/cli/metrics_file.h"
 #include "app/cli/output_target.h"
 #include "app/program.h"
 #include "app/run_outcome.h"
 #include "app/run_setup.h"
+#include "app/shell_texts.h"
 #include "app/signal_watch.h"
 #include "app/view_choice.h"
 #include "app/window_program.h"
@@ -72,6 +74,19 @@ int main(int argc, char** argv) {
         if (const std::string problem = output_target_problem(line.json); !problem.empty()) {
             std::fprintf(stderr, "fileward: --json %s: the file cannot be created: %s\n",
                          shown_name(line.json).c_str(), problem.c_str());
+            return exit_could_not_scan;
+        }
+    }
+    // So is a metrics file, but for a directory that does not exist: that is the collector's,
+    // missing where none is installed, and the run goes on without metrics.
+    if (!line.metrics.empty()) {
+        if (metrics_directory_missing(line.metrics)) {
+            std::fprintf(stderr, "fileward: %s%s\n", metrics_no_directory_text,
+                         shown_name(metrics_directory(line.metrics)).c_str());
+        } else if (const std::string problem = output_target_problem(line.metrics);
+                   !problem.empty()) {
+            std::fprintf(stderr, "fileward: --metrics %s: the file cannot be created: %s\n",
+                         shown_name(line.metrics).c_str(), problem.c_str());
             return exit_could_not_scan;
         }
     }

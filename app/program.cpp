@@ -2,8 +2,10 @@
 #include "app/program.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "app/cli/journal.h"
 #include "app/exit_command.h"
 #include "app/main_window.h"
 #include "app/run_options.h"
@@ -179,7 +181,9 @@ int run_program(bool headless) {
     // A run refused as a second copy, or one that could not scan, had no scan to sum up: the
     // line on standard error says why.
     const bool scanned = status != exit_second_copy && status != exit_could_not_scan;
-    if (run_options.scan && scanned && !(run_options.quiet && status == exit_all_clear)) {
+    const bool summary_shown =
+        run_options.scan && scanned && !(run_options.quiet && status == exit_all_clear);
+    if (summary_shown) {
         // Standard output that carries the JSON report stays JSON Lines from end to end: the
         // finding lines and the summary line then go to standard error.
         FILE* const summary_out =
@@ -190,9 +194,18 @@ int run_program(bool headless) {
         std::fputs(summary_line(run_outcome).c_str(), summary_out);
         std::fflush(summary_out);
     }
-    // Headless, the refusal's message box is already on standard error.
+    // Headless, the refusal's message box is already on standard error. Under a service manager
+    // whose journal takes standard error, the line is logged at the priority of the status, and
+    // the summary line just logged has the counts already.
     if (status != exit_all_clear && !(headless && status == exit_second_copy)) {
-        std::fputs(exit_status_line(run_outcome).c_str(), stderr);
+        if (stderr_is_journal(std::getenv("JOURNAL_STREAM"), 2)) {
+            std::fputs(with_priority_prefix(exit_status_line(run_outcome, !summary_shown),
+                                            exit_status_priority(status))
+                           .c_str(),
+                       stderr);
+        } else {
+            std::fputs(exit_status_line(run_outcome).c_str(), stderr);
+        }
     }
     return status;
 }

@@ -64,7 +64,7 @@ std::string counts(const RunOutcome& outcome) {
 
 }  // namespace
 
-std::string exit_status_line(const RunOutcome& outcome) {
+std::string exit_status_line(const RunOutcome& outcome, bool with_counts) {
     std::string why;
     switch (exit_status(outcome)) {
         case exit_second_copy:
@@ -98,11 +98,20 @@ std::string exit_status_line(const RunOutcome& outcome) {
                                 " could not be checked (see the error list or the report)");
             }
             found.insert(found.end(), outcome.run_failures.begin(), outcome.run_failures.end());
-            why = joined(found) + " (" + counts(outcome) + ")";
+            why = joined(found) + (with_counts ? " (" + counts(outcome) + ")" : "");
             break;
         }
     }
     return "fileward: " + why + "\n";
+}
+
+int exit_status_priority(int status) {
+    constexpr int priority_error = 3;
+    constexpr int priority_warning = 4;
+    constexpr int priority_info = 6;
+    return status == exit_all_clear ? priority_info
+           : status == exit_changed ? priority_warning
+                                    : priority_error;
 }
 
 namespace {

@@ -12,7 +12,8 @@
 //      restored from its last good copy); the new files of a first scan, which makes the
 //      baseline, are no finding
 //   5  failures: a file, directory or drive that could not be checked, an index entry, the index,
-//      its last good copy or the report that could not be written, a scan stopped before its end
+//      its last good copy, the report, the JSON report or the metrics file that could not be
+//      written, a scan stopped before its end
 //      (Cancel, Exit, a signal), a baseline lost (a damaged index without a good last copy)
 //   6  both 4 and 5
 // 1, 2 and 3 outrank the scans' findings. A scan stopped before its end counts with what it
@@ -65,7 +66,13 @@ void note_run_failure(const std::string& what);
 int exit_status(const RunOutcome& outcome);
 
 // The line for standard error, "fileward: " and why, ending in a line feed; empty for status 0.
-std::string exit_status_line(const RunOutcome& outcome);
+// For statuses 4 to 6 why is followed by the counts of the summary line in parentheses, unless
+// with_counts is false (the summary line stands right before it, in the journal).
+std::string exit_status_line(const RunOutcome& outcome, bool with_counts = true);
+
+// The syslog priority the line of status is logged at in the journal: 4 (warning) for findings
+// alone, 3 (error) for every other status but 0, which has no line (6, information).
+int exit_status_priority(int status);
 
 // What came to run_outcome since it was before: the counts and the notes added since then (one
 // scan's part of the run, for that scan's own status).

@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "app/cli/journal.h"
 #include "app/run_options.h"
+#include "app/scan_metrics.h"
 #include "app/scan_outputs.h"
+#include "app/shell_texts.h"
 #include "app/user_data_move.h"
 #include "app/working_directory_check.h"
 #include "platform/kernel/drive_map.h"
@@ -104,7 +107,17 @@ bool set_up_run(const CommandLine& line, std::string* why) {
     }
     run_options.extensions_given = line.extensions_given;
     run_options.extensions = line.extensions;
-    const bool journal = line.journal || stderr_is_journal(std::getenv("JOURNAL_STREAM"), 2);
+    bool journal = stderr_is_journal(std::getenv("JOURNAL_STREAM"), 2);
+    // Asked for where no journal runs, findings are not sent: said once, and the run goes on.
+    if (line.journal) {
+        const int error = journal_socket_error(journal_socket_path);
+        journal = journal || error == 0;
+        if (error != 0) {
+            std::fprintf(stderr, "fileward: %s%s: %s)\n", no_journal_text, journal_socket_path,
+                         std::strerror(error));
+        }
+    }
     configure_scan_outputs(line.json, journal);
+    configure_scan_metrics(line.metrics);
     return true;
 }

@@ -22,6 +22,7 @@
 #include "app/report_file.h"
 #include "app/run_options.h"
 #include "app/run_outcome.h"
+#include "app/scan_metrics.h"
 #include "app/scan_outputs.h"
 #include "app/scan_request.h"
 #include "app/settings.h"
@@ -33,6 +34,7 @@
 #include "platform/window/win.h"
 #include "scan/index_adapter.h"
 #include "scan/index_backup.h"
+#include "scan/index_count.h"
 #include "scan/index_files.h"
 #include "scan/scan_results.h"
 #include "scan/scan_state.h"
@@ -55,13 +57,15 @@ constexpr size_t time_line_size = 40;  // the start and end lines: at most 39 ch
 
 // When the scan in progress started, and the run's outcome before it, for its summary; whether
 // its index existed before it (opened or restored: its new files are findings), and what stopped
-// it before its end. Main thread only.
+// it before its end; the entries of its index at its end, for the metrics (-1: not counted).
+// Main thread only.
 struct ScanStart {
     std::time_t wall = 0;
     std::chrono::steady_clock::time_point steady;
     RunOutcome outcome_before;
     bool had_baseline = false;
     ScanStop stop = ScanStop::none;
+    int64_t index_entries = -1;
 };
 ScanStart scan_start;
 
@@ -372,15 +376,20 @@ void on_start(HWND dialog) {
     WinSendDlgItemMsg(dialog, error_list_id, LM_DELETEALL, MPVOID, MPVOID);
     status_line_count = 0;
     scan_start = ScanStart{std::time(nullptr), std::chrono::steady_clock::now(), run_outcome};
-    // A JSON report that would replace one of the program's own files is no scan at all.
+    // A JSON report or a metrics file that would replace one of the program's own files is no
+    // scan at all; none of the two is written then.
     const std::string json_refusal = json_target_refusal(json_report_target());
-    if (json_refusal.empty()) {
+    const std::string metrics_refusal = scan_metrics_refusal();
+    if (json_refusal.empty() && metrics_refusal.empty()) {
         begin_scan_outputs();
     } else {
-        note_could_not_scan(json_refusal);
+        note_could_not_scan(json_refusal.empty() ? metrics_refusal : json_refusal);
     }
-    if (!json_refusal.empty() || !open_index(dialog)) {
+    if (!json_refusal.empty() || !metrics_refusal.empty() || !open_index(dialog)) {
         summarize_scan();
+        if (metrics_refusal.empty()) {
+            write_scan_metrics(outcome_since(scan_start.outcome_before), false, -1);
+        }
         // Without a window to answer, an idle window would wait for ever; with End on, this
         // Start was the run's one scan.
         if (end_after_scan || end_option()) {
@@ -447,6 +456,9 @@ void end_of_scan(HWND dialog) {
     wait_scan_threads();
     count_scan();
     note_stopped_scan();
+    if (scan_metrics_configured()) {
+        scan_start.index_entries = index_entry_count();
+    }
     const bool written_back = write_back_index(dialog);
     char line[time_line_size];
     local_time_line(scan_ended_format, line);
@@ -458,6 +470,9 @@ void end_of_scan(HWND dialog) {
     if (written_back) {
         commit_scan_index(dialog);
     }
+    // Last, so that the metrics' status has every failure of the scan, its commit's too.
+    write_scan_metrics(outcome_since(scan_start.outcome_before), scan_start.stop == ScanStop::none,
+                       scan_start.index_entries);
     show_scan_buttons(dialog, false);
     restart_countdown(dialog);
     if (!finish_waiting_exit(dialog) && (end_option() || (end_after_scan && !settings.timer))) {

@@ -1,6 +1,8 @@
 // The scan's one output and its adapters (see scan_outputs.h).
 #include "app/scan_outputs.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -47,6 +49,9 @@ class ShellOutput final : public ScanOutput {
             names.result(result);
         }
         if (result.finding) {
+            if (result.finding->kind == FindingKind::replaced) {
+                ++replaced;
+            }
             keep_record(*result.finding);
         }
     }
@@ -55,6 +60,7 @@ class ShellOutput final : public ScanOutput {
 
     ListPoster lists;
     FindingLines names;
+    std::atomic<int64_t> replaced{0};  // changed files of the scan whose new CRC was stored
 };
 
 ShellOutput shell_output;
@@ -70,6 +76,7 @@ void configure_scan_outputs(const std::string& json_target, bool journal) {
 void begin_scan_outputs() {
     forget_walked_directory();
     shell_output.names.begin();
+    shell_output.replaced = 0;
     if (records.json_target.empty()) {
         return;
     }
@@ -94,6 +101,10 @@ std::vector<std::string> finding_lines_of_scan() {
 
 std::vector<std::string> first_findings_of_scan(size_t count) {
     return shell_output.names.first_findings(count);
+}
+
+int64_t replaced_files_of_scan() {
+    return shell_output.replaced;
 }
 
 ScanOutput& scan_output() {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ void name_new_files_of_scan(bool baseline);
 // first count of its changes, removals and failures. While no scan thread runs.
 std::vector<std::string> finding_lines_of_scan();
 std::vector<std::string> first_findings_of_scan(size_t count);
+
+// How many changed files of the last scan had their new CRC stored (Replace on). While no scan
+// thread runs.
+int64_t replaced_files_of_scan();
 
 // The scan's output, its list poster pointed at the status and error lists of dialog (the main
 // dialog), which also gets the threads' messages. While no scan thread runs.

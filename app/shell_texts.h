@@ -124,12 +124,21 @@ constexpr const char* no_work_copy_text =
 constexpr const char* not_opened_text = " could not be opened or created";
 constexpr const char* not_written_back_text = " could not be written back";
 constexpr const char* not_written_text = " could not be written";
-// A --json target that names one of the program's own files.
+// A --json or --metrics target that names one of the program's own files.
 constexpr const char* json_target_own_file_text = " is one of the program's own files";
 // Why a scan could not start at all.
 constexpr const char* index_library_failed_text = "the index library could not be started";
 constexpr const char* no_extension_text = "there is no extension to scan";
 constexpr const char* no_scan_thread_text = "no scan thread could be started";
+// Standard error, after "fileward: ", when --journal is given and no journal takes entries; the
+// journal's socket and the reason follow, then ")".
+constexpr const char* no_journal_text =
+    "--journal: no findings are sent to the journal, as no journal runs here (";
+// The metrics file (--metrics): its subject, as the subjects above; on standard error at the
+// start of the run, a directory that does not exist (the directory's name follows).
+constexpr const char* metrics_subject = "the metrics file ";
+constexpr const char* metrics_no_directory_text =
+    "--metrics: no metrics are written, as their directory does not exist: ";
 // Standard error, after "fileward: ": a scan that did not run to its end (also in the exit status
 // line), a damaged index that no good last copy could replace (also the JSON report's error
 // record), and an index restored from that copy (the JSON notice has the status line).

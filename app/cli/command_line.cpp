@@ -34,6 +34,7 @@ enum : int {
     opt_hidden,
     opt_user_data,
     opt_json,
+    opt_metrics,
     opt_drives,
     opt_extensions,
     opt_journal,
@@ -69,6 +70,10 @@ constexpr OptionRow option_rows[] = {
     {"user-data", opt_user_data, nullptr, "keep them in $XDG_DATA_HOME/fileward",
      &CommandLine::user_data},
     {"json", opt_json, "FILE", "also write a JSON Lines report to FILE (- for standard output)",
+     nullptr},
+    {"metrics", opt_metrics, "FILE",
+     "after each scan, write its metrics to FILE for the\nPrometheus node exporter's textfile "
+     "collector",
      nullptr},
     {"drives", opt_drives, "C=DIR,...", "scan these directories as drives C:, ... in this run",
      nullptr},
@@ -249,6 +254,13 @@ bool parse_command_line(int argc, char* const* argv, const std::string& start_di
                     return false;
                 }
                 line->json = value == "-" ? value : absolute(start_dir, value);
+                break;
+            case opt_metrics:
+                if (value.empty()) {
+                    *error = "--metrics: the file name is empty";
+                    return false;
+                }
+                line->metrics = absolute(start_dir, value);
                 break;
             case opt_drives:
                 if (!parse_drives(value, start_dir, line, error)) {

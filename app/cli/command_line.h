@@ -9,6 +9,7 @@
 //   -C DIR, --directory DIR   work in DIR (index, last good copy, report)
 //   --user-data           work in $XDG_DATA_HOME/fileward (~/.local/share/fileward)
 //   --json FILE           also write the JSON report to FILE ("-": standard output)
+//   --metrics FILE        after each scan, write its metrics to FILE for Prometheus
 //   --drives C=DIR,...    the drive map of this run; every letter given is selected
 //   --extensions E,...    the extension list of this run
 //   --journal             send findings to the journal
@@ -37,7 +38,8 @@ struct CommandLine {
     bool version = false;
     std::string directory;  // absolute; empty: the starting directory
     bool user_data = false;
-    std::string json;  // absolute path, "-", or empty for none
+    std::string json;     // absolute path, "-", or empty for none
+    std::string metrics;  // absolute path, or empty for none
     bool drives_given = false;
     std::vector<std::pair<char, std::string>> drives;  // upper-case letter, absolute directory
     bool extensions_given = false;

@@ -1,17 +1,23 @@
 // Findings in the journal (see journal.h): the fields of an entry, the test of whether standard
-// error already goes to the journal, and the sender over sd_journal_sendv.
+// error already goes to the journal, whether a journal runs, the priority prefix of its stream,
+// and the sender over sd_journal_sendv.
 #include "app/cli/journal.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 // Without this, sd_journal_sendv adds CODE_FILE, CODE_LINE and CODE_FUNC of this file to every
 // entry: a build path that tells the reader of a finding nothing.
 #define SD_JOURNAL_SUPPRESS_LOCATION
 #include <systemd/sd-journal.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -99,6 +105,39 @@ bool stderr_is_journal(const char* journal_stream, int stderr_fd) {
     }
     return static_cast<uint64_t>(status.st_dev) == device &&
            static_cast<uint64_t>(status.st_ino) == inode;
+}
+
+int journal_socket_error(const char* socket_path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (std::strlen(socket_path) >= sizeof address.sun_path) {
+        return ENAMETOOLONG;
+    }
+    std::strcpy(address.sun_path, socket_path);
+    const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return errno;
+    }
+    // A datagram socket's connect only names the peer: it fails at once when nothing is bound
+    // there, and sends nothing.
+    const int connected = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    const int error = connected == 0 ? 0 : errno;
+    close(fd);
+    return error;
+}
+
+std::string with_priority_prefix(std::string_view text, int priority) {
+    const std::string prefix = "<" + std::to_string(priority) + ">";
+    std::string prefixed;
+    size_t begin = 0;
+    while (begin < text.size()) {
+        const size_t end = text.find('\n', begin);
+        const size_t next = end == std::string_view::npos ? text.size() : end + 1;
+        prefixed += prefix;
+        prefixed += text.substr(begin, next - begin);
+        begin = next;
+    }
+    return prefixed;
 }
 
 // One iovec per field, so that a value may hold any bytes, line feeds included: sd_journal_sendv

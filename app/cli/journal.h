@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scan/scan_findings.h"
@@ -22,6 +23,19 @@ std::vector<std::string> journal_fields(const Finding& finding);
 // True when standard error is connected to the journal: journal_stream (the value of
 // JOURNAL_STREAM, "device:inode") names the file that stderr_fd is open on.
 bool stderr_is_journal(const char* journal_stream, int stderr_fd);
+
+// The socket the journal takes entries on, where sd_journal_sendv sends them.
+constexpr const char* journal_socket_path = "/run/systemd/journal/socket";
+
+// Whether a journal takes entries at socket_path (a datagram socket): 0 when a connection to it
+// can be made, else the errno value of the attempt (ENOENT: no such socket, ECONNREFUSED: no
+// journal reads it). Sends nothing.
+int journal_socket_error(const char* socket_path);
+
+// text with the priority prefix "<N>" (sd-daemon(3)) before each of its lines, for a standard
+// error that is the journal: the journal then logs each line at priority (0 to 7) instead of its
+// default. Lines end in a line feed; a last line without one is prefixed too.
+std::string with_priority_prefix(std::string_view text, int priority);
 
 // Sends one entry; returns 0 or a negative errno value. The seam the tests replace.
 using JournalSender = int (*)(const std::vector<std::string>& fields);

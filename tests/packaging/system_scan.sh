@@ -4,6 +4,8 @@
 # checks what the profile promises: every file is checked whatever its name (a program without
 # extension, a versioned library, a kernel module, a name beginning with a dot), the index and the report go to the state
 # directory and nowhere else, and a change is reported again by every scan until it is accepted.
+# The metrics go to the textfile collector's directory when it exists, and nowhere when it does
+# not, which changes nothing else.
 # On Debian it also checks that every directory of the shipped drive map exists, since a
 # missing drive fails every scan.
 #
@@ -36,11 +38,18 @@ fail() {
   failed=1
 }
 
-# The unit's arguments, with its state directory moved into the work directory.
-args=$(sed -n 's|^ExecStart=[^ ]* ||p' "$service" | sed "s|/var/lib/fileward|$work/state|g")
+# The unit's arguments, with its state directory and the collector's directory moved into the
+# work directory.
+textfile="$work/textfile"
+args=$(sed -n 's|^ExecStart=[^ ]* ||p' "$service" |
+  sed -e "s|/var/lib/fileward|$work/state|g" -e "s|/var/lib/prometheus/node-exporter|$textfile|g")
 case $args in
   *"$work/state"*) ;;
   *) fail "the unit's ExecStart does not work in /var/lib/fileward: $args" ;;
+esac
+case $args in
+  *"--metrics $textfile/fileward.prom"*) ;;
+  *) fail "the unit's ExecStart writes no metrics for the textfile collector: $args" ;;
 esac
 
 # scan EXPECTED WHAT: one run as the unit runs it; fails unless its status is EXPECTED.
@@ -53,7 +62,10 @@ scan() {
 }
 
 report="$work/state/FILEWARD.RPT"
-scan 0 "first scan"
+scan 0 "first scan (no textfile collector)" 2>"$work/stderr"
+grep -qF "no metrics are written, as their directory does not exist: $textfile" "$work/stderr" ||
+  fail "a missing collector directory is not said: $(cat "$work/stderr")"
+[ ! -e "$textfile" ] || fail "the missing collector directory was made"
 for name in 'C:\prog' 'C:\lib\libx.so.1.2' 'C:\modules\x.ko' 'C:\.cache\.x'; do
   grep -qF "$name" "$report" 2>/dev/null || fail "the first report does not enter $name"
 done
@@ -61,7 +73,10 @@ done
 [ -z "$(ls -A "$work/cwd")" ] || fail "files written to the working directory: $(ls -A "$work/cwd")"
 
 printf 'changed\n' > "$work/drive/lib/libx.so.1.2"
+mkdir "$textfile"
 scan 4 "scan after a change"
+grep -q '^fileward_findings{index="[^"]*",kind="changed"} 1$' "$textfile/fileward.prom" ||
+  fail "the metrics do not count the change: $(cat "$textfile/fileward.prom" 2>&1)"
 grep -qF "The CRC has changed for libx.so.1.2" "$report" || fail "the change is not reported"
 scan 4 "next scan (Replace=0)"
 grep -qF "The CRC has changed for libx.so.1.2" "$report" || fail "the change is not reported again"

@@ -1,13 +1,17 @@
 // Tests of app/cli/journal: the fields of an entry, the JOURNAL_STREAM check, the listener's call
-// of its sender, and one entry sent to a running journal and read back with journalctl.
+// of its sender, the test of whether a journal runs, the priority prefix of the journal's stream,
+// and one entry sent to a running journal and read back with journalctl.
 #include <gtest/gtest.h>
 
 #include "app/cli/journal.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +23,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/temp_tree.h"
 
 namespace {
 
@@ -183,6 +189,59 @@ TEST(JournalListener, EachFindingIsOneCallOfTheGivenSender) {
                       "FILEWARD_OLD_CRC=10", "FILEWARD_NEW_CRC=20", "SYSLOG_IDENTIFIER=fileward"}));
     EXPECT_EQ(sent_entries[1], (Fields{"MESSAGE=cannot write the report", "PRIORITY=3",
                                        "FILEWARD_RESULT=error", "SYSLOG_IDENTIFIER=fileward"}));
+}
+
+TEST(JournalSocket, OnlyASocketSomeoneReadsIsARunningJournal) {
+    TempTree tree;
+    const std::string bound = tree.file("bound");
+    const std::string deserted = tree.file("deserted");
+    const std::string plain = tree.file("plain");
+    write_text(plain, "");
+    // bind makes the socket file; a socket closed since leaves its file with no reader.
+    auto bind_at = [](const std::string& path) {
+        const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        return fd;
+    };
+    const int reader = bind_at(bound);
+    close(bind_at(deserted));
+    struct Case {
+        const char* name;
+        std::string path;
+        int error;
+    };
+    const Case cases[] = {
+        {"a bound socket", bound, 0},
+        {"no such file", tree.file("missing"), ENOENT},
+        {"a socket file nobody reads", deserted, ECONNREFUSED},
+        {"a plain file", plain, ECONNREFUSED},
+        {"a path too long for a socket", "/" + std::string(200, 'x'), ENAMETOOLONG},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(journal_socket_error(c.path.c_str()), c.error) << c.name;
+    }
+    close(reader);
+}
+
+TEST(JournalPriorityPrefix, EveryLineGetsThePrefix) {
+    struct Case {
+        const char* text;
+        int priority;
+        const char* prefixed;
+    };
+    const Case cases[] = {
+        {"fileward: 1 changed file found\n", 4, "<4>fileward: 1 changed file found\n"},
+        {"one\ntwo\n", 3, "<3>one\n<3>two\n"},
+        {"no line feed", 3, "<3>no line feed"},
+        {"\n", 3, "<3>\n"},
+        {"", 3, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(with_priority_prefix(c.text, c.priority), c.prefixed) << c.text;
+    }
 }
 
 // Everything command writes to standard output.

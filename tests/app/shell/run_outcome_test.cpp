@@ -97,4 +97,27 @@ TEST(RunOutcomeTest, LineNamesWhatCouldNotBeWrittenBesideTheCounts) {
     EXPECT_EQ(exit_status(run_outcome), 0);
 }
 
+TEST(RunOutcomeTest, JournalLineHasThePriorityOfItsStatusAndMayLeaveTheCountsOut) {
+    struct Case {
+        int status;
+        int priority;
+    };
+    const Case cases[] = {
+        {exit_changed, 4},        {exit_failures, 3},      {exit_changed_and_failures, 3},
+        {exit_could_not_scan, 3}, {exit_nothing_to_do, 3}, {exit_second_copy, 3}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(exit_status_priority(c.status), c.priority) << "status " << c.status;
+    }
+    RunOutcome outcome;
+    outcome.checked = 3;
+    outcome.changed = 1;
+    outcome.failures = 1;
+    outcome.run_failures = {"the report /dev/full could not be written"};
+    EXPECT_EQ(exit_status_line(outcome, false),
+              "fileward: 1 changed file found; the report /dev/full could not be written\n");
+    EXPECT_EQ(exit_status_line(outcome),
+              "fileward: 1 changed file found; the report /dev/full could not be written (3 files "
+              "checked, 0 new, 1 changed, 0 removed, 1 failure)\n");
+}
+
 }  // namespace
