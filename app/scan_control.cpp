@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "app/countdown.h"
 #include "app/exit_command.h"
@@ -144,10 +145,30 @@ void enable(HWND dialog, USHORT id, bool on) {
     WinEnableWindow(WinWindowFromID(dialog, id), on ? TRUE : FALSE);
 }
 
+// Where the model moved the focus when Cancel, which had it, was disabled at its press (Start is
+// still disabled then); 0 when Cancel did not have it. The end of the scan hands it on to Start,
+// unless the user has moved it since.
+HWND focus_left_by_cancel = 0;
+
+// The buttons that come on first, so that the focus on one that goes off (the model moves it to
+// the next enabled control) finds them; at the end of a scan the focus on Cancel, or the one it
+// left at Cancel's press, goes back to Start, the button pressed before it.
 void show_scan_buttons(HWND dialog, bool scanning) {
-    enable(dialog, cancel_button_id, scanning);
-    enable(dialog, start_button_id, !scanning);
-    enable(dialog, exit_button_id, !scanning);
+    const HWND focus_left = std::exchange(focus_left_by_cancel, 0);
+    if (scanning) {
+        enable(dialog, cancel_button_id, true);
+        enable(dialog, start_button_id, false);
+        enable(dialog, exit_button_id, false);
+        return;
+    }
+    enable(dialog, start_button_id, true);
+    enable(dialog, exit_button_id, true);
+    const HWND cancel = WinWindowFromID(dialog, cancel_button_id);
+    const HWND focus = WinQueryFocus(HWND_DESKTOP);
+    if (focus == cancel || (focus_left != 0 && focus == focus_left)) {
+        WinSetFocus(HWND_DESKTOP, WinWindowFromID(dialog, start_button_id));
+    }
+    WinEnableWindow(cancel, FALSE);
 }
 
 void tell(HWND dialog, const char* caption, const char* text) {
@@ -430,7 +451,10 @@ void on_cancel(HWND dialog) {
         return;
     }
     note_scan_stop(ScanStop::cancel);
-    enable(dialog, cancel_button_id, false);
+    const HWND cancel = WinWindowFromID(dialog, cancel_button_id);
+    const bool focused = WinQueryFocus(HWND_DESKTOP) == cancel;
+    WinEnableWindow(cancel, FALSE);
+    focus_left_by_cancel = focused ? WinQueryFocus(HWND_DESKTOP) : 0;
     scan_active = 0;
     insert_line(dialog, status_list_id, cancel_line);
 }

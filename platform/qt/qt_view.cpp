@@ -133,9 +133,6 @@ void QtView::window_created(const winmodel::Window& window) {
 void QtView::window_destroyed(const winmodel::Window& window) {
     dirty_.erase(window.handle);
     wired_.erase(window.handle);
-    if (shown_focus_ == window.handle) {
-        shown_focus_ = 0;
-    }
     controls_.erase(window.handle);
     help_windows_.erase(window.handle);
     if (const auto frame = frames_.find(window.handle); frame != frames_.end()) {
@@ -216,6 +213,9 @@ LONG QtView::screen_height() const {
 }
 
 void QtView::refresh() {
+    // Qt moves the focus itself while the model is shown (off a control being disabled, into a
+    // dialog being shown); those moves are not the user's, and the model's focus is shown last.
+    applying_model_ = true;
     std::vector<HWND> dirty(dirty_.begin(), dirty_.end());
     dirty_.clear();
     std::vector<const winmodel::Window*> frames;
@@ -246,6 +246,7 @@ void QtView::refresh() {
             }
         }
     }
+    applying_model_ = false;
     show_focus();
 }
 
@@ -300,13 +301,19 @@ void QtView::wire_frame(const winmodel::Window& window, FrameWidget& frame) {
     }
 }
 
+// The model's focus, where Qt's is elsewhere in that window (a control and its parts, such as a
+// combo box's entry, count as one).
 void QtView::show_focus() {
     const winmodel::Model* m = winmodel::model();
-    if (m == nullptr || m->focus == shown_focus_) {
+    if (m == nullptr) {
         return;
     }
-    shown_focus_ = m->focus;
-    if (QWidget* widget = widget_of(m->focus); widget != nullptr && widget->isVisible()) {
+    QWidget* widget = widget_of(m->focus);
+    if (widget == nullptr || !widget->isVisible()) {
+        return;
+    }
+    const QWidget* focus = widget->window()->focusWidget();
+    if (focus != widget && !widget->isAncestorOf(focus)) {
         widget->setFocus(Qt::OtherFocusReason);
     }
 }
@@ -314,11 +321,13 @@ void QtView::show_focus() {
 // The user moved the focus: the model's focus follows, so help and the dialog procedures see the
 // control the user is in. (WinSetFocus only records it; no procedure runs from here.)
 void QtView::on_focus_changed(QWidget* now) {
+    if (applying_model_) {
+        return;
+    }
     for (QWidget* w = now; w != nullptr && !w->isWindow(); w = w->parentWidget()) {
         const QVariant handle = w->property(handle_property);
         if (handle.isValid()) {
             const HWND hwnd = static_cast<HWND>(handle.toULongLong());
-            shown_focus_ = hwnd;
             WinSetFocus(HWND_DESKTOP, hwnd);
             return;
         }

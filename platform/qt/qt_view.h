@@ -87,7 +87,7 @@ class QtView : public winmodel::View, public ViewContext {
     std::map<ULONG, QPointer<QMessageBox>> boxes_;  // by serial, while open
     std::unordered_map<HWND, std::unique_ptr<HelpWindow>> help_windows_;
     std::unordered_set<HWND> wired_;  // frames wire_frame has seen
-    HWND shown_focus_ = 0;            // the model's focus as last shown
+    bool applying_model_ = false;     // refresh is showing the model's changes
     QMetaObject::Connection focus_connection_;
 };
 

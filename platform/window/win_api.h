@@ -92,7 +92,9 @@ SHORT WinQueryWindowTextLength(HWND hwnd);
 BOOL WinSetWindowText(HWND hwnd, const char* text);
 SHORT WinQueryDlgItemText(HWND dialog, USHORT id, SHORT size, char* buffer);
 BOOL WinSetDlgItemText(HWND dialog, USHORT id, const char* text);
-// Enables or disables the window for input. TRUE, or FALSE for an unknown window.
+// Enables or disables the window for input. TRUE, or FALSE for an unknown window. A disabled
+// window never keeps the focus: it moves to the next tab stop of the frame that is shown and
+// enabled, in reading order (tab_order.h), else to the frame.
 BOOL WinEnableWindow(HWND hwnd, BOOL enable);
 BOOL WinIsWindowEnabled(HWND hwnd);
 // Shows or hides the window. TRUE, or FALSE for an unknown window.

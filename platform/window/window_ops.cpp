@@ -4,9 +4,11 @@
 // Threads: main thread only.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/window/controls.h"
 #include "platform/window/model.h"
+#include "platform/window/tab_order.h"
 #include "platform/window/view.h"
 #include "platform/window/win_api.h"
 
@@ -18,6 +20,28 @@ constexpr ULONG max_pres_param_size = 256;
 
 bool is_entry(const Window& w) {
     return w.kind() == WindowKind::EntryField || w.kind() == WindowKind::ComboBox;
+}
+
+// The focus on a control just disabled moves on: to the next tab stop in reading order that is
+// shown and enabled (whether or not its frame is on the screen yet, or a message box is open),
+// else to the frame. Every view then shows the focus where the model has it.
+void move_focus_from_disabled(HWND hwnd) {
+    Model* m = model();
+    if (m == nullptr || m->focus != hwnd) {
+        return;
+    }
+    const HWND frame = frame_of(hwnd);
+    const std::vector<HWND> stops = tab_order(frame);
+    const auto at = std::find(stops.begin(), stops.end(), hwnd);
+    const size_t from = at == stops.end() ? 0 : static_cast<size_t>(at - stops.begin());
+    for (size_t step = 1; step <= stops.size(); ++step) {
+        const Window* w = find_window(stops[(from + step) % stops.size()]);
+        if (w != nullptr && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED)) {
+            m->focus = w->handle;
+            return;
+        }
+    }
+    m->focus = frame;
 }
 
 bool set_style_bit(HWND hwnd, ULONG bit, bool on) {
@@ -128,7 +152,13 @@ BOOL WinSetDlgItemText(HWND dialog, USHORT id, const char* text) {
 }
 
 BOOL WinEnableWindow(HWND hwnd, BOOL enable) {
-    return set_style_bit(hwnd, WS_DISABLED, !enable) ? TRUE : FALSE;
+    if (!set_style_bit(hwnd, WS_DISABLED, !enable)) {
+        return FALSE;
+    }
+    if (!enable) {
+        move_focus_from_disabled(hwnd);
+    }
+    return TRUE;
 }
 
 BOOL WinIsWindowEnabled(HWND hwnd) {

@@ -1,7 +1,7 @@
-// Scans run by the main window: the lines of a first scan, Start while a scan runs, Cancel with
-// the End option, the Start option at start-up, an empty extension list, Exit while the scan
-// threads are held, the report at the end of a scan, and the scan's run flag and end as the
-// threads' start and end messages arrive in the worst order.
+// Scans run by the main window: the lines of a first scan, the focus on the scan buttons, Start
+// while a scan runs, Cancel with the End option, the Start option at start-up, an empty extension
+// list, Exit while the scan threads are held, the report at the end of a scan, and the scan's run
+// flag and end as the threads' start and end messages arrive in the worst order.
 #include <condition_variable>
 #include <mutex>
 #include <regex>
@@ -58,6 +58,21 @@ TEST_F(ScanControlTest, FirstScanShowsItsLinesAndRestoresButtons) {
     EXPECT_FALSE(enabled(cancel_button_id));
     EXPECT_EQ(index_tree, nullptr) << "the index is closed";
     EXPECT_EQ(running_threads, 0);
+}
+
+// A disabled button never keeps the focus: Start's goes to Cancel, enabled first, and Cancel's
+// back to Start when the scan ends, not to the next control in reading order (the error list).
+TEST_F(ScanControlTest, FocusGoesFromStartToCancelAndBackAfterCancel) {
+    open_main();
+    std::unique_lock<std::mutex> hold(index_lock);  // keeps the scan running meanwhile
+    WinSetFocus(HWND_DESKTOP, item(start_button_id));
+    ASSERT_TRUE(click(start_button_id));
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), item(cancel_button_id));
+    ASSERT_TRUE(click(cancel_button_id));
+    hold.unlock();
+    wait_for_scan_end();
+    EXPECT_FALSE(enabled(cancel_button_id));
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), item(start_button_id));
 }
 
 // The timer's command 1 can arrive while the Start button is disabled: it must neither empty the
