@@ -108,11 +108,12 @@ int main(int argc, char** argv) {
     {
         const ChosenView chosen(argv[0], wish);
         if (chosen.terminal_refused()) {
-            std::fputs(
-                "fileward: --terminal: standard input and output are not a terminal the "
-                "terminal view can use\n",
-                stderr);
+            std::fprintf(stderr, "fileward: --terminal: %s\n", chosen.terminal_problem().c_str());
             return exit_could_not_scan;
+        }
+        if (!chosen.terminal_problem().empty()) {
+            std::fprintf(stderr, "fileward: %s%s\n", chosen.terminal_problem().c_str(),
+                         terminal_view_not_used_text);
         }
         winmodel::configure({chosen.view(), false});
         status = run_program(chosen.view() == nullptr);

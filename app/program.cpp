@@ -23,6 +23,7 @@
 #include "platform/kernel/lock_file.h"
 #include "platform/profile/profile_file.h"
 #include "platform/window/input.h"
+#include "platform/window/key_hints.h"
 #include "platform/window/win.h"
 #include "scan/index_files.h"
 #include "scan/scan_texts.h"
@@ -106,6 +107,7 @@ void run_main_dialog(HWND dialog) {
 int run_program(bool headless) {
     reset_run_outcome();
     install_scan_progress();
+    winmodel::set_key_hints(main_window_key_hints);
     // Held until the program ends: one program per index file, whatever the runtime directory.
     IndexWriterLock index_lock;
     anchor_block = WinInitialize(0);

@@ -27,6 +27,27 @@ constexpr const char* window_not_installed_text =
     "fileward-gui (apt install fileward-gui) to get the window\n";
 constexpr const char* window_not_started_format =
     "fileward: the window program %s cannot be started (%s), so this run goes on without it\n";
+// The program's name in the terminal view's notice of a terminal too small for its windows.
+constexpr const char* program_title = "Fileward";
+// Standard error, when the terminal view cannot take the terminal: why, then for a run for a
+// person terminal_view_not_used_text, for --terminal "--terminal: " in front. The terminal
+// type's own name goes between the two parts of a type's sentence.
+constexpr const char* terminal_not_usable_text =
+    "standard input and output are not a terminal the terminal view can use";
+constexpr const char* terminal_view_not_built_text =
+    "this program is built without the terminal view";
+constexpr const char* terminal_no_type_text = "TERM is not set, so the terminal's type is unknown";
+constexpr const char* terminal_type_text = "the terminal type TERM=";
+constexpr const char* terminal_type_unknown_text = " is not known to terminfo";
+constexpr const char* terminal_type_no_cursor_text =
+    " cannot place the cursor, so the window cannot be drawn on it";
+constexpr const char* terminal_view_not_used_text =
+    ": this run goes on without the terminal view, as without a terminal";
+// The keys of the main window, shown where its status bar is until the first scan's progress
+// (the terminal view's bottom line): each names a key the window takes, its mnemonics as the
+// main window's template underlines them.
+constexpr const char* main_window_key_hints =
+    "F1 Help  Tab Next  Alt+S Start  Alt+O Options  Alt+E Exit";
 
 // Standard error and a message box, when drives.ini or profile.ini cannot be used (the
 // problem's own sentence goes in front).

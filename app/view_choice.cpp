@@ -9,6 +9,9 @@
 
 #include <cstdlib>
 
+#include "app/shell_texts.h"
+#include "scan/shown_name.h"
+
 #ifdef FILEWARD_WITH_QT
 #include <QApplication>
 
@@ -33,6 +36,27 @@ namespace {
 bool on_terminal() {
     return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
 }
+
+#ifdef FILEWARD_WITH_TERMINAL
+// The sentence of a refusal, for standard error.
+std::string refusal_text(termview::TerminalRefusal refusal) {
+    const char* type = std::getenv("TERM");
+    const std::string shown_type = shown_name(type == nullptr ? "" : type);
+    switch (refusal) {
+        case termview::TerminalRefusal::none:
+            return {};
+        case termview::TerminalRefusal::not_a_terminal:
+            return terminal_not_usable_text;
+        case termview::TerminalRefusal::no_type:
+            return terminal_no_type_text;
+        case termview::TerminalRefusal::unknown_type:
+            return terminal_type_text + shown_type + terminal_type_unknown_text;
+        case termview::TerminalRefusal::no_cursor_addressing:
+            return terminal_type_text + shown_type + terminal_type_no_cursor_text;
+    }
+    return terminal_not_usable_text;
+}
+#endif
 
 }  // namespace
 
@@ -72,14 +96,18 @@ struct ChosenView::Parts {
 };
 
 ChosenView::ChosenView([[maybe_unused]] const char* program, ViewWish wish) {
-    // The terminal view, or null when this build has none or the terminal cannot take it.
-    const auto terminal_parts = []() -> std::unique_ptr<Parts> {
+    // The terminal view, or null with terminal_problem_ set when this build has none or the
+    // terminal cannot take it.
+    const auto terminal_parts = [this]() -> std::unique_ptr<Parts> {
 #ifdef FILEWARD_WITH_TERMINAL
         auto parts = std::make_unique<Parts>();
-        parts->terminal_view = std::make_unique<termview::TerminalView>();
+        parts->terminal_view = std::make_unique<termview::TerminalView>(program_title);
         if (parts->terminal_view->ready()) {
             return parts;
         }
+        terminal_problem_ = refusal_text(parts->terminal_view->refusal());
+#else
+        terminal_problem_ = terminal_view_not_built_text;
 #endif
         return nullptr;
     };

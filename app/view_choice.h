@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/window/view.h"
 
@@ -23,9 +24,9 @@ class ChosenView {
     // In this order: headless for ViewWish::headless; the terminal view for ViewWish::terminal;
     // the Qt window when the program was built with it and a display is available (DISPLAY or
     // WAYLAND_DISPLAY set, or QT_QPA_PLATFORM given); the terminal view when standard input and
-    // output are terminals; otherwise the window services' own headless view. program is
-    // argv[0]; Qt takes its settings from its environment variables, not from the command line,
-    // which is the program's own.
+    // output are terminals and of a type that can take it; otherwise the window services' own
+    // headless view. program is argv[0]; Qt takes its settings from its environment variables,
+    // not from the command line, which is the program's own.
     ChosenView(const char* program, ViewWish wish);
     ~ChosenView();
     ChosenView(const ChosenView&) = delete;
@@ -36,9 +37,14 @@ class ChosenView {
     // ViewWish::terminal could not be met: the program has no terminal view, or standard input
     // and output are not a terminal curses can use.
     bool terminal_refused() const { return terminal_refused_; }
+    // Why the terminal view was tried and not taken, as a sentence for standard error ("the
+    // terminal type TERM=dumb cannot place the cursor, ..."); empty when it was taken or not
+    // tried. A run for a person on such a terminal goes on without a view.
+    const std::string& terminal_problem() const { return terminal_problem_; }
 
   private:
     struct Parts;
     std::unique_ptr<Parts> parts_;  // null for the headless view
     bool terminal_refused_ = false;
+    std::string terminal_problem_;
 };

@@ -65,7 +65,8 @@ bool inside(const CellRect& r, int row, int col) {
 }  // namespace
 
 bool TerminalView::deliver_input() {
-    if (screen_ == nullptr) {
+    // On a terminal too small for the windows the keys stay unread until it has grown.
+    if (screen_ == nullptr || too_small()) {
         return false;
     }
     wint_t key = 0;

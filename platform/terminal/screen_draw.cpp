@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/terminal/bottom_line.h"
+#include "platform/terminal/smallest_screen.h"
 #include "platform/terminal/terminal_view.h"
 #include "platform/window/message_box.h"
 #include "platform/window/win_api.h"
@@ -186,21 +188,12 @@ void TerminalView::draw() {
     }
     erase();
     cursor_at_ = {-1, -1};
-    const HWND active = active_dialog();
+    scanning_ = false;
     const winmodel::Model* m = winmodel::model();
-    for (const FrameLayout& layout : lay_out_screen()) {
-        if (const winmodel::Window* frame = winmodel::find_window(layout.frame)) {
-            draw_frame(layout, *frame, layout.frame == active);
-        }
-    }
-    if (m != nullptr && !m->open_boxes.empty()) {
-        draw_message_box();
-    }
-    if (menu_frame_ != 0) {
-        draw_menu();
-    }
-    if (help_) {
-        draw_help();
+    if (too_small()) {
+        draw_too_small();
+    } else {
+        draw_windows();
     }
     const bool show_cursor = cursor_at_.first >= 0 && !help_ && menu_frame_ == 0 &&
                              (m == nullptr || m->open_boxes.empty());
@@ -217,6 +210,55 @@ void TerminalView::draw() {
     ++redraws_;
 }
 
+void TerminalView::draw_windows() {
+    const HWND active = active_dialog();
+    const winmodel::Model* m = winmodel::model();
+    for (const FrameLayout& layout : lay_out_screen()) {
+        if (const winmodel::Window* frame = winmodel::find_window(layout.frame)) {
+            draw_frame(layout, *frame, layout.frame == active);
+        }
+    }
+    if (m != nullptr && !m->open_boxes.empty()) {
+        draw_message_box();
+    }
+    if (menu_frame_ != 0) {
+        draw_menu();
+    }
+    if (help_) {
+        draw_help();
+    }
+}
+
+bool TerminalView::too_small() const {
+    const ScreenSize needed = smallest_screen();
+    return screen_ != nullptr && (COLS < needed.cols || LINES < needed.rows);
+}
+
+// The notice alone, its lines centred on the screen; nothing else is drawn, and the cursor is
+// hidden.
+void TerminalView::draw_too_small() {
+    const std::vector<std::wstring> lines = wrap_text(
+        too_small_notice(program_name_, smallest_screen(), COLS, LINES), std::max(1, COLS - 2));
+    const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
+    for (size_t i = 0; i < lines.size() && top + static_cast<int>(i) < LINES; ++i) {
+        const int width = std::min(cell_width(lines[i]), COLS);
+        put_text(top + static_cast<int>(i), (COLS - width) / 2, COLS, lines[i], A_BOLD);
+    }
+}
+
+// The main window's bottom line in its lower border, from the third cell to the third last.
+void TerminalView::draw_bottom_line(const FrameLayout& layout) {
+    const BottomLine line = bottom_line(layout.frame);
+    scanning_ = scanning_ || line.scanning;
+    const int cols = layout.outer.cols - 4;
+    if (line.text.empty() || cols < 3) {
+        return;
+    }
+    const std::wstring shown = L" " + line.text + L" ";
+    draw_list_line(layout.outer.row + layout.outer.rows - 1, layout.outer.col + 2,
+                   std::min(cols, cell_width(shown)), shown, 0, 0);
+}
+
 void TerminalView::draw_frame(const FrameLayout& layout, const winmodel::Window& frame,
                               bool active) {
     const auto& state = std::get<winmodel::FrameState>(frame.state);
@@ -226,6 +268,9 @@ void TerminalView::draw_frame(const FrameLayout& layout, const winmodel::Window&
                  active ? A_BOLD : 0);
     }
     draw_title(layout.outer, cell_text(frame.text), active ? A_BOLD | A_REVERSE : A_BOLD);
+    if (state.frame_flags & FCF_TASKLIST) {
+        draw_bottom_line(layout);
+    }
     if (state.minimized) {
         const std::wstring note = L"Minimized: Alt+Space for the menu";
         put_text(layout.client.row, layout.client.col, layout.client.cols, note, A_DIM);

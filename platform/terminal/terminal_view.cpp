@@ -18,6 +18,7 @@
 #include <clocale>
 #include <cstdio>
 
+#include "platform/terminal/terminal_check.h"
 #include "platform/terminal/terminal_signals.h"
 #include "platform/window/win_styles.h"
 
@@ -57,17 +58,23 @@ std::string reset_sequence(bool mouse) {
 
 }  // namespace
 
-TerminalView::TerminalView() {
-    if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO) ||
-        ::tcgetattr(STDIN_FILENO, &start_modes_) != 0) {
+TerminalView::TerminalView(std::string program_name)
+    : program_name_(std::move(program_name)), refusal_(check_terminal()) {
+    if (refusal_ != TerminalRefusal::none) {
+        return;
+    }
+    if (::tcgetattr(STDIN_FILENO, &start_modes_) != 0) {
+        refusal_ = TerminalRefusal::not_a_terminal;
         return;
     }
     std::setlocale(LC_CTYPE, "");
     if (::pipe2(wake_pipe_, O_NONBLOCK | O_CLOEXEC) != 0) {
+        refusal_ = TerminalRefusal::not_a_terminal;
         return;
     }
     screen_ = newterm(nullptr, stdout, stdin);
     if (screen_ == nullptr) {
+        refusal_ = TerminalRefusal::unknown_type;
         ::close(wake_pipe_[0]);
         ::close(wake_pipe_[1]);
         wake_pipe_[0] = wake_pipe_[1] = -1;
@@ -167,6 +174,8 @@ void TerminalView::wait_for_events(std::optional<ULONG> timeout_ms) {
     for (;;) {
         act_on_terminal_events();
         uint64_t now = now_ms();
+        // A running scan's count changes with no change of the model: drawn again each period.
+        dirty_ = dirty_ || scanning_;
         if (dirty_ && (typed_since_draw_ || now - last_draw_ms_ >= redraw_period_ms)) {
             draw();
             now = now_ms();
@@ -182,7 +191,10 @@ void TerminalView::wait_for_events(std::optional<ULONG> timeout_ms) {
             wait = wait < 0 ? until_draw : std::min(wait, until_draw);
         }
         pollfd fds[2] = {{wake_pipe_[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-        const int ready = ::poll(fds, input_gone_ ? 1 : 2, wait);
+        // Keys wait unread on a terminal too small for the windows, so its input is not
+        // watched: a resize comes through the wake pipe.
+        const bool keys_wait = input_gone_ || too_small();
+        const int ready = ::poll(fds, keys_wait ? 1 : 2, wait);
         if (ready < 0 && errno == EINTR) {
             continue;
         }
@@ -197,10 +209,10 @@ void TerminalView::wait_for_events(std::optional<ULONG> timeout_ms) {
             act_on_terminal_events();
             return;
         }
-        if (!input_gone_ && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL))) {
+        if (!keys_wait && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL))) {
             input_gone_ = true;  // the terminal went away; SIGHUP ends the program
         }
-        if (!input_gone_ && (fds[1].revents & POLLIN)) {
+        if (!keys_wait && (fds[1].revents & POLLIN)) {
             return;
         }
         if (timeout_ms && now_ms() >= start + *timeout_ms) {

@@ -7,7 +7,10 @@
 // time, and wait_for_events waits in poll(2) on standard input and a wake pipe (written by
 // wake(), by the terminal's signal handlers and nothing else). Changes only mark the screen
 // dirty; it is drawn again before a wait, at most five times a second while nothing is typed, so
-// a flood of posted lines costs a few redraws of the visible rows and no more.
+// a flood of posted lines costs a few redraws of the visible rows and no more; while a scan runs,
+// its progress in the main window's bottom line (bottom_line.h) is drawn again each period. On a
+// terminal smaller than smallest_screen() only a notice naming the size is drawn, and the keys
+// wait unread until the terminal has grown (smallest_screen.h).
 //
 // Threads: wake() may be called from any thread; everything else on the main thread.
 #pragma once
@@ -25,6 +28,7 @@
 
 #include "platform/terminal/cell_text.h"
 #include "platform/terminal/frame_layout.h"
+#include "platform/terminal/terminal_check.h"
 #include "platform/window/view.h"
 
 struct screen;
@@ -55,13 +59,15 @@ std::wstring box_button_text(USHORT answer);
 class TerminalView : public winmodel::View {
   public:
     // Takes the terminal of standard input and output. ready() is false when it cannot (no
-    // terminal, or one curses does not know); the terminal is then left as it was.
-    TerminalView();
+    // terminal, or one that cannot take the view: refusal() says why); the terminal is then left
+    // as it was. program_name names the program in the notice of a terminal too small for it.
+    explicit TerminalView(std::string program_name);
     ~TerminalView() override;
     TerminalView(const TerminalView&) = delete;
     TerminalView& operator=(const TerminalView&) = delete;
 
     bool ready() const { return screen_ != nullptr; }
+    TerminalRefusal refusal() const { return refusal_; }
 
     // EventSource
     bool deliver_input() override;
@@ -88,6 +94,13 @@ class TerminalView : public winmodel::View {
     std::vector<FrameLayout> lay_out_screen() const;
     // The dialog that takes the keys: the innermost modal one, else the newest shown frame.
     HWND active_dialog() const;
+    // The frames with the boxes, the menu and the help over them.
+    void draw_windows();
+    // The terminal is smaller than smallest_screen(): only the notice is drawn, and the keys
+    // wait unread.
+    bool too_small() const;
+    void draw_too_small();
+    void draw_bottom_line(const FrameLayout& layout);
     void draw_control(const winmodel::Window& w, const CellRect& at, bool focused);
     void draw_list(const winmodel::Window& w, const CellRect& at, bool focused);
     void draw_frame(const FrameLayout& layout, const winmodel::Window& frame, bool active);
@@ -113,12 +126,15 @@ class TerminalView : public winmodel::View {
     ListScroll& scroll_of(const winmodel::Window& list, int rows);
     void act_on_terminal_events();
 
+    std::string program_name_;
+    TerminalRefusal refusal_ = TerminalRefusal::none;
     struct screen* screen_ = nullptr;
     termios start_modes_{};
     int wake_pipe_[2] = {-1, -1};
     std::atomic<bool> wake_pending_{false};  // a wake byte is in the pipe or about to be
     bool dirty_ = true;
     bool typed_since_draw_ = false;  // input came after the last draw: draw without delay
+    bool scanning_ = false;          // the last draw showed a running scan's progress
     uint64_t last_draw_ms_ = 0;
     uint64_t redraws_ = 0;
     bool colours_ = false;

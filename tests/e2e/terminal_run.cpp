@@ -18,13 +18,18 @@
 namespace e2e {
 namespace {
 
+std::string name_of(const std::string& entry) {
+    return entry.substr(0, entry.find('='));
+}
+
 // The environment of the child: the test's own without the display variables and locale
-// choices, on an xterm in a UTF-8 locale, with extra last.
+// choices, on an xterm in a UTF-8 locale, with extra last; a name in extra replaces the one
+// here ("TERM=dumb").
 std::vector<std::string> terminal_environment(const std::vector<std::string>& extra) {
     std::vector<std::string> out;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;
-        const std::string name = entry.substr(0, entry.find('='));
+        const std::string name = name_of(entry);
         if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "QT_QPA_PLATFORM" ||
             name == "TERM" || name == "LANG" || name.rfind("LC_", 0) == 0) {
             continue;
@@ -33,7 +38,10 @@ std::vector<std::string> terminal_environment(const std::vector<std::string>& ex
     }
     out.emplace_back("TERM=xterm-256color");
     out.emplace_back("LANG=C.UTF-8");
-    out.insert(out.end(), extra.begin(), extra.end());
+    for (const std::string& entry : extra) {
+        std::erase_if(out, [&](const std::string& e) { return name_of(e) == name_of(entry); });
+        out.push_back(entry);
+    }
     return out;
 }
 
@@ -206,6 +214,12 @@ int TerminalRun::colour_at(int row, int col) const {
         return -1;
     }
     return cell.fg.indexed.idx;
+}
+
+bool TerminalRun::reverse_at(int row, int col) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
+    return cell.attrs.reverse != 0;
 }
 
 void TerminalRun::type(const std::string& keys) {

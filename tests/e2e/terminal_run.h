@@ -23,7 +23,8 @@ namespace e2e {
 class TerminalRun {
   public:
     // Starts FILEWARD_PROGRAM with arguments in directory on a rows x cols terminal, with the
-    // test process's environment and extra_environment ("NAME=value").
+    // test process's environment and extra_environment ("NAME=value", in place of the same
+    // name's value there).
     TerminalRun(const std::string& directory, int rows, int cols,
                 const std::vector<std::string>& arguments = {},
                 const std::vector<std::string>& extra_environment = {});
@@ -44,6 +45,8 @@ class TerminalRun {
     bool find(const std::string& text, int* row, int* col) const;
     // The screen cell's foreground colour index (0 to 15), or -1 for the default colour.
     int colour_at(int row, int col) const;
+    // The screen cell is shown in reverse video (a focused button).
+    bool reverse_at(int row, int col) const;
     bool alternate_screen() const { return alternate_screen_; }
     bool cursor_visible() const { return cursor_visible_; }
     int rows() const { return rows_; }
