@@ -36,7 +36,8 @@ constexpr const char* terminal_not_usable_text =
     "standard input and output are not a terminal the terminal view can use";
 constexpr const char* terminal_view_not_built_text =
     "this program is built without the terminal view";
-constexpr const char* terminal_no_type_text = "TERM is not set, so the terminal's type is unknown";
+constexpr const char* terminal_no_type_text =
+    "TERM is empty or not set, so the terminal's type is unknown";
 constexpr const char* terminal_type_text = "the terminal type TERM=";
 constexpr const char* terminal_type_unknown_text = " is not known to terminfo";
 constexpr const char* terminal_type_no_cursor_text =

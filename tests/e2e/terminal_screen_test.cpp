@@ -61,7 +61,7 @@ const RefusedType refused_types[] = {
     {"Dumb", "dumb", false, 0, "fileward: the terminal type TERM=dumb cannot place the cursor"},
     {"Unknown", "no-such-terminal", false, 0,
      "fileward: the terminal type TERM=no-such-terminal is not known to terminfo"},
-    {"Unset", "", false, 0, "fileward: TERM is not set"},
+    {"Empty", "", false, 0, "fileward: TERM is empty or not set"},
     {"DumbWithOption", "dumb", true, 3,
      "fileward: --terminal: the terminal type TERM=dumb cannot place the cursor"},
 };
