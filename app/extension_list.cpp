@@ -74,3 +74,11 @@ void on_add_delete(HWND dialog) {
         take_extensions_from_list(dialog);
     }
 }
+
+void set_every_file_extension(HWND dialog) {
+    settings_changed = 1;
+    send_short(dialog, LM_DELETEALL, MPVOID, MPVOID);
+    send_short(dialog, LM_INSERTITEM, MPFROMSSHORT(LIT_END), MPFROMP(every_file_extension));
+    send_short(dialog, LM_SELECTITEM, MPFROMSSHORT(0), MPFROMSHORT(TRUE));
+    take_extensions_from_list(dialog);
+}

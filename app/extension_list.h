@@ -14,3 +14,7 @@ void fill_extension_list(HWND dialog);
 // deleted, and no more than max_extensions are added. The settings' extension table follows the
 // list.
 void on_add_delete(HWND dialog);
+
+// A ready choice of the Drives dialog that watches every file: the list becomes the one extension
+// "*", selected, and the settings follow it; settings_changed is set, as Add/Del sets it.
+void set_every_file_extension(HWND dialog);

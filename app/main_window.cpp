@@ -8,6 +8,7 @@
 #include "app/countdown.h"
 #include "app/dialog_help.h"
 #include "app/drive_list.h"
+#include "app/drives_dialog.h"
 #include "app/exit_command.h"
 #include "app/extension_list.h"
 #include "app/options_dialog.h"
@@ -41,6 +42,7 @@ void on_init(HWND dialog) {
     init_scan_control();
     init_exit();
     add_about_item(dialog);
+    add_drives_item(dialog);
     center_window(HWND_DESKTOP, dialog);
     fill_drive_list(dialog);
     load_settings(dialog);
@@ -52,6 +54,10 @@ void on_init(HWND dialog) {
         send_command(dialog, start_button_id, CMDSRC_OTHER);
     }
     drive_list_ready = 1;
+    if (first_run_drives && !scan_in_progress()) {
+        WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(drives_command),
+                   MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+    }
 }
 
 void on_options(HWND dialog) {
@@ -60,7 +66,7 @@ void on_options(HWND dialog) {
     update_countdown_after_options(dialog, result == 1);
 }
 
-void on_command(HWND dialog, USHORT command) {
+void on_command(HWND dialog, USHORT command, USHORT source) {
     switch (command) {
         case start_command:
         case start_button_id:
@@ -84,8 +90,10 @@ void on_command(HWND dialog, USHORT command) {
         case add_del_button_id:
             on_add_delete(dialog);
             break;
-        case drives_changed_command:
-            refill_drive_list(dialog);
+        case drives_command:
+            // The first run's own command comes from the initialisation, not from a menu.
+            on_drives(dialog, source == CMDSRC_OTHER && first_run_drives);
+            first_run_drives = 0;
             break;
         default:
             break;
@@ -109,7 +117,7 @@ MRESULT CHKSUMDLGPROC(HWND window, ULONG message, MPARAM mp1, MPARAM mp2) {
             on_init(window);
             return nullptr;
         case WM_COMMAND:
-            on_command(window, SHORT1FROMMP(mp1));
+            on_command(window, SHORT1FROMMP(mp1), SHORT1FROMMP(mp2));
             return nullptr;
         case WM_CONTROL:
             if (SHORT1FROMMP(mp1) == drive_list_id && SHORT2FROMMP(mp1) == LN_SELECT &&

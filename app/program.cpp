@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/cli/journal.h"
+#include "app/drives_file.h"
 #include "app/exit_command.h"
 #include "app/main_window.h"
 #include "app/run_options.h"
@@ -151,6 +152,8 @@ int run_program(bool headless) {
             // Without a display, nothing could happen after a scan unless the timer is on: the
             // end of scan then ends the program instead of waiting for ever.
             end_after_scan = headless ? 1 : 0;
+            first_run_drives =
+                !headless && !run_options.drives_given && drives_ini_missing() ? 1 : 0;
             const HWND dialog =
                 WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, CHKSUMDLGPROC, 0, main_dialog_id, nullptr);
             show_home_files_move(dialog);

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "app/countdown.h"
+#include "app/drives_dialog.h"
 #include "app/exit_command.h"
 #include "app/json_target_check.h"
 #include "app/list_poster.h"
@@ -159,10 +160,12 @@ void show_scan_buttons(HWND dialog, bool scanning) {
         enable(dialog, cancel_button_id, true);
         enable(dialog, start_button_id, false);
         enable(dialog, exit_button_id, false);
+        enable_drives_item(dialog, false);
         return;
     }
     enable(dialog, start_button_id, true);
     enable(dialog, exit_button_id, true);
+    enable_drives_item(dialog, true);
     const HWND cancel = WinWindowFromID(dialog, cancel_button_id);
     const HWND focus = WinQueryFocus(HWND_DESKTOP);
     if (focus == cancel || (focus_left != 0 && focus == focus_left)) {

@@ -10,6 +10,7 @@
 constexpr USHORT main_dialog_id = 1;
 constexpr USHORT options_dialog_id = 100;
 constexpr USHORT about_dialog_id = 200;
+constexpr USHORT drives_dialog_id = 300;
 constexpr USHORT icon_pointer_id = 1;
 constexpr USHORT help_table_id = 1;
 
@@ -28,8 +29,8 @@ constexpr USHORT help_button_id = 119;
 constexpr USHORT start_command = 1;    // what the countdown timer sends; also DID_OK
 constexpr USHORT cancel_command = 2;   // DID_CANCEL: the Cancel button's command, and Esc
 constexpr USHORT about_command = 101;  // the system menu's About item
-// The window's Drives... item has changed the drive map: the drive list is filled again.
-constexpr USHORT drives_changed_command = 160;
+// The system menu's Drives... item, and what the first run posts to open the Drives dialog.
+constexpr USHORT drives_command = 160;
 
 // Options dialog controls.
 constexpr USHORT replace_check_id = 301;
@@ -43,6 +44,20 @@ constexpr USHORT hours_field_id = 315;
 constexpr USHORT minutes_field_id = 311;
 constexpr USHORT options_ok_id = 320;
 constexpr USHORT options_help_id = 258;
+
+// Drives dialog controls.
+constexpr USHORT drives_purpose_id = 331;
+constexpr USHORT drives_list_id = 332;
+constexpr USHORT drive_letter_id = 333;
+constexpr USHORT drive_directory_id = 334;
+constexpr USHORT drive_choose_id = 335;
+constexpr USHORT drive_add_id = 336;
+constexpr USHORT drive_remove_id = 337;
+constexpr USHORT drives_ok_id = 338;
+constexpr USHORT drives_help_id = 339;
+constexpr USHORT system_programs_id = 341;
+constexpr USHORT own_programs_id = 342;
+constexpr USHORT whole_file_system_id = 343;
 
 // About dialog.
 constexpr USHORT about_ok_id = 1;

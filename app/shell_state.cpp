@@ -9,3 +9,4 @@ USHORT last_drive_index = 0;
 char scan_start_text[scan_start_text_size] = "";
 USHORT end_after_scan = 0;
 USHORT profile_unreadable = 0;
+USHORT first_run_drives = 0;

@@ -42,3 +42,9 @@ extern USHORT profile_unreadable;
 // over, so the end of scan ends the program as the End option does. Written by the program entry
 // before the main dialog starts; read by the end of scan.
 extern USHORT end_after_scan;
+
+// 1 for a run shown to a person (the window or the terminal view) with no drives.ini and no drive
+// map given on the command line: the main dialog opens the Drives dialog at once, with the first
+// run's line. Written by the program entry before the main dialog starts; cleared by the main
+// dialog once the Drives dialog has run.
+extern USHORT first_run_drives;

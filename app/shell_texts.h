@@ -121,6 +121,42 @@ constexpr const char* not_moved_caption = "Index not moved";
 // --- System menu ---
 constexpr const char* about_item_text = "A~bout...";
 
+// --- Drives dialog ---
+constexpr const char* drives_item_text = "~Drives...";
+// The dialog's first line: what it is for, and on the first run (no drives.ini) what to do.
+constexpr const char* drives_purpose_text =
+    "Each drive letter stands for a directory that Fileward watches.";
+constexpr const char* drives_first_run_text =
+    "First run: choose the directories to watch, or Cancel to watch /.";
+// A row of the dialog's drive list: the letter, a colon, two blanks and the directory.
+constexpr const char* drive_row_format = "%c:  %s";
+// The extension a ready choice that watches every file leaves in the extension list.
+constexpr const char* every_file_extension = "*";
+// The folder chooser's title; the drive letter goes in.
+constexpr const char* drive_chooser_title_format = "Directory of drive %c:";
+constexpr const char* drives_not_saved_caption = "Drives not saved";
+constexpr const char* drives_scan_running_text = "The drives cannot be changed while a scan runs.";
+constexpr const char* no_drive_entry_text = "At least one drive needs a directory.";
+constexpr const char* drive_letter_range_text = "Only the drives C: to Z: can be mapped.";
+// The drive ("D:") goes between the parts of these.
+constexpr const char* drive_twice_format = "Drive %s is given twice.";
+constexpr const char* drive_not_absolute_format =
+    "The directory of drive %s must be an absolute path.";
+constexpr const char* drive_line_break_format =
+    "The directory of drive %s cannot hold a line break.";
+constexpr const char* drives_no_home_text =
+    "The drives cannot be saved: no home directory is known for the configuration directory.";
+// After the path of drives.ini.
+constexpr const char* drives_too_long_text = " is longer than 64 KiB, so it is not replaced.";
+constexpr const char* drives_unreadable_text =
+    " cannot be read, or is not a regular file, so it is not replaced.";
+// After a directory: why it cannot be made follows.
+constexpr const char* directory_not_made_text = " cannot be made: ";
+// The "My programs" choice found none of its directories.
+constexpr const char* no_own_programs_caption = "No programs of your own";
+constexpr const char* no_own_programs_text =
+    "None of ~/bin, ~/.local/bin, ~/.local/lib and ~/Applications exists.";
+
 // --- Options dialog ---
 constexpr const char* not_a_number_caption = "Not a valid number";
 constexpr const char* not_a_number_text = "Enter a valid number from 0 - 99";

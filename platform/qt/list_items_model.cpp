@@ -23,12 +23,14 @@ QVariant ListItemsModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     const std::string& text = items_.texts[static_cast<size_t>(row)];
+    // A described item is named by its description ("Drive C: /usr/bin" for "[-C-]").
+    const bool described = role == Qt::AccessibleTextRole || role == Qt::ToolTipRole;
+    if (const QString description = described && describe_ ? describe_(text) : QString();
+        !description.isEmpty()) {
+        return description;
+    }
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole || role == Qt::EditRole) {
         return QString::fromStdString(text);
-    }
-    if ((role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) && describe_) {
-        const QString description = describe_(text);
-        return description.isEmpty() ? QVariant() : QVariant(description);
     }
     return {};
 }

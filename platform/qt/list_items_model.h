@@ -29,7 +29,7 @@ class ListItemsModel : public QAbstractListModel {
     // Appended items are inserted as one range; any other change of the items resets the model.
     void sync();
 
-    // Gives each row a tooltip and accessible description: describe(text of the row), none when
+    // Gives each row a tooltip and accessible name: describe(text of the row), none when
     // it returns an empty text.
     void describe_with(std::function<QString(const std::string&)> describe);
 

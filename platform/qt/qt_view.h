@@ -49,6 +49,8 @@ class QtView : public winmodel::View, public ViewContext {
     void message_box_closed(const winmodel::MessageBoxRequest& box, USHORT answer) override;
     void show_help_panel(const winmodel::HelpPanelRequest& panel) override;
     void alarm(USHORT kind) override;
+    // folder_chooser.cpp
+    bool choose_directory(HWND field, const std::string& title) override;
     LONG screen_width() const override;
     LONG screen_height() const override;
 

@@ -3,7 +3,6 @@
 // Threads: main thread only.
 #include "platform/qt/system_menu.h"
 
-#include "platform/qt/drives_menu_item.h"
 #include "platform/window/input.h"
 #include "platform/window/win_api.h"
 
@@ -57,7 +56,6 @@ void fill_system_menu(QMenu& menu, const winmodel::Window& frame, ViewContext& c
             add_items(menu, system_menu, *pull_down, minimized, context);
         }
     }
-    add_drives_item(menu, frame);
 }
 
 }  // namespace qtview

@@ -12,8 +12,7 @@ namespace qtview {
 
 // Fills menu from the frame's system menu (clearing it first). Restore is offered only while the
 // frame is minimised and Move never: on this desktop the window manager moves windows by their
-// title bar, and a window that is not minimised has nothing to restore. The view's own Drives...
-// item follows in the main window (drives_menu_item.h).
+// title bar, and a window that is not minimised has nothing to restore.
 void fill_system_menu(QMenu& menu, const winmodel::Window& frame, ViewContext& context);
 
 }  // namespace qtview

@@ -59,7 +59,7 @@ QString drive_item_description(const std::string& item) {
     if (root.empty()) {
         return {};
     }
-    return QStringLiteral("Drive %1: is %2").arg(QChar(letter), QString::fromStdString(root));
+    return QStringLiteral("Drive %1: %2").arg(QChar(letter), QString::fromStdString(root));
 }
 
 QString shown_text(const std::string& text) {

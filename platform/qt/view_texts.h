@@ -25,7 +25,7 @@ QChar unlabelled_mnemonic(const winmodel::Window& control);
 
 // Whether the list is the drive list, whose items are drives ("[-C-]").
 bool is_drive_list(const winmodel::Window& control);
-// The description of a drive list item: "Drive C: is /srv/apps" from the drive map; empty for
+// The description of a drive list item: "Drive C: /srv/apps" from the drive map; empty for
 // an item that is no drive or a drive the map does not have.
 QString drive_item_description(const std::string& item);
 

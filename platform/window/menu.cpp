@@ -97,6 +97,19 @@ MRESULT menu_message(Window& window, ULONG msg, MPARAM mp1, MPARAM mp2) {
             std::memcpy(mp2, &holder.items[found.index].item, sizeof(MENUITEM));
             return MRFROMSHORT(TRUE);
         }
+        case MM_SETITEMATTR: {
+            // The attributes of mask become those of the values; the others stay.
+            const Found found = find_item(window, id, submenus);
+            if (found.menu == nullptr) {
+                return MRFROMSHORT(FALSE);
+            }
+            const USHORT mask = SHORT1FROMMP(mp2);
+            MENUITEM& item = std::get<MenuState>(found.menu->state).items[found.index].item;
+            item.afAttribute =
+                static_cast<USHORT>((item.afAttribute & ~mask) | (SHORT2FROMMP(mp2) & mask));
+            changed(*found.menu, Change::Menu);
+            return MRFROMSHORT(TRUE);
+        }
         case MM_QUERYITEMCOUNT:
             return MRFROMSSHORT(static_cast<SHORT>(state.items.size()));
         case MM_ITEMIDFROMPOSITION: {

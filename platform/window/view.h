@@ -7,6 +7,8 @@
 // is called on the main thread.
 #pragma once
 
+#include <string>
+
 #include "platform/window/core.h"
 #include "platform/window/help_manager.h"
 #include "platform/window/model.h"
@@ -25,6 +27,14 @@ class View : public EventSource {
     virtual void message_box_closed(const MessageBoxRequest& box, USHORT answer) = 0;
     virtual void show_help_panel(const HelpPanelRequest& panel) = 0;
     virtual void alarm(USHORT kind) = 0;
+    // A folder chooser for the entry field field, titled title, opened without a loop of its own;
+    // a folder chosen is typed into the field (type_text, input.h). False when the view has none
+    // (the headless and the terminal view: the user types the path into the field).
+    virtual bool choose_directory(HWND field, const std::string& title) {
+        (void)field;
+        (void)title;
+        return false;
+    }
     // The screen size in dialog units.
     virtual LONG screen_width() const = 0;
     virtual LONG screen_height() const = 0;

@@ -154,10 +154,11 @@ constexpr ULONG BM_SETCHECK = 0x0125;    // mp1: 0 or 1 -> the previous state
 constexpr USHORT BN_CLICKED = 1;
 
 // Menus.
-constexpr ULONG MM_INSERTITEM = 0x0180;          // mp1: MENUITEM*; mp2: text -> position or MIT_*
-constexpr ULONG MM_DELETEITEM = 0x0181;          // mp1: MPFROM2SHORT(id, submenus) -> items left
-constexpr ULONG MM_QUERYITEM = 0x0182;           // mp1: MPFROM2SHORT(id, submenus); mp2: MENUITEM*
-constexpr ULONG MM_QUERYITEMCOUNT = 0x0184;      // -> item count
+constexpr ULONG MM_INSERTITEM = 0x0180;      // mp1: MENUITEM*; mp2: text -> position or MIT_*
+constexpr ULONG MM_DELETEITEM = 0x0181;      // mp1: MPFROM2SHORT(id, submenus) -> items left
+constexpr ULONG MM_QUERYITEM = 0x0182;       // mp1: MPFROM2SHORT(id, submenus); mp2: MENUITEM*
+constexpr ULONG MM_QUERYITEMCOUNT = 0x0184;  // -> item count
+constexpr ULONG MM_SETITEMATTR = 0x0192;     // mp1: MPFROM2SHORT(id, submenus); mp2: (mask, values)
 constexpr ULONG MM_ITEMPOSITIONFROMID = 0x0189;  // mp1: MPFROM2SHORT(id, FALSE) -> position
 constexpr ULONG MM_ITEMIDFROMPOSITION = 0x018A;  // mp1: position -> id or MIT_ERROR
 

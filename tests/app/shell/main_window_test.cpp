@@ -251,7 +251,7 @@ TEST_F(MainWindowTest, HelpLibraryHasPanelOfEveryHelpTableEntry) {
     winmodel::HelpTables tables;
     ASSERT_TRUE(winmodel::parse_help_tables(*winmodel::find_resource("help_tables.txt"),
                                             help_table_id, tables));
-    ASSERT_EQ(tables.windows.size(), 2u);
+    ASSERT_EQ(tables.windows.size(), 3u);
     for (const auto& [window, entry] : tables.windows) {
         EXPECT_EQ(library.panels.count(entry.ext_panel), 1u) << "window " << window;
         for (const auto& [control, panel] : tables.subtables.at(entry.subtable)) {

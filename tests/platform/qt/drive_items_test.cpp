@@ -1,5 +1,5 @@
-// The drive list names each drive's directory: the item's tooltip and accessible description
-// come from the drive map, so "[-D-]" says which directory D: is.
+// The drive list names each drive's directory: the item's tooltip and accessible name come from
+// the drive map, so "[-D-]" is read as which directory D: is.
 #include "program_fixture.h"
 
 namespace qt_test {
@@ -13,7 +13,7 @@ TEST_F(DriveItemsTest, EachDriveItemNamesItsDirectory) {
     env.map_drives("C=" + env.tree().file("c") + "\nD=" + d);
     QStringList items;
     QStringList tips;
-    QStringList descriptions;
+    QStringList names;
     const int code = run_program_with(
         {shown(0),
          [&] {
@@ -23,17 +23,17 @@ TEST_F(DriveItemsTest, EachDriveItemNamesItsDirectory) {
                  const QModelIndex index = model->index(row, 0);
                  items << index.data().toString();
                  tips << index.data(Qt::ToolTipRole).toString();
-                 descriptions << index.data(Qt::AccessibleDescriptionRole).toString();
+                 names << index.data(Qt::AccessibleTextRole).toString();
              }
              return true;
          },
          click(0, exit_button_id), answer_box("Exiting Fileward", by_click(QMessageBox::Yes))});
     EXPECT_EQ(code, 0);
     EXPECT_EQ(items, (QStringList{"[-C-]", "[-D-]"}));
-    const QStringList want{QString::fromStdString("Drive C: is " + env.tree().file("c")),
-                           QString::fromStdString("Drive D: is " + d)};
+    const QStringList want{QString::fromStdString("Drive C: " + env.tree().file("c")),
+                           QString::fromStdString("Drive D: " + d)};
     EXPECT_EQ(tips, want);
-    EXPECT_EQ(descriptions, want);
+    EXPECT_EQ(names, want);
 }
 
 }  // namespace

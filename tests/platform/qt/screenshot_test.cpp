@@ -1,9 +1,9 @@
-// Screenshots of the program's three dialogs (the main window after a scan of a small drive that
-// found a changed file, Set Options, About) as PNG files, taken from the real widgets on the
-// offscreen platform. They go to the build directory, or to the directory FILEWARD_SCREENSHOT_DIR
-// names (the README's pictures in docs/ are made so). The offscreen platform has no window manager,
-// so the title bar a desktop would draw is painted above each grab, with the window's own title.
-// The test fails when a dialog cannot be drawn or written.
+// Screenshots of the program's four dialogs (the main window after a scan of a small drive that
+// found a changed file, Set Options, About, Drives) as PNG files, taken from the real widgets on
+// the offscreen platform. They go to the build directory, or to the directory
+// FILEWARD_SCREENSHOT_DIR names (the README's pictures in docs/ are made so). The offscreen
+// platform has no window manager, so the title bar a desktop would draw is painted above each grab,
+// with the window's own title. The test fails when a dialog cannot be drawn or written.
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
@@ -57,16 +57,18 @@ TEST_F(ScreenshotTest, WritesThePngOfEachOfTheProgramsDialogs) {
             return true;
         };
     };
-    auto open_about = [this] {
-        QMenu* menu = frame(main_window())->system_menu();
-        for (QAction* action : menu->actions()) {
-            if (action->text() == QStringLiteral("A&bout...")) {
-                action->trigger();
-                return true;
+    auto open_menu_item = [this](const QString& text) {
+        return [this, text] {
+            QMenu* menu = frame(main_window())->system_menu();
+            for (QAction* action : menu->actions()) {
+                if (action->text() == text) {
+                    action->trigger();
+                    return true;
+                }
             }
-        }
-        ADD_FAILURE() << "no About item in the system menu";
-        return true;
+            ADD_FAILURE() << "no " << text.toStdString() << " item in the system menu";
+            return true;
+        };
     };
     const auto change_a_file = [this] {
         write_file("c/sub/B.EXE", "changed");
@@ -89,15 +91,20 @@ TEST_F(ScreenshotTest, WritesThePngOfEachOfTheProgramsDialogs) {
                                        shoot(1, "options.png"),
                                        click(1, DID_CANCEL),
                                        shown(0),
-                                       open_about,
+                                       open_menu_item(QStringLiteral("A&bout...")),
                                        shown(1),
                                        shoot(1, "about.png"),
                                        click(1, about_ok_id),
                                        shown(0),
+                                       open_menu_item(QStringLiteral("&Drives...")),
+                                       shown(1),
+                                       shoot(1, "drives.png"),
+                                       click(1, DID_CANCEL),
+                                       shown(0),
                                        click(0, exit_button_id),
                                        answer_box("Exiting Fileward", by_click(QMessageBox::Yes))});
     EXPECT_EQ(code, exit_changed);
-    ASSERT_EQ(shots.size(), 3u);
+    ASSERT_EQ(shots.size(), 4u);
     for (const Shot& shot : shots) {
         const QImage written(shot.path);
         EXPECT_FALSE(written.isNull()) << shot.path.toStdString();

@@ -1,5 +1,5 @@
 // Writing drives.ini (see drives_file.h).
-#include "platform/qt/drives_file.h"
+#include "app/drives_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,14 +7,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
+#include "app/shell_texts.h"
 #include "platform/kernel/config_dir.h"
 #include "platform/kernel/fd_io.h"
 #include "platform/kernel/ini_text.h"
 #include "platform/kernel/safe_file.h"
 
-namespace qtview {
 namespace {
 
 constexpr size_t largest_drives_ini = 64 << 10;  // bytes; the drive map reads no longer file
@@ -63,13 +64,20 @@ std::string reason_of(int error) {
     return std::strerror(error);
 }
 
+// format with the drive ("D:") in place of its %s.
+std::string with_drive(const char* format, const std::string& drive) {
+    char text[128];
+    std::snprintf(text, sizeof text, format, drive.c_str());
+    return text;
+}
+
 // Makes every missing directory of path (mode 0700), as the profile's writer does. Empty when the
 // directory is there; otherwise why not.
 std::string make_directories(const std::string& path) {
     for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string prefix = path.substr(0, slash);
         if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
-            return prefix + " cannot be made: " + reason_of(errno);
+            return prefix + directory_not_made_text + reason_of(errno);
         }
         if (slash == std::string::npos) {
             return {};
@@ -81,23 +89,23 @@ std::string make_directories(const std::string& path) {
 
 std::string drive_entries_problem(const std::vector<DriveEntry>& entries) {
     if (entries.empty()) {
-        return "At least one drive needs a directory.";
+        return no_drive_entry_text;
     }
     bool used[26] = {};
     for (const DriveEntry& entry : entries) {
         if (entry.letter < 'C' || entry.letter > 'Z') {
-            return "Only the drives C: to Z: can be mapped.";
+            return drive_letter_range_text;
         }
         const std::string drive = std::string(1, entry.letter) + ":";
         if (used[entry.letter - 'A']) {
-            return "Drive " + drive + " is given twice.";
+            return with_drive(drive_twice_format, drive);
         }
         used[entry.letter - 'A'] = true;
         if (entry.directory.empty() || entry.directory.front() != '/') {
-            return "The directory of drive " + drive + " must be an absolute path.";
+            return with_drive(drive_not_absolute_format, drive);
         }
         if (!ini_value_valid(entry.directory)) {
-            return "The directory of drive " + drive + " cannot hold a line break.";
+            return with_drive(drive_line_break_format, drive);
         }
     }
     return {};
@@ -131,11 +139,17 @@ std::string drives_ini_with(std::string_view existing, const std::vector<DriveEn
     return text;
 }
 
+bool drives_ini_missing() {
+    const std::string directory = config_directory();
+    struct stat status {};
+    return !directory.empty() && lstat((directory + "/drives.ini").c_str(), &status) != 0 &&
+           errno == ENOENT;
+}
+
 std::string write_drives_ini(const std::vector<DriveEntry>& entries) {
     const std::string directory = config_directory();
     if (directory.empty()) {
-        return "The drives cannot be saved: no home directory is known for the configuration "
-               "directory.";
+        return drives_no_home_text;
     }
     const std::string path = directory + "/drives.ini";
     std::string existing;
@@ -146,9 +160,9 @@ std::string write_drives_ini(const std::vector<DriveEntry>& entries) {
         case FileRead::read:
             break;
         case FileRead::too_long:
-            return path + " is longer than 64 KiB, so it is not replaced.";
+            return path + drives_too_long_text;
         case FileRead::unreadable:
-            return path + " cannot be read, or is not a regular file, so it is not replaced.";
+            return path + drives_unreadable_text;
     }
     if (std::string problem = make_directories(directory); !problem.empty()) {
         return problem + ".";
@@ -159,5 +173,3 @@ std::string write_drives_ini(const std::vector<DriveEntry>& entries) {
     }
     return {};
 }
-
-}  // namespace qtview

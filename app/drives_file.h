@@ -1,7 +1,7 @@
 // Writing drives.ini, the drive map's file in the configuration directory (drive_map.h), for the
-// window's Drives dialog. The file is rewritten, not regenerated: its [Drives] section gets the
-// new entries and loses its old ones, while its other sections, its comments and blank lines stay
-// as they were. A new file holds the [Drives] section alone.
+// Drives dialog (drives_dialog.h). The file is rewritten, not regenerated: its [Drives] section
+// gets the new entries and loses its old ones, while its other sections, its comments and blank
+// lines stay as they were. A new file holds the [Drives] section alone.
 //
 // The write is atomic: the text goes to a temporary file beside drives.ini (mode 0600), is synced
 // to the disk and renamed over drives.ini, and the directory is synced, so a crash leaves the old
@@ -15,8 +15,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace qtview {
 
 struct DriveEntry {
     char letter = 'C';      // 'C' to 'Z'
@@ -32,9 +30,11 @@ std::string drive_entries_problem(const std::vector<DriveEntry>& entries);
 // first such section's header, or existing with a [Drives] section appended when it has none.
 std::string drives_ini_with(std::string_view existing, const std::vector<DriveEntry>& entries);
 
+// Whether the configuration directory is known and has no drives.ini (not even a link or a
+// directory of that name): the first run, which offers the Drives dialog.
+bool drives_ini_missing();
+
 // Writes entries (drive_entries_problem empty) to drives.ini in the configuration directory.
 // Empty when written; otherwise why not, as a sentence naming the file, and drives.ini is as it
 // was.
 std::string write_drives_ini(const std::vector<DriveEntry>& entries);
-
-}  // namespace qtview
