@@ -17,6 +17,8 @@ namespace {
 
 // Whether the countdown timer is running; main thread only.
 bool timer_running = false;
+// The minutes the countdown text shows when it is a countdown; main thread only.
+ULONG shown_minutes = 0;
 
 constexpr size_t countdown_text_size = 64;
 
@@ -31,6 +33,7 @@ void stop_timer(HWND dialog) {
 }
 
 void show_countdown(HWND dialog, ULONG minutes_left) {
+    shown_minutes = minutes_left;
     char text[countdown_text_size];
     format_countdown(minutes_left, text, sizeof text);
     WinSetDlgItemText(dialog, countdown_text_id, text);
@@ -46,6 +49,10 @@ void format_countdown(ULONG minutes_left, char* text, size_t size) {
     countdown_hours = minutes_left / 60;
     std::snprintf(text, size, countdown_format, static_cast<unsigned long>(countdown_hours),
                   static_cast<unsigned long>(minutes_left - 60 * countdown_hours));
+}
+
+std::optional<ULONG> countdown_minutes_shown() {
+    return timer_running ? std::optional<ULONG>(shown_minutes) : std::nullopt;
 }
 
 void start_countdown(HWND dialog) {

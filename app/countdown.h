@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 #include "platform/types.h"
 #include "platform/window/win_types.h"
@@ -36,6 +37,10 @@ void on_timer(HWND dialog);
 // interval (started only while no scan runs). Unchanged and running: the time that is left.
 // While a scan runs the text keeps "A Checksum scan is running".
 void update_countdown_after_options(HWND dialog, bool changed);
+
+// The minutes the countdown text shows while the timer counts down; none while it is off or
+// paused by a scan. For the views' tray icon.
+std::optional<ULONG> countdown_minutes_shown();
 
 // The countdown text for minutes left: "A scan will begin in H hours and M minutes".
 void format_countdown(ULONG minutes_left, char* text, size_t size);

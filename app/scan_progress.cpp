@@ -11,9 +11,11 @@
 #include <chrono>
 #include <mutex>
 
+#include "app/countdown.h"
 #include "app/run_outcome.h"
 #include "app/scan_outputs.h"
 #include "app/settings.h"
+#include "app/view_notices.h"
 #include "scan/scan_state.h"
 #include "scan/scan_tally.h"
 #include "scan/shown_name.h"
@@ -72,6 +74,11 @@ winmodel::ScanProgress scan_progress(HWND /*frame*/) {
     if (progress.ended && (progress.changed > 0 || progress.removed > 0 || progress.failures > 0)) {
         progress.first_findings = first_findings_of_scan(first_findings_shown);
     }
+    if (const std::optional<ULONG> minutes = countdown_minutes_shown();
+        minutes && !progress.running) {
+        progress.minutes_to_next_scan = *minutes;
+    }
+    tell_beside_dialogs(progress);
     return progress;
 }
 

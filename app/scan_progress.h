@@ -1,7 +1,8 @@
 // The window's read-only view of the running scan (platform/window/progress.h): the scan's
 // tally as the scan threads count it, the directory a walk entered last (the scan's output
 // gives it), and, once the scan has ended, its final counts, how long it took and its first
-// findings.
+// findings; with them the countdown's minutes and what the program tells beside its dialogs
+// (view_notices.h).
 //
 // Threads: main thread only, but for note_walked_directory.
 #pragma once

@@ -3,6 +3,8 @@
 // are in scan/scan_texts.h.
 #pragma once
 
+#include <cinttypes>
+
 // --- Start-up ---
 constexpr const char* one_copy_caption = "One Copy allowed";
 constexpr const char* one_copy_text = "Only one copy of FILEWARD can be run";
@@ -218,6 +220,17 @@ constexpr const char* scan_ended_format = "Scan ended at %I:%M  %p on %m/%d";
 // --- Countdown ---
 constexpr const char* countdown_format = "A scan will begin in %lu hours and %lu minutes";
 constexpr const char* timer_off_text = "The timer is not enabled";
+
+// --- Beside the dialogs: the tray icon and the desktop notification (app/view_notices.h) ---
+constexpr const char* program_name_prefix = "Fileward: ";
+constexpr const char* next_scan_format = "Next scan in %" PRId64 ":%02" PRId64;
+constexpr const char* notice_changed_one = "changed file";
+constexpr const char* notice_changed_many = "changed files";
+constexpr const char* notice_removed_one = "removed file";
+constexpr const char* notice_removed_many = "removed files";
+constexpr const char* notice_failure_one = "failure";
+constexpr const char* notice_failure_many = "failures";
+constexpr const char* notice_more_format = "and %" PRId64 " more";
 
 // --- Report file ---
 constexpr const char* report_rule = "---------------";

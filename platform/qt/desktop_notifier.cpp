@@ -17,10 +17,6 @@ constexpr const char* notifications_path = "/org/freedesktop/Notifications";
 constexpr const char* notifications_interface = "org.freedesktop.Notifications";
 constexpr int default_timeout = -1;  // the service's own
 
-QString counted(int64_t count, const char* one, const char* many) {
-    return QStringLiteral("%1 %2").arg(count).arg(QString::fromLatin1(count == 1 ? one : many));
-}
-
 // The session bus of the environment as it is now: a connection per bus address, so a test's
 // private bus is used, not one the process met before.
 QDBusConnection session_bus() {
@@ -36,32 +32,8 @@ QDBusConnection session_bus() {
 }  // namespace
 
 ScanNotification notification_of(const winmodel::ScanProgress& progress) {
-    ScanNotification notification;
-    if (!progress.ended ||
-        (progress.changed == 0 && progress.removed == 0 && progress.failures == 0)) {
-        return notification;
-    }
-    QStringList found;
-    if (progress.changed > 0) {
-        found << counted(progress.changed, "changed file", "changed files");
-    }
-    if (progress.removed > 0) {
-        found << counted(progress.removed, "removed file", "removed files");
-    }
-    if (progress.failures > 0) {
-        found << counted(progress.failures, "failure", "failures");
-    }
-    notification.summary = QStringLiteral("Fileward: ") + found.join(QStringLiteral(", "));
-    QStringList lines;
-    for (const std::string& finding : progress.first_findings) {
-        lines << QString::fromStdString(finding);
-    }
-    const int64_t total = progress.changed + progress.removed + progress.failures;
-    if (total > static_cast<int64_t>(lines.size()) && !lines.isEmpty()) {
-        lines << QStringLiteral("and %1 more").arg(total - lines.size());
-    }
-    notification.body = lines.join(u'\n');
-    return notification;
+    return {QString::fromStdString(progress.notice_summary),
+            QString::fromStdString(progress.notice_body)};
 }
 
 bool send_desktop_notification(const ScanNotification& notification) {

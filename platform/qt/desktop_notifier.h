@@ -14,8 +14,8 @@
 
 namespace qtview {
 
-// The notification of an ended scan: its summary and body; an empty summary when the scan found
-// nothing to tell.
+// The notification of an ended scan, as the program words it (the progress's notice_summary and
+// notice_body); an empty summary when the scan found nothing to tell.
 struct ScanNotification {
     QString summary;  // "Fileward: 2 changed, 1 failure"
     QString body;     // the first files, one a line

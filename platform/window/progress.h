@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,15 @@ struct ScanProgress {
     std::vector<std::string> first_findings;  // once ended: the first few changed, removed or
                                               // failed files by host path ("changed
                                               // /usr/bin/su"), names shown as the lists show them
+    // What the program tells the user beside the dialogs, in its own words; a view only shows it.
+    std::optional<int64_t> minutes_to_next_scan;  // the timer counts down: the minutes its text
+                                                  // shows; none when it is off or a scan runs
+    std::string tray_text;       // the tray icon's tooltip: "Next scan in 1:05" while the timer
+                                 // counts down, "Fileward: scanning, 1208 files checked" while a
+                                 // scan runs, else empty
+    std::string notice_summary;  // once ended with findings: "Fileward: 4 changed files, 1
+                                 // failure"; empty when there is nothing to tell
+    std::string notice_body;     // the first findings, one a line, then "and 2 more"
 };
 
 // frame: the window that shows the progress (the main window).

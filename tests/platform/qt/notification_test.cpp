@@ -180,23 +180,5 @@ TEST_F(NotificationTest, WithoutAServiceTheScanEndsAsBefore) {
         << status.join('\n').toStdString();
 }
 
-// Counts and names in the notification's text, without a bus.
-TEST(NotificationTextTest, CountsTheFindingsAndNamesTheFirstFiles) {
-    winmodel::ScanProgress progress;
-    progress.ended = true;
-    progress.changed = 4;
-    progress.failures = 1;
-    progress.first_findings = {"changed /usr/bin/su", "changed /usr/bin/ls",
-                               "error /etc/ssl/private: Could not search this directory"};
-    const qtview::ScanNotification told = qtview::notification_of(progress);
-    EXPECT_EQ(told.summary, QStringLiteral("Fileward: 4 changed files, 1 failure"));
-    EXPECT_EQ(told.body.toStdString(),
-              "changed /usr/bin/su\nchanged /usr/bin/ls\nerror /etc/ssl/private: Could not "
-              "search this directory\nand 2 more");
-    progress.changed = 0;
-    progress.failures = 0;
-    EXPECT_TRUE(qtview::notification_of(progress).summary.isEmpty()) << "nothing to tell";
-}
-
 }  // namespace
 }  // namespace qt_test
