@@ -125,6 +125,11 @@ MRESULT CHKSUMDLGPROC(HWND window, ULONG message, MPARAM mp1, MPARAM mp2) {
                 on_drive_selection(window);
                 return nullptr;
             }
+            // Enter or a double-click on the drive list: the drives themselves are to change.
+            if (SHORT1FROMMP(mp1) == drive_list_id && SHORT2FROMMP(mp1) == LN_ENTER) {
+                on_drives(window, false);
+                return nullptr;
+            }
             break;
         case WM_HELP:
             return on_dialog_help(window, help_button_id, mp1, mp2);

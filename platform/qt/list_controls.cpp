@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "platform/qt/control_widget.h"
+#include "platform/qt/drive_list_actions.h"
 #include "platform/qt/list_items_model.h"
 #include "platform/qt/list_line_delegate.h"
 #include "platform/qt/view_texts.h"
@@ -112,6 +113,7 @@ class ListBoxControl : public ControlWidget {
                                                     : Qt::ScrollBarAlwaysOff);
         if (is_drive_list(window)) {
             model_->describe_with(drive_item_description);
+            add_drive_list_actions(*view, window.handle, context);
         }
         if (sideways) {
             model_->measure_with(view->fontMetrics());

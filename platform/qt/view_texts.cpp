@@ -62,6 +62,10 @@ QString drive_item_description(const std::string& item) {
     return QStringLiteral("Drive %1: %2").arg(QChar(letter), QString::fromStdString(root));
 }
 
+QString drive_list_menu_text() {
+    return QStringLiteral("&Drives...");
+}
+
 QString shown_text(const std::string& text) {
     if (text.find('~') == std::string::npos) {
         for (const Mnemonic& m : mnemonic_table) {

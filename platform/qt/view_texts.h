@@ -23,6 +23,9 @@ QString unlabelled_name(const winmodel::Window& control);
 // The Alt key of such a control's name ('D' for the drive list), or 0.
 QChar unlabelled_mnemonic(const winmodel::Window& control);
 
+// The drive list's context menu item, which opens the program's Drives dialog: "&Drives...".
+QString drive_list_menu_text();
+
 // Whether the list is the drive list, whose items are drives ("[-C-]").
 bool is_drive_list(const winmodel::Window& control);
 // The description of a drive list item: "Drive C: /srv/apps" from the drive map; empty for

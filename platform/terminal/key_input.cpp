@@ -1,9 +1,10 @@
 // The keys and the mouse of the terminal view, turned into the model's input operations (see
 // terminal_view.h): Tab and Shift+Tab move the focus in screen order, Alt+letter (or Esc and the
 // letter within 100 ms) presses the control of that mnemonic, Esc alone is the dialog's Esc,
-// Enter the focused or default push button, Space the focused button or check box or the list
-// item under the cursor, F1 help, Alt+Space the system menu; lists take the arrows (Left and
-// Right scroll them sideways), PgUp/PgDn, Home and End; entry fields take what is typed.
+// Enter the focused or default push button (on a list, the list's Enter), Space the focused button
+// or check box or the list item under the cursor, F1 help, Alt+Space the system menu; lists take
+// the arrows (Left and Right scroll them sideways), PgUp/PgDn, Home and End; entry fields take what
+// is typed.
 //
 // Threads: main thread only.
 
@@ -188,6 +189,11 @@ bool TerminalView::press_enter() {
     const HWND dialog = active_dialog();
     if (focus != nullptr && is_push_button(*focus) && winmodel::frame_of(focus->handle) == dialog) {
         return winmodel::click_button(focus->handle);
+    }
+    // A list tells its owner of Enter; it is a person's choice of what the list stands for.
+    if (focus != nullptr && focus->kind() == winmodel::WindowKind::ListBox &&
+        winmodel::frame_of(focus->handle) == dialog && winmodel::enter_list(focus->handle)) {
+        return true;
     }
     const winmodel::Window* frame = winmodel::find_window(dialog);
     if (frame == nullptr) {

@@ -24,6 +24,8 @@ bool toggle_check_box(HWND check_box);
 // single-selection list, selecting drops the other selection) and sends WM_CONTROL (id, LN_SELECT)
 // (combo box: the entry takes the item's text, CBN_LBSELECT). False when nothing changed.
 bool select_list_item(HWND list, LONG index, bool select);
+// List box: Enter on it, or a double-click: sends WM_CONTROL (id, LN_ENTER) to its owner.
+bool enter_list(HWND list);
 // Entry field or combo box: the text becomes text (as typed over a full selection), cut to the
 // text limit; sends EN_CHANGE (combo box: CBN_EFCHANGE). False when the text stayed the same.
 bool type_text(HWND entry, const char* text);

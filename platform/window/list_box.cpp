@@ -37,4 +37,14 @@ bool select_list_item(HWND list, LONG index, bool select) {
     });
 }
 
+bool enter_list(HWND list) {
+    return run_input(list, [](Window& window) {
+        if (window.kind() != WindowKind::ListBox) {
+            return false;
+        }
+        notify_owner(window, LN_ENTER);
+        return true;
+    });
+}
+
 }  // namespace winmodel

@@ -295,6 +295,19 @@ TEST_F(DrivesDialogTest, ItemFollowsAboutAndIsRefusedWhileDisabled) {
     run_drives({[&] { press(DID_CANCEL); }});
 }
 
+// Enter on the drive list, or a double-click on its empty area, opens the dialog too.
+TEST_F(DrivesDialogTest, EnterOnTheDriveListOpensIt) {
+    open_main();
+    std::string purpose;
+    view.queue_input([&] {
+        purpose = field_text(drives_purpose_id);
+        press(DID_CANCEL);
+    });
+    EXPECT_TRUE(winmodel::enter_list(item(drive_list_id)));
+    EXPECT_EQ(purpose, "Each drive letter stands for a directory that Fileward watches.");
+    EXPECT_EQ(lines(drive_list_id), (Lines{"[-C-]", "[-D-]", "[-E-]"}));
+}
+
 TEST_F(DrivesDialogTest, HelpButtonShowsTheDrivesPanelAndF1TheControls) {
     make_help_instance(FILEWARD_HELP_FILE);
     open_main();

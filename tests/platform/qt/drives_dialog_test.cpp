@@ -3,6 +3,7 @@
 // menu's item opens it later, and Choose... opens the Qt folder chooser whose folder goes into
 // the Directory field.
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -57,6 +58,7 @@ TEST_F(DrivesDialogTest, FirstRunShowsItWithEveryControlNamedAndOkSavesTheChoice
     drive_map_reload();
     std::map<USHORT, QString> names;
     QString letter_name;
+    QWidget* after_tab = nullptr;
     const USHORT ids[] = {drives_list_id,     drive_letter_id, drive_directory_id,
                           drive_choose_id,    drive_add_id,    drive_remove_id,
                           system_programs_id, own_programs_id, whole_file_system_id,
@@ -68,6 +70,14 @@ TEST_F(DrivesDialogTest, FirstRunShowsItWithEveryControlNamedAndOkSavesTheChoice
                  names[id] = name_of(id);
              }
              letter_name = widget<QComboBox>(dialog_at(1), drive_letter_id)->accessibleName();
+             QListView* list = widget<QListView>(dialog_at(1), drives_list_id);
+             list->setFocus();
+             QTest::keyClick(list, Qt::Key_Tab);
+             return true;
+         },
+         [&] {
+             // Tab leaves the list of drives for the next control.
+             after_tab = QApplication::focusWidget();
              return true;
          },
          click(1, whole_file_system_id), click(1, drives_ok_id), shown(0), exit_program(false)});
@@ -83,6 +93,9 @@ TEST_F(DrivesDialogTest, FirstRunShowsItWithEveryControlNamedAndOkSavesTheChoice
     EXPECT_EQ(names[drive_directory_id], QStringLiteral("Directory"));
     EXPECT_EQ(names[system_programs_id], QStringLiteral("This system's programs"));
     EXPECT_EQ(read_text(drives_ini()), "[Drives]\nC=/\n");
+    EXPECT_NE(after_tab, nullptr);
+    EXPECT_EQ(after_tab != nullptr ? after_tab->accessibleName() : QString(),
+              QStringLiteral("This system's programs"));
 }
 
 TEST_F(DrivesDialogTest, SystemMenuOpensItAndTheFolderChooserFillsTheDirectory) {
@@ -130,6 +143,65 @@ TEST_F(DrivesDialogTest, SystemMenuOpensItAndTheFolderChooserFillsTheDirectory) 
     EXPECT_EQ(after, (QStringList{"[-C-]", "[-D-]"}));
     EXPECT_EQ(read_text(drives_ini()), "[Drives]\nC=" + env.tree().file("c") + "\nD=" + d + "\n");
 }
+
+// Where a user looks for it on the drive list: a double-click on its empty area, Enter, and its
+// context menu each open the dialog; a double-click on a drive does not.
+enum class Way { double_click_below, enter, context_menu };
+
+class DriveListWayTest : public DrivesDialogTest, public testing::WithParamInterface<Way> {};
+
+TEST_P(DriveListWayTest, OpensTheDrivesDialog) {
+    const Way way = GetParam();
+    // Two drives, both selected: the double-click on C: toggles it off and on again.
+    std::filesystem::create_directories(env.tree().file("d"));
+    env.map_drives("C=" + env.tree().file("c") + "\nD=" + env.tree().file("d"));
+    store("Drives", "CD");
+    {
+        bool opened_from_item = true;
+        const auto list = [this] { return widget<QListView>(main_window(), drive_list_id); };
+        const int code = run_program_with(
+            {shown(0),
+             [&] {
+                 const QRect item = list()->visualRect(list()->model()->index(0, 0));
+                 QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, item.center());
+                 return true;
+             },
+             [&] {
+                 opened_from_item = dialog_at(1) != 0;
+                 const QPoint below(4, list()->viewport()->height() - 3);
+                 switch (way) {
+                     case Way::double_click_below:
+                         QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, below);
+                         break;
+                     case Way::enter:
+                         list()->setFocus();
+                         QTest::keyClick(list(), Qt::Key_Return);
+                         break;
+                     case Way::context_menu: {
+                         QContextMenuEvent event(QContextMenuEvent::Mouse, below,
+                                                 list()->viewport()->mapToGlobal(below));
+                         QCoreApplication::sendEvent(list()->viewport(), &event);
+                         auto* menu = list()->findChild<QMenu*>();
+                         if (menu == nullptr || menu->actions().size() != 1 ||
+                             menu->actions()[0]->text() != QStringLiteral("&Drives...")) {
+                             ADD_FAILURE() << "no Drives... item in the drive list's menu";
+                             return true;
+                         }
+                         menu->actions()[0]->trigger();
+                         menu->close();
+                         break;
+                     }
+                 }
+                 return true;
+             },
+             drives_shown(), click(1, DID_CANCEL), shown(0), exit_program(false)});
+        EXPECT_EQ(code, 0);
+        EXPECT_FALSE(opened_from_item);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DriveListWayTest,
+                         testing::Values(Way::double_click_below, Way::enter, Way::context_menu));
 
 }  // namespace
 }  // namespace qt_test
