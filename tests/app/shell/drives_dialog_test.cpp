@@ -3,7 +3,6 @@
 // the extension they bring, the first run, the item while a scan runs, and Help.
 #include "app/drives_dialog.h"
 
-#include <fstream>
 #include <functional>
 
 #include "app/drives_file.h"
@@ -11,11 +10,6 @@
 
 namespace shell_test {
 namespace {
-
-std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class DrivesDialogTest : public ShellTest {
   public:

@@ -8,17 +8,11 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
-#include <fstream>
 
 #include "program_fixture.h"
 
 namespace qt_test {
 namespace {
-
-std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class DrivesDialogTest : public ProgramTest {
   protected:
