@@ -15,7 +15,6 @@ namespace {
 constexpr const char* alt_space = "\033 ";
 constexpr const char* alt_a = "\033a";
 constexpr const char* alt_e = "\033e";
-constexpr const char* alt_h = "\033h";
 constexpr const char* alt_o = "\033o";
 constexpr const char* alt_s = "\033s";
 
@@ -68,7 +67,7 @@ TEST_F(TerminalDrivesTest, SystemMenuOpensItAndChooseTakesATypedPath) {
     ASSERT_TRUE(run.wait_for_text("Each drive letter stands for a directory")) << run.screen_text();
     run.type(alt_a);  // Add: D:, with no directory yet
     ASSERT_TRUE(run.wait_for_text("D:  ")) << run.screen_text();
-    run.type(alt_h);  // Choose...: the terminal has no folder chooser, the field takes the path
+    run.type(alt_e);  // Choose...: the terminal has no folder chooser, the field takes the path
     run.type(d);
     ASSERT_TRUE(run.wait_for_text("D:  " + d)) << run.screen_text();
     run.type(alt_o);
