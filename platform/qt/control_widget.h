@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/qt/control_metrics.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/window/model.h"
 
@@ -28,6 +29,7 @@ class ViewContext {
     // Shows the window again from the model at the next refresh.
     virtual void mark_dirty(HWND hwnd) = 0;
     virtual const DialogUnits& units() const = 0;
+    virtual const ControlMetrics& metrics() const = 0;
 };
 
 class ControlWidget {

@@ -1,6 +1,8 @@
 // Dialog units to pixels and back. One dialog unit is a quarter of the font's average character
-// width horizontally and an eighth of its height vertically; positions in the model have their
-// origin at the lower left of the parent, Qt's at the upper left.
+// width horizontally and an eighth of its height vertically, or more vertically under a style
+// whose push buttons need more room around their text: a button of 12 units, the least height
+// the templates give a push button, always holds its line of text. Positions in the model have
+// their origin at the lower left of the parent, Qt's at the upper left.
 //
 // Threads: main thread only (it reads font metrics).
 #pragma once
@@ -14,7 +16,8 @@ namespace qtview {
 
 class DialogUnits {
   public:
-    explicit DialogUnits(const QFont& font);
+    // button_extra_height: the pixels a push button of the style takes beyond its text line.
+    explicit DialogUnits(const QFont& font, int button_extra_height = 0);
 
     int x_px(LONG du) const;
     int y_px(LONG du) const;
@@ -29,7 +32,7 @@ class DialogUnits {
 
   private:
     int char_width_;   // the font's average character width in pixels, at least 1
-    int char_height_;  // the font's height in pixels, at least 1
+    int char_height_;  // the pixels of eight vertical units: the font's height or more, at least 1
 };
 
 }  // namespace qtview

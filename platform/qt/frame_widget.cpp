@@ -61,7 +61,8 @@ FrameWidget::FrameWidget(const winmodel::Window& frame, QWidget* owner, ViewCont
         status_bar_->setSizeGripEnabled(true);
         progress_label_ = new QLabel(status_bar_);
         progress_label_->setTextFormat(Qt::PlainText);
-        progress_label_->setAccessibleName(QStringLiteral("Scan progress"));
+        progress_label_->setAccessibleDescription(QStringLiteral("Scan progress"));
+        progress_label_->setAccessibleName(progress_label_->accessibleDescription());
         status_bar_->addWidget(progress_label_, 1);
         progress_timer_.setInterval(progress_period_ms);
         QObject::connect(&progress_timer_, &QTimer::timeout, this, &FrameWidget::show_progress);
@@ -121,6 +122,9 @@ void FrameWidget::show_progress() {
     const QString line = QString::fromStdString(winmodel::progress_line(progress));
     if (progress_label_->text() != line) {
         progress_label_->setText(line);
+        // Read out as the label's name; setting it tells an assistive technology of the change.
+        progress_label_->setAccessibleName(line.isEmpty() ? progress_label_->accessibleDescription()
+                                                          : line);
     }
     const QString state = QString::fromStdString(winmodel::progress_title(progress));
     const QString title = isMinimized() && !state.isEmpty()

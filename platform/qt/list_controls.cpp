@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/qt/accessible_combo.h"
 #include "platform/qt/control_widget.h"
 #include "platform/qt/drive_list_actions.h"
 #include "platform/qt/list_items_model.h"
@@ -203,6 +204,7 @@ class ComboBoxControl : public ControlWidget {
     ComboBoxControl(const winmodel::Window& window, QComboBox* combo, ViewContext& context)
         : ControlWidget(window.handle, combo),
           combo_(combo),
+          context_(context),
           model_(new ListItemsModel(std::get<winmodel::ComboBoxState>(window.state).list, combo)) {
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
@@ -233,13 +235,25 @@ class ComboBoxControl : public ControlWidget {
             combo_->setEditText(text);
         }
     }
-    // The template's rectangle holds the drop-down too; the box sits at its top.
+    // The template's rectangle holds the drop-down too; the box sits at its top, on the row of
+    // its entry, wide enough for its items (control_metrics.h).
     QRect place(const QRect& rect) const override {
-        return QRect(rect.topLeft(), QSize(rect.width(), combo_->sizeHint().height()));
+        const ControlMetrics& metrics = context_.metrics();
+        const DialogUnits& units = context_.units();
+        QStringList texts{combo_->currentText()};
+        for (int i = 0; i < combo_->count(); ++i) {
+            texts << combo_->itemText(i);
+        }
+        const QSize size = entry_size(
+            QSize(rect.width(), units.y_px(line_units)), metrics.combo_extra,
+            metrics.combo_hint_height, metrics.line_height, units.y_px(entry_slack_units),
+            entry_text_width(combo_->fontMetrics(), texts, combo_->lineEdit()->maxLength()));
+        return QRect(rect.topLeft(), size);
     }
 
   private:
     QComboBox* combo_;
+    ViewContext& context_;
     ListItemsModel* model_;  // owned by combo_
 };
 
@@ -250,6 +264,7 @@ std::unique_ptr<ControlWidget> make_list_control(const winmodel::Window& window,
     std::unique_ptr<ControlWidget> control;
     if (window.kind() == winmodel::WindowKind::ComboBox) {
         auto* combo = new QComboBox(parent);
+        name_combo_by_its_label(*combo);
         control = std::make_unique<ComboBoxControl>(window, combo, context);
     } else {
         auto* view = new ListBoxView(parent);

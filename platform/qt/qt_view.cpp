@@ -33,7 +33,8 @@ bool is_modal(HWND frame) {
 
 }  // namespace
 
-QtView::QtView() : units_(QApplication::font()) {
+QtView::QtView()
+    : metrics_(measure_controls()), units_(QApplication::font(), metrics_.button_extra_height) {
     focus_connection_ = QObject::connect(qApp, &QApplication::focusChanged,
                                          [this](QWidget*, QWidget* now) { on_focus_changed(now); });
 }

@@ -58,6 +58,7 @@ class QtView : public winmodel::View, public ViewContext {
     void queue_input(std::function<void()> action) override;
     void mark_dirty(HWND hwnd) override;
     const DialogUnits& units() const override { return units_; }
+    const ControlMetrics& metrics() const override { return metrics_; }
 
     // Shows every change of the model since the last refresh; runs before each wait.
     void refresh();
@@ -80,6 +81,7 @@ class QtView : public winmodel::View, public ViewContext {
     void on_focus_changed(QWidget* now);
     QRect screen_pixels() const;
 
+    ControlMetrics metrics_;  // before units_, which is made from it
     DialogUnits units_;
     WakeBridge bridge_;
     std::deque<std::function<void()>> pending_;  // the user's actions, oldest first

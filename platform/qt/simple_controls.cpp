@@ -18,13 +18,6 @@
 namespace qtview {
 namespace {
 
-// Grows a rectangle to at least the widget's preferred height, centred on the rectangle, for the
-// controls whose template height is only that of their text.
-QRect at_least_hint_height(const QRect& rect, const QWidget& widget) {
-    const int height = std::max(rect.height(), widget.sizeHint().height());
-    return QRect(rect.x(), rect.center().y() - height / 2, rect.width(), height);
-}
-
 class PushButtonControl : public ControlWidget {
   public:
     PushButtonControl(const winmodel::Window& window, QPushButton* button, ViewContext& context)
@@ -71,7 +64,7 @@ class CheckBoxControl : public ControlWidget {
 class EntryFieldControl : public ControlWidget {
   public:
     EntryFieldControl(const winmodel::Window& window, QLineEdit* edit, ViewContext& context)
-        : ControlWidget(window.handle, edit), edit_(edit) {
+        : ControlWidget(window.handle, edit), edit_(edit), context_(context) {
         QObject::connect(
             edit, &QLineEdit::textEdited, [&context, h = window.handle](const QString& text) {
                 context.queue_input(
@@ -89,10 +82,19 @@ class EntryFieldControl : public ControlWidget {
             edit_->setText(text);
         }
     }
-    QRect place(const QRect& rect) const override { return at_least_hint_height(rect, *edit_); }
+    // Centred on its row, wide enough for its text (control_metrics.h).
+    QRect place(const QRect& rect) const override {
+        const ControlMetrics& metrics = context_.metrics();
+        const QSize size =
+            entry_size(rect.size(), metrics.edit_extra, metrics.edit_hint_height,
+                       metrics.line_height, context_.units().y_px(entry_slack_units),
+                       entry_text_width(edit_->fontMetrics(), {edit_->text()}, edit_->maxLength()));
+        return QRect(rect.x(), rect.center().y() - size.height() / 2, size.width(), size.height());
+    }
 
   private:
     QLineEdit* edit_;
+    ViewContext& context_;
 };
 
 class StaticTextControl : public ControlWidget {

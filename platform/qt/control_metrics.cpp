@@ -1,0 +1,94 @@
+// What the style puts around the text of one-line controls (see control_metrics.h).
+//
+// Threads: main thread only.
+#include "platform/qt/control_metrics.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStyle>
+#include <QStyleOption>
+#include <algorithm>
+
+namespace qtview {
+namespace {
+
+// QLineEdit keeps two pixels on each side between its contents and its text.
+constexpr int line_edit_margin = 2;
+
+// The room a line edit of its present size leaves for its line of text.
+QSize line_edit_text_room(const QLineEdit& edit) {
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.rect = edit.rect();
+    option.lineWidth = edit.hasFrame()
+                           ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit)
+                           : 0;
+    QRect room = edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit);
+    room = room.marginsRemoved(edit.textMargins());
+    return {room.width() - 2 * line_edit_margin, room.height()};
+}
+
+int button_extra_height() {
+    QPushButton button(QStringLiteral("X"));
+    button.setAutoDefault(true);
+    button.resize(button.sizeHint());
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    option.features = QStyleOptionButton::AutoDefaultButton;
+    const QRect contents =
+        button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+    return button.height() - contents.height();
+}
+
+}  // namespace
+
+ControlMetrics measure_controls() {
+    ControlMetrics metrics;
+    metrics.line_height = QFontMetrics(QApplication::font()).height();
+    metrics.button_extra_height = std::max(0, button_extra_height());
+
+    QLineEdit edit;
+    edit.resize(std::max(edit.sizeHint().width(), 200), edit.sizeHint().height());
+    const QSize edit_room = line_edit_text_room(edit);
+    metrics.edit_hint_height = edit.height();
+    metrics.edit_extra = QSize(std::max(0, edit.width() - edit_room.width()),
+                               std::max(0, edit.height() - edit_room.height()));
+
+    QComboBox combo;
+    combo.setEditable(true);
+    combo.resize(std::max(combo.sizeHint().width(), 200), combo.sizeHint().height());
+    // The entry's place inside the box is set when the box is laid out for its size.
+    combo.ensurePolished();
+    QResizeEvent resized(combo.size(), QSize());
+    QApplication::sendEvent(&combo, &resized);
+    const QLineEdit& entry = *combo.lineEdit();
+    const QSize entry_room = line_edit_text_room(entry);
+    metrics.combo_hint_height = combo.height();
+    metrics.combo_extra = QSize(std::max(0, combo.width() - entry_room.width()),
+                                std::max(0, combo.height() - entry_room.height()));
+    return metrics;
+}
+
+int entry_text_width(const QFontMetrics& font, const QStringList& texts, int limit) {
+    int width = limit > 0 && limit <= short_limit
+                    ? font.horizontalAdvance(QString(limit, QLatin1Char('W')))
+                    : 0;
+    for (const QString& text : texts) {
+        width = std::max(width, font.horizontalAdvance(text));
+    }
+    return width;
+}
+
+QSize entry_size(QSize row, QSize extra, int hint_height, int line_height, int slack,
+                 int text_width) {
+    const int height =
+        hint_height <= row.height() + slack ? hint_height : line_height + extra.height();
+    return {std::max(row.width(), text_width + extra.width()), std::max(row.height(), height)};
+}
+
+}  // namespace qtview

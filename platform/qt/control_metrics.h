@@ -1,0 +1,47 @@
+// What the current style puts around the text of the one-line controls, measured on probe
+// widgets in the application's font: the pixels a push button, an entry field and an editable
+// combo box take beyond the line of text they show. The view sizes its vertical dialog unit and
+// its entry fields and combo boxes from them, so that under a style with roomy controls
+// (Adwaita) every text still fits its control and no control grows over its neighbour.
+//
+// Threads: main thread only (it makes widgets).
+#pragma once
+
+#include <QFontMetrics>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+namespace qtview {
+
+struct ControlMetrics {
+    int line_height = 0;          // the font's line height
+    int button_extra_height = 0;  // a push button's height beyond its text line
+    QSize edit_extra;             // an entry field's size beyond its text line
+    QSize combo_extra;            // an editable combo box's size beyond its entry's text line
+    int edit_hint_height = 0;     // the style's preferred height of an entry field
+    int combo_hint_height = 0;    // and of an editable combo box
+};
+
+// The metrics of the application's style and font.
+ControlMetrics measure_controls();
+
+// The width of the widest of texts, or of limit wide letters when limit is short (at most
+// short_limit characters), so that a field of a few characters shows all it can hold.
+constexpr int short_limit = 4;
+int entry_text_width(const QFontMetrics& font, const QStringList& texts, int limit);
+
+// The dialog units an entry may grow beyond its template row, above and below together: the
+// templates leave at least three between a row of one line and the next control.
+constexpr long entry_slack_units = 6;
+// The dialog units of one line of text in a template: an entry field's row, the entry of a combo
+// box.
+constexpr long line_units = 8;
+
+// The size of a one-line entry (field or combo box) whose template gives it row: at least the
+// row, wide enough for text_width, and as high as the style prefers when that stays within
+// slack pixels of the row, else as high as its line of text needs.
+QSize entry_size(QSize row, QSize extra, int hint_height, int line_height, int slack,
+                 int text_width);
+
+}  // namespace qtview
