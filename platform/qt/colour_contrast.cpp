@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace qtview {
 namespace {
@@ -42,6 +43,24 @@ QColor readable_on(const QColor& colour, const QColor& background, double ratio)
         shown.setHslF(shown.hslHueF(), shown.hslSaturationF(), next, shown.alphaF());
     }
     return shown.toRgb();
+}
+
+QPalette with_readable_text(QPalette palette) {
+    const std::pair<QPalette::ColorRole, QPalette::ColorRole> pairs[] = {
+        {QPalette::Text, QPalette::Base},
+        {QPalette::WindowText, QPalette::Window},
+        {QPalette::ButtonText, QPalette::Button},
+    };
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        for (const auto& [text, background] : pairs) {
+            const QColor colour = palette.color(group, text);
+            const QColor behind = palette.color(group, background);
+            if (contrast_ratio(colour, behind) < readable_ratio) {
+                palette.setColor(group, text, readable_on(colour, behind, readable_ratio));
+            }
+        }
+    }
+    return palette;
 }
 
 }  // namespace qtview

@@ -23,8 +23,6 @@ std::unique_ptr<ControlWidget> make_list_control(const winmodel::Window& window,
 
 namespace {
 
-constexpr double readable_contrast = 4.5;  // the least contrast of text to its background
-
 // A presentation colour: 4 bytes holding 0x00RRGGBB in the machine's order.
 bool colour_of(const winmodel::Window& window, ULONG id, QColor& colour) {
     const auto it = window.pres_params.find(id);
@@ -50,8 +48,7 @@ QColor text_on(const QColor& background) {
 void apply_colours_on_dark(const winmodel::Window& window, QPalette& palette) {
     QColor colour;
     if (colour_of(window, PP_FOREGROUNDCOLOR, colour)) {
-        const QColor readable =
-            readable_on(colour, palette.color(QPalette::Base), readable_contrast);
+        const QColor readable = readable_on(colour, palette.color(QPalette::Base), readable_ratio);
         for (QPalette::ColorRole role :
              {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
             palette.setColor(role, readable);

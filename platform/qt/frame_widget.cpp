@@ -3,11 +3,13 @@
 // Threads: main thread only.
 #include "platform/qt/frame_widget.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHideEvent>
 #include <QShortcut>
 #include <algorithm>
 
+#include "platform/qt/colour_contrast.h"
 #include "platform/qt/desktop_notifier.h"
 #include "platform/qt/pointer_icons.h"
 #include "platform/qt/system_menu.h"
@@ -50,6 +52,7 @@ FrameWidget::FrameWidget(const winmodel::Window& frame, QWidget* owner, ViewCont
       menu_(new QMenu(this)),
       client_(new ClientArea(this)),
       resizable_(in_task_list(frame)) {
+    use_readable_palette();
     // Opened by popup, not run modally: the model's loop keeps running meanwhile.
     for (const QKeySequence& keys :
          {QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::ALT | Qt::Key_Space)}) {
@@ -201,6 +204,18 @@ void FrameWidget::closeEvent(QCloseEvent* event) {
     event->ignore();
     context_.queue_input([h = handle_] { winmodel::close_frame(h); });
     context_.mark_dirty(handle_);
+}
+
+void FrameWidget::use_readable_palette() {
+    setPalette(with_readable_text(QApplication::palette(this)));
+}
+
+bool FrameWidget::event(QEvent* event) {
+    const bool handled = QDialog::event(event);
+    if (event->type() == QEvent::ApplicationPaletteChange) {
+        use_readable_palette();
+    }
+    return handled;
 }
 
 void FrameWidget::changeEvent(QEvent* event) {

@@ -55,6 +55,7 @@ class FrameWidget : public QDialog {
     void popup_system_menu();
 
   protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -70,6 +71,9 @@ class FrameWidget : public QDialog {
     // Shows the scan's progress in the status bar and, while minimised, in the title.
     void show_progress();
     int status_height() const;
+    // The application's palette with readable text in the active and inactive window
+    // (colour_contrast.h), made again whenever the application's palette changes.
+    void use_readable_palette();
 
     HWND handle_;
     ViewContext& context_;

@@ -11,11 +11,10 @@
 #include <QListView>
 #include <QPushButton>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QStyleOption>
 #include <sstream>
 
-#include "qt_fixture.h"
+#include "style_fixture.h"
 
 namespace qt_test {
 namespace {
@@ -92,23 +91,8 @@ bool text_and_room(QWidget& widget, QStringList& texts, QRect& room) {
 }
 
 // Runs the dialog and, once it is on the screen, checks its controls.
-class DialogFitTest : public QtViewTest, public ::testing::WithParamInterface<const char*> {
+class DialogFitTest : public StyledViewTest {
   protected:
-    void SetUp() override {
-        if (!QStyleFactory::keys().contains(QString::fromLatin1(GetParam()), Qt::CaseInsensitive)) {
-            GTEST_SKIP() << "the style " << GetParam() << " is not installed";
-        }
-        old_style_ = QApplication::style()->name();
-        QApplication::setStyle(QString::fromLatin1(GetParam()));
-        QtViewTest::SetUp();
-    }
-    void TearDown() override {
-        if (!old_style_.isEmpty()) {
-            QtViewTest::TearDown();
-            QApplication::setStyle(old_style_);
-        }
-    }
-
     void check_dialog(USHORT id) {
         const HWND dialog = load(id);
         ASSERT_NE(dialog, 0u) << "template " << id;
@@ -170,8 +154,6 @@ class DialogFitTest : public QtViewTest, public ::testing::WithParamInterface<co
             << ", control " << control << ": ";
         return out.str();
     }
-
-    QString old_style_;
 };
 
 TEST_P(DialogFitTest, ControlsNeitherOverlapNorCutTheirText) {
@@ -180,13 +162,7 @@ TEST_P(DialogFitTest, ControlsNeitherOverlapNorCutTheirText) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, DialogFitTest,
-                         ::testing::Values("Fusion", "Windows", "Adwaita", "Adwaita-Dark"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             std::erase(name, '-');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Styles, DialogFitTest, ::testing::ValuesIn(style_names), style_case_name);
 
 }  // namespace
 }  // namespace qt_test
