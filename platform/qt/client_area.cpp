@@ -39,7 +39,7 @@ void ClientArea::resizeEvent(QResizeEvent* event) {
     lay_out();
 }
 
-void ClientArea::lay_out() {
+std::vector<StretchItem> ClientArea::items() const {
     std::vector<StretchItem> items;
     items.reserve(placed_.size());
     for (const Placed& p : placed_) {
@@ -47,7 +47,28 @@ void ClientArea::lay_out() {
         item.stretches = item.stretches && stretches_;
         items.push_back(item);
     }
-    const std::vector<QRect> rects = stretch_layout(items, base_, size());
+    return items;
+}
+
+int ClientArea::least_height(const std::function<int(const QWidget&)>& least_of, int most) const {
+    const std::vector<StretchItem> laid = items();
+    for (int height = base_.height(); height < most; ++height) {
+        const std::vector<QRect> rects = stretch_layout(laid, base_, QSize(base_.width(), height));
+        bool enough = true;
+        for (size_t i = 0; i < placed_.size() && enough; ++i) {
+            enough = !laid[i].stretches || placed_[i].widget == nullptr ||
+                     rects[i].height() >= least_of(*placed_[i].widget);
+        }
+        if (enough) {
+            return height;
+        }
+    }
+    return std::max(most, base_.height());
+}
+
+void ClientArea::lay_out() {
+    const std::vector<StretchItem> laid = items();
+    const std::vector<QRect> rects = stretch_layout(laid, base_, size());
     for (size_t i = 0; i < placed_.size(); ++i) {
         if (placed_[i].widget != nullptr) {
             placed_[i].widget->setGeometry(rects[i]);

@@ -8,6 +8,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "platform/qt/stretch_layout.h"
@@ -28,6 +29,10 @@ class ClientArea : public QWidget {
     // may take a share of the extra room; block: it occupies all its rows.
     void place(QWidget* widget, const QRect& base, bool stretches, bool block);
 
+    // The least client height, from the template's up to most, at which every widget that takes
+    // a share of the extra room is at least least_of(widget) high; most when none is enough.
+    int least_height(const std::function<int(const QWidget&)>& least_of, int most) const;
+
   protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -36,6 +41,7 @@ class ClientArea : public QWidget {
         QPointer<QWidget> widget;
         StretchItem item;
     };
+    std::vector<StretchItem> items() const;
     void lay_out();
 
     QSize base_;

@@ -7,8 +7,10 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QStringListModel>
 #include <QStyle>
 #include <QStyleOption>
 #include <algorithm>
@@ -71,7 +73,20 @@ ControlMetrics measure_controls() {
     metrics.combo_hint_height = combo.height();
     metrics.combo_extra = QSize(std::max(0, combo.width() - entry_room.width()),
                                 std::max(0, combo.height() - entry_room.height()));
+
+    QStringListModel lines({QStringLiteral("X")});
+    QListView list;
+    list.setModel(&lines);
+    list.ensurePolished();
+    metrics.list_row_height = std::max(metrics.line_height, list.sizeHintForRow(0));
+    // Two pixels more: at a fractional scale the lists keep a pixel inside their frame.
+    metrics.list_extra_height =
+        2 * list.frameWidth() + list.style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
     return metrics;
+}
+
+int list_height_for(const ControlMetrics& metrics, int lines) {
+    return lines * metrics.list_row_height + metrics.list_extra_height;
 }
 
 int entry_text_width(const QFontMetrics& font, const QStringList& texts, int limit) {

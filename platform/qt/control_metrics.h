@@ -1,8 +1,9 @@
 // What the current style puts around the text of the one-line controls, measured on probe
 // widgets in the application's font: the pixels a push button, an entry field and an editable
-// combo box take beyond the line of text they show. The view sizes its vertical dialog unit and
-// its entry fields and combo boxes from them, so that under a style with roomy controls
-// (Adwaita) every text still fits its control and no control grows over its neighbour.
+// combo box take beyond the line of text they show, and the height of a list's line. The view sizes
+// its vertical dialog unit and its entry fields and combo boxes from them, so that under a style
+// with roomy controls (Adwaita) every text still fits its control and no control grows over its
+// neighbour.
 //
 // Threads: main thread only (it makes widgets).
 #pragma once
@@ -21,10 +22,15 @@ struct ControlMetrics {
     QSize combo_extra;            // an editable combo box's size beyond its entry's text line
     int edit_hint_height = 0;     // the style's preferred height of an entry field
     int combo_hint_height = 0;    // and of an editable combo box
+    int list_row_height = 0;      // a list's line
+    int list_extra_height = 0;    // a list's height beyond its lines: frame and scroll bar
 };
 
 // The metrics of the application's style and font.
 ControlMetrics measure_controls();
+
+// The height of a list that shows lines lines, with its frame and a sideways scroll bar.
+int list_height_for(const ControlMetrics& metrics, int lines);
 
 // The width of the widest of texts, or of limit wide letters when limit is short (at most
 // short_limit characters), so that a field of a few characters shows all it can hold.

@@ -12,6 +12,7 @@
 #include "platform/qt/colour_contrast.h"
 #include "platform/qt/desktop_notifier.h"
 #include "platform/qt/pointer_icons.h"
+#include "platform/qt/screen_fit.h"
 #include "platform/qt/system_menu.h"
 #include "platform/qt/tray_icon.h"
 #include "platform/qt/window_state.h"
@@ -24,6 +25,7 @@ namespace {
 
 constexpr const char* state_name = "MainWindow";
 constexpr int progress_period_ms = 250;  // four updates a second: reading a few counters
+constexpr int first_open_lines = 10;     // lines each growing list shows when first opened
 
 bool in_task_list(const winmodel::Window& frame) {
     return (std::get<winmodel::FrameState>(frame.state).frame_flags & FCF_TASKLIST) != 0;
@@ -158,10 +160,24 @@ void FrameWidget::apply_geometry(const QRect& area, const QRect& screen) {
     } else {
         setFixedSize(area.size());
     }
-    move(screen.x() + std::max(0, area.x()), screen.y() + std::max(0, area.y()));
-    if (first && resizable_) {
-        restore_window_geometry(QString::fromLatin1(state_name), *this);
+    if (first && resizable_ && restore_window_geometry(QString::fromLatin1(state_name), *this)) {
+        return;
     }
+    if (first && resizable_ && !screen.isEmpty()) {
+        give_room_for_lines(screen);
+    }
+    const QPoint wanted(screen.x() + std::max(0, area.x()), screen.y() + std::max(0, area.y()));
+    move(screen.isEmpty() ? wanted : inside(screen, size() + frame_extra(*this), wanted));
+}
+
+// The first open: as high as the growing lists need to show first_open_lines lines each, as far
+// as the screen has room.
+void FrameWidget::give_room_for_lines(const QRect& screen) {
+    const ControlMetrics& metrics = context_.metrics();
+    const int most = screen.height() - frame_extra(*this).height() - status_height();
+    const int client_height = client_->least_height(
+        [&](const QWidget&) { return list_height_for(metrics, first_open_lines); }, most);
+    resize(width(), std::max(height(), client_height + status_height()));
 }
 
 void FrameWidget::resizeEvent(QResizeEvent* event) {

@@ -66,6 +66,7 @@ class FrameWidget : public QDialog {
   private:
     // Places and sizes the window as the model has it: at creation and when the model moves it.
     void apply_geometry(const QRect& area, const QRect& screen);
+    void give_room_for_lines(const QRect& screen);
     // Keeps the place of a resizable frame that has been shown in the view's state file.
     void save_geometry() const;
     // Shows the scan's progress in the status bar and, while minimised, in the title.

@@ -13,6 +13,7 @@
 #include <set>
 
 #include "platform/qt/pointer_icons.h"
+#include "platform/qt/screen_fit.h"
 #include "platform/window/help_paragraphs.h"
 
 namespace qtview {
@@ -167,8 +168,14 @@ void HelpWindow::place_beside(const QWidget& window) {
     } else {
         x = area.right() + 1 - outer;
     }
+    // Never higher than the screen, with the window manager's title bar counted before the
+    // window is first shown.
+    const int extra_height = qtview::frame_extra(*this).height();
+    if (height() + extra_height > area.height()) {
+        resize(width(), std::max(1, area.height() - extra_height));
+    }
     const int y = std::clamp(other.top(), area.top(),
-                             std::max(area.top(), area.bottom() + 1 - frameGeometry().height()));
+                             std::max(area.top(), area.bottom() + 1 - height() - extra_height));
     move(std::max(x, area.left()), y);
 }
 

@@ -42,7 +42,13 @@ TEST_F(LayoutTest, ControlsArePlacedFromTheLowerLeftInFontUnits) {
         {151, 8, 95, 80, 8},      // "Error Messages"
     };
     const HWND dialog = load(1);
+    // At the template's size: the first open gives the lists more room.
     run(dialog, {[&] {
+                     qtview::FrameWidget* frame = view->frame_widget(dialog);
+                     frame->resize(frame->minimumSize());
+                     return frame->client()->size() == frame->client()->template_size();
+                 },
+                 [&] {
                      for (const Case& c : cases) {
                          const QRect got =
                              view->widget_of(WinWindowFromID(dialog, c.id))->geometry();

@@ -98,24 +98,28 @@ TEST_F(ResizeTest, SizeAndPlaceComeBackFromTheStateFile) {
     EXPECT_EQ(reopened, grown);
 }
 
-TEST_F(ResizeTest, DamagedStateFileGivesTheTemplatesSize) {
+TEST_F(ResizeTest, DamagedStateFileGivesTheFirstOpenSize) {
     const QString file = qtview::window_state_file();
+    const auto open_size = [this] {
+        const HWND dialog = load(1);
+        QSize size;
+        run(dialog, {[&] {
+                         size = view->frame_widget(dialog)->size();
+                         return view->frame_widget(dialog)->isVisible();
+                     },
+                     dismiss(dialog)});
+        WinDestroyWindow(dialog);
+        return size;
+    };
     std::filesystem::create_directories(std::filesystem::path(file.toStdString()).parent_path());
     QFile out(file);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(
         "[MainWindow]\ngeometry=@ByteArray(\\x1d\\xd9\\xd0\\xcb\\0\\x3\\0\\0garbage)\n\x01\xff");
     out.close();
-    const HWND dialog = load(1);
-    QSize size;
-    QSize minimum;
-    run(dialog, {[&] {
-                     size = view->frame_widget(dialog)->size();
-                     minimum = view->frame_widget(dialog)->minimumSize();
-                     return view->frame_widget(dialog)->isVisible();
-                 },
-                 dismiss(dialog)});
-    EXPECT_EQ(size, minimum) << "the template's size, which is also the smallest";
+    const QSize with_damaged_file = open_size();
+    ASSERT_TRUE(QFile::remove(file));
+    EXPECT_EQ(with_damaged_file, open_size()) << "as if there were no state file";
 }
 
 TEST_F(ResizeTest, StateFileThatIsALinkIsNeverWrittenThrough) {
