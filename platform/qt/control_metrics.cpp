@@ -20,6 +20,9 @@ namespace {
 
 // QLineEdit keeps two pixels on each side between its contents and its text.
 constexpr int line_edit_margin = 2;
+// Pixels more across than measured: a style may round the place of a box's entry differently at
+// another size (Adwaita by a pixel).
+constexpr int rounding_allowance = 2;
 
 // The room a line edit of its present size leaves for its line of text.
 QSize line_edit_text_room(const QLineEdit& edit) {
@@ -85,14 +88,23 @@ ControlMetrics measure_controls() {
     return metrics;
 }
 
+int least_eight_units(const ControlMetrics& metrics) {
+    constexpr int least_button_units = 12;
+    const auto eight_units_for = [](int pixels, long units) {
+        return static_cast<int>((pixels * 8L + units - 1) / units);  // rounded up
+    };
+    const int entry = std::max(metrics.edit_hint_height, metrics.combo_hint_height);
+    return std::max(
+        eight_units_for(metrics.line_height + metrics.button_extra_height, least_button_units),
+        eight_units_for(entry, line_units + entry_slack_units));
+}
+
 int list_height_for(const ControlMetrics& metrics, int lines) {
     return lines * metrics.list_row_height + metrics.list_extra_height;
 }
 
 int entry_text_width(const QFontMetrics& font, const QStringList& texts, int limit) {
-    int width = limit > 0 && limit <= short_limit
-                    ? font.horizontalAdvance(QString(limit, QLatin1Char('W')))
-                    : 0;
+    int width = limit > 0 && limit <= short_limit ? limit * font.averageCharWidth() : 0;
     for (const QString& text : texts) {
         width = std::max(width, font.horizontalAdvance(text));
     }
@@ -103,7 +115,8 @@ QSize entry_size(QSize row, QSize extra, int hint_height, int line_height, int s
                  int text_width) {
     const int height =
         hint_height <= row.height() + slack ? hint_height : line_height + extra.height();
-    return {std::max(row.width(), text_width + extra.width()), std::max(row.height(), height)};
+    return {std::max(row.width(), text_width + extra.width() + rounding_allowance),
+            std::max(row.height(), height)};
 }
 
 }  // namespace qtview

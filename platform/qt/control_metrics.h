@@ -29,11 +29,19 @@ struct ControlMetrics {
 // The metrics of the application's style and font.
 ControlMetrics measure_controls();
 
+// The least pixels of eight vertical dialog units under the style: enough that a push button of
+// 12 units (the least height the templates give one) holds its line of text, and that an entry
+// field or combo box at the style's preferred height fits its row of line_units with
+// entry_slack_units to spare (some styles draw a box shorter than that without its frame or
+// its arrow).
+int least_eight_units(const ControlMetrics& metrics);
+
 // The height of a list that shows lines lines, with its frame and a sideways scroll bar.
 int list_height_for(const ControlMetrics& metrics, int lines);
 
-// The width of the widest of texts, or of limit wide letters when limit is short (at most
-// short_limit characters), so that a field of a few characters shows all it can hold.
+// The width of the widest of texts, or of limit characters of the font's average width when limit
+// is short (at most short_limit characters), so that a field of a few characters shows as many
+// as it can hold.
 constexpr int short_limit = 4;
 int entry_text_width(const QFontMetrics& font, const QStringList& texts, int limit);
 
@@ -46,7 +54,8 @@ constexpr long line_units = 8;
 
 // The size of a one-line entry (field or combo box) whose template gives it row: at least the
 // row, wide enough for text_width, and as high as the style prefers when that stays within
-// slack pixels of the row, else as high as its line of text needs.
+// slack pixels of the row, else (the vertical unit rounded short) as high as its line of text
+// needs.
 QSize entry_size(QSize row, QSize extra, int hint_height, int line_height, int slack,
                  int text_width);
 

@@ -23,17 +23,12 @@ LONG unscale(int px, int numerator, int denominator) {
                                           : -((-product + numerator - 1) / numerator));
 }
 
-constexpr int least_button_units = 12;
-
 }  // namespace
 
-DialogUnits::DialogUnits(const QFont& font, int button_extra_height) {
+DialogUnits::DialogUnits(const QFont& font, int least_eight_units) {
     const QFontMetrics metrics(font);
     char_width_ = std::max(1, metrics.averageCharWidth());
-    // Eight units for each least_button_units the button needs, rounded up.
-    const int button = metrics.height() + std::max(0, button_extra_height);
-    char_height_ =
-        std::max({1, metrics.height(), (button * 8 + least_button_units - 1) / least_button_units});
+    char_height_ = std::max({1, metrics.height(), least_eight_units});
 }
 
 int DialogUnits::x_px(LONG du) const {

@@ -1,8 +1,7 @@
 // Dialog units to pixels and back. One dialog unit is a quarter of the font's average character
 // width horizontally and an eighth of its height vertically, or more vertically under a style
-// whose push buttons need more room around their text: a button of 12 units, the least height
-// the templates give a push button, always holds its line of text. Positions in the model have
-// their origin at the lower left of the parent, Qt's at the upper left.
+// whose controls need more room around their text (control_metrics.h). Positions in the model
+// have their origin at the lower left of the parent, Qt's at the upper left.
 //
 // Threads: main thread only (it reads font metrics).
 #pragma once
@@ -16,8 +15,9 @@ namespace qtview {
 
 class DialogUnits {
   public:
-    // button_extra_height: the pixels a push button of the style takes beyond its text line.
-    explicit DialogUnits(const QFont& font, int button_extra_height = 0);
+    // least_eight_units: the least pixels of eight vertical units, when more than the font's
+    // height.
+    explicit DialogUnits(const QFont& font, int least_eight_units = 0);
 
     int x_px(LONG du) const;
     int y_px(LONG du) const;

@@ -34,7 +34,7 @@ bool is_modal(HWND frame) {
 }  // namespace
 
 QtView::QtView()
-    : metrics_(measure_controls()), units_(QApplication::font(), metrics_.button_extra_height) {
+    : metrics_(measure_controls()), units_(QApplication::font(), least_eight_units(metrics_)) {
     focus_connection_ = QObject::connect(qApp, &QApplication::focusChanged,
                                          [this](QWidget*, QWidget* now) { on_focus_changed(now); });
 }
