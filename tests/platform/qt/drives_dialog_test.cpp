@@ -80,9 +80,8 @@ TEST_F(DrivesDialogTest, FirstRunShowsItWithEveryControlNamedAndOkSavesTheChoice
         EXPECT_FALSE(names[id].isEmpty()) << "control " << id;
     }
     EXPECT_EQ(names[drives_list_id], QStringLiteral("Drives"));
-    // On Linux Qt reads a combo box's value as its name and its label through the label relation:
-    // the name the view gives it is the label's.
-    EXPECT_EQ(names[drive_letter_id], QStringLiteral("C:"));
+    // A combo box is read by its label, its value apart.
+    EXPECT_EQ(names[drive_letter_id], QStringLiteral("Drive"));
     EXPECT_EQ(letter_name, QStringLiteral("Drive"));
     EXPECT_EQ(names[drive_directory_id], QStringLiteral("Directory"));
     EXPECT_EQ(names[system_programs_id], QStringLiteral("This system's programs"));
