@@ -16,6 +16,7 @@
 #include "app/scan_outputs.h"
 #include "app/settings.h"
 #include "app/view_notices.h"
+#include "platform/kernel/host_path.h"
 #include "scan/scan_state.h"
 #include "scan/scan_tally.h"
 #include "scan/shown_name.h"
@@ -64,9 +65,15 @@ winmodel::ScanProgress scan_progress(HWND /*frame*/) {
     progress.changed = scan_tally.changed;
     progress.removed = scan_tally.removed;
     progress.failures = scan_tally.failures;
+    progress.bytes = scan_tally.bytes;
     if (progress.running) {
         progress.seconds = std::chrono::duration<double>(now - seen.started).count();
-        progress.directory = shown_name(last_walked_directory());
+        const std::string walked = last_walked_directory();
+        progress.directory = shown_name(walked);
+        std::string host;
+        if (!walked.empty() && host_path_of(walked.c_str(), &host) == NO_ERROR) {
+            progress.host_directory = shown_name(host);
+        }
     } else {
         progress.seconds = seen.last_seconds;
     }

@@ -15,6 +15,7 @@
 #include "scan/crc16.h"
 #include "scan/file_crc16_io.h"
 #include "scan/scan_state.h"
+#include "scan/scan_tally.h"
 
 namespace {
 
@@ -205,6 +206,7 @@ uint16_t FileCrc16Reader::read_open(int fd, uint16_t& crc, const unsigned long l
             return FILE_CRC16_READ_FAILED;
         }
         crc = crc16_update(crc, buffer_.get(), static_cast<size_t>(got));
+        scan_tally.bytes.fetch_add(got, std::memory_order_relaxed);
         remaining -= got;
     }
     return FILE_CRC16_DONE;

@@ -29,6 +29,7 @@ constexpr uint16_t FILE_CRC16_CHANGED = 4;    // read_at: a link, or not a regul
 // FILE_CRC16_READ_FAILED: no buffer could be had (crc unchanged), or a read failed or delivered
 // nothing before the end the file had when it was opened (crc holds the bytes read before).
 // A file that grows while it is read is read to the end it had when it was opened.
+// Every block read is counted into the scan's tally of bytes read (scan_tally.h).
 uint16_t file_crc16(const char* path, uint16_t& crc);
 
 struct FileIo;  // file_crc16_io.h

@@ -9,6 +9,7 @@ void reset_scan_tally() {
     scan_tally.changed = 0;
     scan_tally.removed = 0;
     scan_tally.failures = 0;
+    scan_tally.bytes = 0;
     std::lock_guard lock(scan_tally.failed_directories_mutex);
     scan_tally.failed_directories.clear();
 }

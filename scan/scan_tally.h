@@ -18,6 +18,9 @@ struct ScanTally {
     std::atomic<int64_t> removed{0};   // index entries whose files a finished walk did not find
     std::atomic<int64_t> failures{0};  // files, directories and drives that could not be checked,
                                        // and index entries that could not be written
+    std::atomic<int64_t> bytes{0};     // bytes of file content read so far, counted block by
+                                       // block as the reads return them, so that a long file
+                                       // counts while it is read (for the rate of the progress)
 
     // Directories already counted as unreadable in this scan: every thread walks the same
     // directories, and each one counts (and is listed) once.

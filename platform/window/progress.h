@@ -38,6 +38,10 @@ struct ScanProgress {
     std::string notice_summary;  // once ended with findings: "Fileward: 4 changed files, 1
                                  // failure"; empty when there is nothing to tell
     std::string notice_body;     // the first findings, one a line, then "and 2 more"
+    int64_t bytes = 0;  // bytes of file content read so far in the running scan, or by the ended
+                        // scan
+    std::string host_directory;  // while running: the directory a walk entered last by its host
+                                 // path ("/usr/lib"), shown as the finding lines show paths
 };
 
 // frame: the window that shows the progress (the main window).

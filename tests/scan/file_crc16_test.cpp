@@ -17,6 +17,7 @@
 #include "scan/file_crc16.h"
 #include "scan/file_crc16_io.h"
 #include "scan/scan_state.h"
+#include "scan/scan_tally.h"
 #include "scan_test_support.h"
 
 namespace {
@@ -298,6 +299,27 @@ TEST_F(FileCrc16Test, ClearedFlagStopsBeforeTheNextBlock) {
     EXPECT_EQ(file_crc16_with(path.c_str(), crc, io), FILE_CRC16_DONE);
     EXPECT_EQ(read_sizes.size(), 1u);
     EXPECT_EQ(crc, crc_of(0, content, 65535));
+}
+
+// The scan's tally of bytes read grows with each block as it is read, so a long file counts
+// while it is read; a stopped read counts what it read, a failed one nothing more.
+TEST_F(FileCrc16Test, BytesReadAreTalliedBlockByBlock) {
+    const std::string path = dir.write("big", random_bytes(200000, 8));
+    scan_tally.bytes = 0;
+    int64_t after_first_block = -1;
+    const FileIo io = io_with_after_read([&](size_t reads) {
+        if (reads == 2) {
+            after_first_block = scan_tally.bytes;
+        }
+    });
+    uint16_t crc = 0;
+    EXPECT_EQ(file_crc16_with(path.c_str(), crc, io), FILE_CRC16_DONE);
+    EXPECT_EQ(after_first_block, 65535) << "counted before the file's end";
+    EXPECT_EQ(scan_tally.bytes, 200000);
+    const FileIo stopping = io_with_after_read([](size_t) { scan_active = 0; });
+    EXPECT_EQ(file_crc16_with(path.c_str(), crc, stopping), FILE_CRC16_DONE);
+    EXPECT_EQ(scan_tally.bytes, 200000 + 65535);
+    scan_tally.bytes = 0;
 }
 
 // What happens at the second read of a 200,000-byte file, and how the call must end: a failure

@@ -209,6 +209,7 @@ TEST_F(ScanWalk, TallyCountsWhatEachScanFound) {
     EXPECT_EQ(scan_tally.created, 2);
     EXPECT_EQ(scan_tally.changed, 0);
     EXPECT_EQ(scan_tally.failures, 1) << "the path too long for the index";
+    EXPECT_EQ(scan_tally.bytes, 2) << "\"a\" and \"b\"";
 
     write_file(drive('C') / "B.EXE", "b changed");
     fs::remove_all(drive('C') / "d");
@@ -218,6 +219,7 @@ TEST_F(ScanWalk, TallyCountsWhatEachScanFound) {
     EXPECT_EQ(scan_tally.created, 0);
     EXPECT_EQ(scan_tally.changed, 1);
     EXPECT_EQ(scan_tally.failures, 1) << "drive D:";
+    EXPECT_EQ(scan_tally.bytes, 10) << "the count of the scan before is reset";
     EXPECT_EQ(record.errors.front(), "ERROR: Drive D: is not available");
     EXPECT_EQ(record.status, thread_lines("*.EXE", 2, {"Warning: The CRC has changed for B.EXE"}));
 }
