@@ -12,6 +12,7 @@
 #include "app/exit_command.h"
 #include "app/extension_list.h"
 #include "app/options_dialog.h"
+#include "app/progress_display.h"
 #include "app/run_options.h"
 #include "app/scan_control.h"
 #include "app/settings.h"
@@ -136,6 +137,8 @@ MRESULT CHKSUMDLGPROC(HWND window, ULONG message, MPARAM mp1, MPARAM mp2) {
         case WM_TIMER:
             if (SHORT1FROMMP(mp1) == countdown_timer_id) {
                 on_timer(window);
+            } else if (SHORT1FROMMP(mp1) == progress_timer_id) {
+                on_progress_timer(window);
             }
             return nullptr;
         case WM_CLOSE:

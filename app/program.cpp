@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/cli/journal.h"
+#include "app/cli/terminal_line.h"
 #include "app/drives_file.h"
 #include "app/exit_command.h"
 #include "app/main_window.h"
@@ -193,6 +194,7 @@ int run_program(bool headless) {
         // finding lines and the summary line then go to standard error.
         FILE* const summary_out =
             json_report_configured() && json_report_target() == "-" ? stderr : stdout;
+        const StandardErrorHold hold;
         for (const std::string& line : finding_lines_of_scan()) {
             std::fputs((line + "\n").c_str(), summary_out);
         }

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "app/cli/journal.h"
+#include "app/progress_display.h"
 #include "app/run_options.h"
 #include "app/scan_metrics.h"
 #include "app/scan_outputs.h"
@@ -107,7 +108,8 @@ bool set_up_run(const CommandLine& line, std::string* why) {
     }
     run_options.extensions_given = line.extensions_given;
     run_options.extensions = line.extensions;
-    bool journal = stderr_is_journal(std::getenv("JOURNAL_STREAM"), 2);
+    const bool error_is_journal = stderr_is_journal(std::getenv("JOURNAL_STREAM"), STDERR_FILENO);
+    bool journal = error_is_journal;
     // Asked for where no journal runs, findings are not sent: said once, and the run goes on.
     if (line.journal) {
         const int error = journal_socket_error(journal_socket_path);
@@ -119,5 +121,10 @@ bool set_up_run(const CommandLine& line, std::string* why) {
     }
     configure_scan_outputs(line.json, journal);
     configure_scan_metrics(line.metrics);
+    const ProgressWish wish = line.progress      ? ProgressWish::on
+                              : line.no_progress ? ProgressWish::off
+                                                 : ProgressWish::automatic;
+    set_progress_mode(
+        progress_mode(line.scan, line.quiet, wish, ::isatty(STDERR_FILENO) != 0, error_is_journal));
     return true;
 }

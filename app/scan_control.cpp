@@ -16,11 +16,13 @@
 #include <string>
 #include <utility>
 
+#include "app/cli/terminal_line.h"
 #include "app/countdown.h"
 #include "app/drives_dialog.h"
 #include "app/exit_command.h"
 #include "app/json_target_check.h"
 #include "app/list_poster.h"
+#include "app/progress_display.h"
 #include "app/report_file.h"
 #include "app/run_options.h"
 #include "app/run_outcome.h"
@@ -180,6 +182,7 @@ void tell(HWND dialog, const char* caption, const char* text) {
 
 // A line on standard error: "fileward: " and text.
 void say(const char* text) {
+    const StandardErrorHold hold;
     std::fprintf(stderr, "fileward: %s\n", text);
     std::fflush(stderr);
 }
@@ -437,6 +440,7 @@ void on_start(HWND dialog) {
     list_unmapped_stored_drives(dialog);
     const ScanRequest request = scan_request_of(dialog);
     threads_launched = launch_scan_threads(request);
+    start_progress_display(dialog);
     if (threads_launched == 0) {
         note_could_not_scan(request.patterns.empty() ? no_extension_text : no_scan_thread_text);
         end_of_scan(dialog);
@@ -478,6 +482,7 @@ void on_thread_ended(HWND dialog) {
 }
 
 void end_of_scan(HWND dialog) {
+    stop_progress_display(dialog);
     in_progress = false;
     scan_active = 0;
     wait_scan_threads();

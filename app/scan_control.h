@@ -30,7 +30,8 @@ bool scan_in_progress();
 
 // Command 1 or 103: empties both lists, opens the index (a message box when it cannot be
 // initialised or created, and no scan), shows "A Checksum scan is running", enables Cancel,
-// disables Start and Exit, adds the start line and launches the scan threads.
+// disables Start and Exit, adds the start line, launches the scan threads and starts the progress
+// of --scan.
 void on_start(HWND dialog);
 
 // Notes what is stopping the scan in progress; the first of a scan is the one it keeps. Nothing
@@ -47,10 +48,11 @@ void on_thread_started(HWND dialog);
 // UM_THREAD_ENDED: counts the thread; the last one of the scan ends it.
 void on_thread_ended(HWND dialog);
 
-// Writes the index back to its work copy (an error line when it could not be), adds the end line,
-// writes the report with the Report option (an error line when it could not be written whole) and
-// the summary to the JSON report, and only then makes the work copy the index: a run killed before
-// that leaves the old baseline, so the next scan finds the same again. Then it enables Start and
-// Exit, disables Cancel, restarts the countdown, and ends the program when Exit is waiting for the
-// scan, or runs Exit with the End option. A stopped scan says so on standard error.
+// First the progress line of --scan goes (progress_display.h). Writes the index back to its work
+// copy (an error line when it could not be), adds the end line, writes the report with the Report
+// option (an error line when it could not be written whole) and the summary to the JSON report, and
+// only then makes the work copy the index: a run killed before that leaves the old baseline, so the
+// next scan finds the same again. Then it enables Start and Exit, disables Cancel, restarts the
+// countdown, and ends the program when Exit is waiting for the scan, or runs Exit with the End
+// option. A stopped scan says so on standard error.
 void end_of_scan(HWND dialog);

@@ -70,3 +70,8 @@ constexpr ULONG UM_THREAD_STARTED = 0x1001;  // WM_USER + 1
 // The countdown timer of the main dialog: one tick a minute.
 constexpr USHORT countdown_timer_id = 1;
 constexpr ULONG countdown_period_ms = 60000;
+
+// The progress timer of the main dialog while a scan runs with its progress line (a tick eight
+// times a second; the line is drawn at most four times a second, app/progress_display.h).
+constexpr USHORT progress_timer_id = 2;
+constexpr ULONG progress_period_ms = 125;

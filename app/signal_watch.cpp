@@ -8,6 +8,7 @@
 #include <atomic>
 #include <thread>
 
+#include "app/cli/terminal_line.h"
 #include "platform/window/win.h"
 
 namespace {
@@ -33,6 +34,7 @@ void watch(HMQ queue) {
             return;
         }
         if (first_signal.load() != 0) {
+            standard_error_line().erase_unless_held();
             _exit(128 + signal_number);
         }
         first_signal = signal_number;

@@ -30,6 +30,8 @@ constexpr size_t max_extension_count = 30;  // room in the extension table
 enum : int {
     opt_scan = 256,
     opt_quiet,
+    opt_progress,
+    opt_no_progress,
     opt_replace,
     opt_hidden,
     opt_user_data,
@@ -61,6 +63,12 @@ constexpr OptionRow option_rows[] = {
      &CommandLine::scan},
     {"quiet", opt_quiet, nullptr, "with --scan: print nothing when the exit status is 0",
      &CommandLine::quiet},
+    {"progress", opt_progress, nullptr,
+     "with --scan: show its progress on standard error, in\nplace on a terminal, elsewhere a line "
+     "each second",
+     &CommandLine::progress},
+    {"no-progress", opt_no_progress, nullptr,
+     "with --scan: no progress line, not even on a terminal", &CommandLine::no_progress},
     {"replace", opt_replace, nullptr, "replace changed checksums in this run",
      &CommandLine::replace},
     {"hidden", opt_hidden, nullptr,
@@ -303,6 +311,14 @@ bool parse_command_line(int argc, char* const* argv, const std::string& start_di
     }
     if (line->quiet && !line->scan) {
         *error = quiet_without_scan_text;
+        return false;
+    }
+    if (line->progress && line->no_progress) {
+        *error = "--progress and --no-progress cannot both be given";
+        return false;
+    }
+    if ((line->progress || line->no_progress) && !line->scan) {
+        *error = std::string(line->progress ? "--progress" : "--no-progress") + " is for --scan";
         return false;
     }
     return true;

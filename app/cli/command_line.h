@@ -4,6 +4,9 @@
 //   --scan                one unattended scan, as if Start and End were on and no display were
 //                         set; prints a line for each finding and a summary line
 //   --quiet               with --scan, nothing on standard output when the status is 0
+//   --progress            with --scan, its progress on standard error: a line in place on a
+//                         terminal, elsewhere a plain line once a second
+//   --no-progress         with --scan, no progress line, not even on a terminal
 //   --replace             Replace on for this run only
 //   --hidden              Hidden on for this run only: names beginning with '.' are walked too
 //   -C DIR, --directory DIR   work in DIR (index, last good copy, report)
@@ -29,6 +32,8 @@
 struct CommandLine {
     bool scan = false;
     bool quiet = false;
+    bool progress = false;     // --progress
+    bool no_progress = false;  // --no-progress
     bool replace = false;
     bool hidden = false;
     bool journal = false;

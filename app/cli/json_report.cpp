@@ -37,8 +37,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string_view>
 
+#include "app/cli/terminal_line.h"
 #include "platform/kernel/fd_io.h"
 #include "platform/kernel/safe_file.h"
 
@@ -303,6 +305,11 @@ void JsonReport::State::write_line(std::string line) {
     }
     line += '\n';
     if (stream != nullptr) {
+        // A stream may be the terminal the progress line is on (standard output, /dev/stderr).
+        std::optional<StandardErrorHold> hold;
+        if (::isatty(::fileno(stream)) != 0) {
+            hold.emplace();
+        }
         write_failed = std::fwrite(line.data(), 1, line.size(), stream) != line.size() ||
                        std::fflush(stream) != 0;
     } else {

@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -289,6 +290,7 @@ void FilewardRun::read_output(int output, int error) {
             char buffer[4096];
             const ssize_t n = read(pipes[i].fd, buffer, sizeof buffer);
             if (n > 0) {
+                const std::lock_guard<std::mutex> hold(texts_lock_);
                 texts[i]->append(buffer, static_cast<size_t>(n));
             } else if (n == 0 || errno != EINTR) {
                 close(pipes[i].fd);
@@ -326,6 +328,23 @@ void FilewardRun::send(int signal_number) {
     if (!ended()) {
         kill(pid_, signal_number);
     }
+}
+
+bool FilewardRun::wait_for_error_text(const std::string& text) {
+    const auto deadline = guard_deadline();
+    while (Clock::now() < deadline) {
+        {
+            const std::lock_guard<std::mutex> hold(texts_lock_);
+            if (contains(error_, text)) {
+                return true;
+            }
+        }
+        if (ended()) {
+            return false;
+        }
+        pause_briefly();
+    }
+    return false;
 }
 
 RunResult FilewardRun::finish() {
@@ -487,6 +506,19 @@ void FilewardTest::hand_tree_to_unprivileged_user() {
     if (error) {
         ADD_FAILURE() << "could not walk " << env.tree().path() << ": " << error.message();
     }
+}
+
+bool FilewardTest::make_long_file(const std::string& name) {
+    const int file = open(drive_c(name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    EXPECT_GE(file, 0) << name;
+    const int grown = ftruncate(file, off_t{1} << 40);
+    const int error = errno;
+    close(file);
+    if (grown != 0 && (error == EFBIG || error == EINVAL)) {
+        return false;
+    }
+    EXPECT_EQ(grown, 0) << std::strerror(error);
+    return true;
 }
 
 bool FilewardTest::wait_for_path(FilewardRun& program, const std::string& path) {

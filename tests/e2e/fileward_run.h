@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -89,6 +90,10 @@ class FilewardRun {
     // Sends signal_number to the program.
     void send(int signal_number);
 
+    // Waits until the program's standard error holds text. False when it ended first, or at the
+    // guard.
+    bool wait_for_error_text(const std::string& text);
+
     // Waits for the end, at most guard_seconds; a program still running then is killed.
     RunResult finish();
 
@@ -97,8 +102,9 @@ class FilewardRun {
 
     pid_t pid_ = -1;
     std::thread reader_;  // reads both pipes until both are closed
-    std::string output_;  // written by reader_ only, read after it is joined
-    std::string error_;
+    std::mutex texts_lock_;
+    std::string output_;  // written by reader_ only, under texts_lock_
+    std::string error_;   // the same
     int wait_status_ = 0;
     bool reaped_ = false;
 };
@@ -148,6 +154,11 @@ class FilewardTest : public testing::Test {
     // first hands the test's whole tree (configuration, runtime directory, drives, working
     // directory) to that user. Skips the test when that user cannot reach the program or the tree.
     void run_as_unprivileged();
+
+    // Makes name on drive C a sparse file of 1 TiB, whose CRC takes minutes: a scan that meets it
+    // lasts until it is stopped. False when the file system holds no sparse file that large (the
+    // caller skips); a failure of the test when it could not be made otherwise.
+    bool make_long_file(const std::string& name);
 
     // Waits until path exists. False when the program ended first, or at the guard.
     static bool wait_for_path(FilewardRun& program, const std::string& path);

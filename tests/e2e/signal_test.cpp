@@ -2,11 +2,9 @@
 // on its timer without asking anything and without saving the settings; SIGTERM halts a running
 // scan as Cancel does, with its report and a sound index; a second signal ends the program at
 // once; and the index of a copy ended by a signal is the next run's baseline.
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -66,15 +64,9 @@ class ScanSignalTest : public FilewardTest, public testing::WithParamInterface<V
         FilewardTest::SetUp();
         write_text(drive_c("C.EXE"), "third");
         write_text(drive_c("sub/D.DLL"), "fourth");
-        const int big = open(drive_c("BIG.EXE").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-        ASSERT_GE(big, 0);
-        const int grown = ftruncate(big, off_t{1} << 40);
-        const int error = errno;
-        close(big);
-        if (grown != 0 && (error == EFBIG || error == EINVAL)) {
+        if (!make_long_file("BIG.EXE")) {
             GTEST_SKIP() << "the file system holds no sparse file of 1 TiB";
         }
-        ASSERT_EQ(grown, 0);
         unattended();
     }
 

@@ -47,6 +47,8 @@ TEST(CommandLineTest, EveryFlagIsTaken) {
     EXPECT_TRUE(parse({"--hidden"}).line.hidden);
     EXPECT_TRUE(parse({"--no-start"}).line.no_start);
     EXPECT_TRUE(parse({"--terminal"}).line.terminal);
+    EXPECT_TRUE(parse({"--scan", "--progress"}).line.progress);
+    EXPECT_TRUE(parse({"--scan", "--no-progress"}).line.no_progress);
     EXPECT_TRUE(parse({"--help"}).line.help);
     EXPECT_TRUE(parse({"--version"}).line.version);
 }
@@ -115,6 +117,9 @@ TEST(CommandLineTest, BadUseIsRefusedNamingTheOption) {
         {{"--scan", "--no-start"}, "--no-start"},
         {{"-C", "/a", "--user-data"}, "--user-data"},
         {{"--quiet"}, "--quiet"},
+        {{"--progress"}, "--progress"},
+        {{"--no-progress"}, "--no-progress"},
+        {{"--scan", "--progress", "--no-progress"}, "--no-progress"},
         {{"scan"}, "scan"},
     };
     for (const Case& c : cases) {
@@ -156,9 +161,10 @@ TEST(CommandLineTest, ThirtyOneExtensionsAreTooMany) {
 
 TEST(CommandLineTest, UsageNamesEveryOption) {
     const std::string usage = usage_text();
-    for (const char* option : {"--scan", "--quiet", "--replace", "--hidden", "--directory",
-                               "--user-data", "--json", "--drives", "--extensions", "--journal",
-                               "--no-start", "--terminal", "--help", "--version"}) {
+    for (const char* option :
+         {"--scan", "--quiet", "--replace", "--hidden", "--directory", "--user-data", "--json",
+          "--drives", "--extensions", "--journal", "--no-start", "--terminal", "--help",
+          "--version", "--progress", "--no-progress"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

@@ -1,0 +1,88 @@
+// The progress line on a terminal (see terminal_line.h).
+#include "app/cli/terminal_line.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+size_t TerminalLine::width() const {
+    winsize size{};
+    if (::ioctl(fd_, TIOCGWINSZ, &size) != 0) {
+        return 0;
+    }
+    return size.ws_col;
+}
+
+// A terminal made narrower since the line was drawn has cut it (or wrapped it, which no blanks
+// can undo): blanks up to the last column but one cover it without wrapping themselves.
+size_t TerminalLine::within_width(size_t columns) const {
+    const size_t now = width();
+    return now > 0 && columns >= now ? now - 1 : columns;
+}
+
+void TerminalLine::show(std::string_view text, size_t columns) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    std::string bytes = "\r";
+    bytes += text;
+    if (const size_t covered = within_width(shown_); covered > columns) {
+        bytes.append(covered - columns, ' ');
+    }
+    write_all(bytes);
+    shown_ = columns;
+}
+
+void TerminalLine::erase() {
+    const std::lock_guard<std::mutex> hold(lock_);
+    erase_held();
+}
+
+void TerminalLine::erase_unless_held() {
+    const std::unique_lock<std::mutex> hold(lock_, std::try_to_lock);
+    if (hold.owns_lock()) {
+        erase_held();
+    }
+}
+
+void TerminalLine::print(std::string_view text) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    std::string bytes(text);
+    bytes += '\n';
+    write_all(bytes);
+}
+
+TerminalLine::Hold::Hold(TerminalLine& line) : lock_(line.lock_) {
+    line.erase_held();
+}
+
+void TerminalLine::erase_held() {
+    if (shown_ == 0) {
+        return;
+    }
+    std::string bytes = "\r";
+    bytes.append(within_width(shown_), ' ');
+    bytes += '\r';
+    write_all(bytes);
+    shown_ = 0;
+}
+
+// A terminal that fails a write (gone with its session) loses the line; nothing else depends
+// on it.
+void TerminalLine::write_all(std::string_view bytes) const {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return;
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+}
+
+TerminalLine& standard_error_line() {
+    static TerminalLine line(STDERR_FILENO);
+    return line;
+}
