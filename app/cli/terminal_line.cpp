@@ -4,8 +4,17 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
+
+namespace {
+
+// The terminal echoes an interrupt key as "^C" where the cursor stands, at the line's end: the
+// erase covers it too, so it does not stay beside the line written next.
+constexpr size_t echo_columns = 2;
+
+}  // namespace
 
 size_t TerminalLine::width() const {
     winsize size{};
@@ -26,11 +35,12 @@ void TerminalLine::show(std::string_view text, size_t columns) {
     const std::lock_guard<std::mutex> hold(lock_);
     std::string bytes = "\r";
     bytes += text;
-    if (const size_t covered = within_width(shown_); covered > columns) {
+    const size_t covered = within_width(shown_);
+    if (covered > columns) {
         bytes.append(covered - columns, ' ');
     }
     write_all(bytes);
-    shown_ = columns;
+    shown_ = std::max(covered, columns);
 }
 
 void TerminalLine::erase() {
@@ -61,7 +71,7 @@ void TerminalLine::erase_held() {
         return;
     }
     std::string bytes = "\r";
-    bytes.append(within_width(shown_), ' ');
+    bytes.append(within_width(shown_ + echo_columns), ' ');
     bytes += '\r';
     write_all(bytes);
     shown_ = 0;

@@ -2,10 +2,11 @@
 // that terminal apart from it: standard error while `--scan` runs, or a test's descriptor.
 //
 // The line is drawn in place with a carriage return, the text, and blanks over what is left of
-// the longer text before it; erased with a carriage return, blanks over the columns it took and
-// a carriage return. The cursor then stands at the start of an empty line, where the next line
-// of any writer begins, so what stays on the screen is what would be there without the line.
-// Blanks rather than an erase sequence: every terminal, TERM=dumb too, takes them alike.
+// the longer text before it; erased with a carriage return, blanks over the columns it took (and
+// the two after it, where the terminal echoes ^C) and a carriage return. The cursor then stands at
+// the start of an empty line, where the next line of any writer begins, so what stays on the screen
+// is what would be there without the line. Blanks rather than an erase sequence: every terminal,
+// TERM=dumb too, takes them alike.
 //
 // Every writer of other output that may reach the terminal while the line is shown (a line on
 // standard error, a JSON Lines record on standard output or a stream) holds a Hold while it
@@ -62,7 +63,8 @@ class TerminalLine {
 
     std::mutex lock_;
     const int fd_;
-    size_t shown_ = 0;  // columns the line takes on the terminal; 0 when none is shown
+    size_t shown_ = 0;  // columns from the line's start to the cursor, at its end or after the
+                        // blanks that covered a longer text; 0 when no line is shown
 };
 
 // The line of standard error.

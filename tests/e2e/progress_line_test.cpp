@@ -1,7 +1,8 @@
 // The progress line of --scan end to end: on a terminal (a pseudo-terminal read through
 // libvterm) the line is there while the scan runs, with the directory being walked in its shown
 // form, and gone when the run has ended, the screen holding only the lines a run without a
-// terminal prints; on pipes nothing of it is written, and --progress makes it plain lines.
+// terminal prints, even after Ctrl-C; on pipes nothing of it is written, and --progress makes it
+// plain lines.
 #include <signal.h>
 
 #include <algorithm>
@@ -73,7 +74,7 @@ TEST_F(ProgressLineTest, TerminalShowsTheLineWhileTheScanRunsAndACleanScreenAfte
     EXPECT_EQ(run.colour_at(0, 0), -1) << "no escape sequence of a name reached the terminal";
     EXPECT_LT(rows_of(run).front().size(), static_cast<size_t>(columns)) << "the last column free";
     EXPECT_EQ(rows_of(run).size(), 1u) << "one line, updated in place: " << run.screen_text();
-    run.send(SIGTERM);
+    run.type("\x03");  // Ctrl-C: the terminal echoes ^C at the cursor, then sends SIGINT
     EXPECT_EQ(run.finish(), 5);
     // What a run on pipes prints: the stop and the exit status on standard error, the summary on
     // standard output, each line from its first column.

@@ -110,6 +110,7 @@ class TerminalLineTest : public testing::Test {
     int fds_[2] = {-1, -1};
 };
 
+// The erase blanks the line's columns and the two after it, where a terminal echoes ^C.
 TEST_F(TerminalLineTest, LineIsDrawnInPlaceAndErasedToACleanLine) {
     TerminalLine line(writer());
     EXPECT_EQ(line.width(), 0u) << "a pipe is no terminal";
@@ -121,7 +122,7 @@ TEST_F(TerminalLineTest, LineIsDrawnInPlaceAndErasedToACleanLine) {
     EXPECT_EQ(written(),
               "\rfileward: 1,200 files"
               "\rfileward: 9 files    "
-              "\r                 \r");
+              "\r                       \r");
 }
 
 // Another writer's line never lands on the progress line: the hold erases it first, and the
@@ -140,9 +141,9 @@ TEST_F(TerminalLineTest, HoldErasesTheLineBeforeAnotherWritersLine) {
     }
     { const TerminalLine::Hold hold(line); }
     EXPECT_EQ(written(),
-              "\rfileward: 3 files\r                 \r"
+              "\rfileward: 3 files\r                   \r"
               "changed /usr/bin/su\n"
-              "\rfileward: 4 files\r                 \r");
+              "\rfileward: 4 files\r                   \r");
 }
 
 // A process that ends at once erases the line unless a writer holds it, and never waits for one.
@@ -157,8 +158,8 @@ TEST_F(TerminalLineTest, EraseAtTheEndNeverWaitsForAHolder) {
         ASSERT_EQ(write(writer(), "summary\n", 8), 8);
     }
     EXPECT_EQ(written(),
-              "\rfileward: 5 files\r                 \r"
-              "\rfileward: 6 files\r                 \r"
+              "\rfileward: 5 files\r                   \r"
+              "\rfileward: 6 files\r                   \r"
               "summary\n");
 }
 
