@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/package_facts.h"
 #include "app/shell_texts.h"
 #include "scan/shown_name.h"
 
@@ -31,7 +32,8 @@ std::string finding_line(const Finding& finding, bool new_files) {
         case FindingKind::changed:
         case FindingKind::replaced:
         case FindingKind::removed:
-            return std::string(finding_kind_name(finding.kind)) + " " + shown_name(finding.path);
+            return std::string(finding_kind_name(finding.kind)) + " " + shown_name(finding.path) +
+                   package_facts_words(finding);
         case FindingKind::error: {
             std::string line = std::string(finding_kind_name(finding.kind)) + " ";
             if (!finding.path.empty()) {

@@ -6,6 +6,10 @@
 //   replaced /usr/bin/su
 //   new /usr/bin/backdoor                (only on a scan with a baseline)
 //   error /etc/ssl/private: Could not search this directory
+// A finding with package facts (app/package_facts.h) says them after its path:
+//   changed /usr/bin/su (login 1:4.13+dfsg1-1, matches the package)
+//   changed /usr/bin/ls (coreutils 9.1-1, DOES NOT MATCH the package)
+//   new /usr/local/bin/x (no package)
 // A failure's line gives the words of its error line, without their "ERROR: " or "ERROR - " in
 // front; a failure without a host path (a drive that is not mapped) gives those words alone.
 // The lines keep the order of the results (a thread's results in its order; the threads'

@@ -12,7 +12,9 @@ struct RunOptions {
     bool quiet = false;     // with scan: no finding lines or summary line when the status is 0
     bool no_start = false;  // the stored Start and End options are not acted on
     bool replace = false;   // Replace on whatever the stored option says
-    bool hidden = false;    // Hidden on whatever the stored option says
+    bool accept_packaged =
+        false;            // Replace off whatever the stored option says (--accept-packaged)
+    bool hidden = false;  // Hidden on whatever the stored option says
     bool drives_given = false;
     std::string drives;  // the drive letters selected in this run, in order
     bool extensions_given = false;
@@ -26,7 +28,7 @@ extern RunOptions run_options;
 bool start_option();
 bool end_option();
 
-// Whether changed CRCs replace the stored ones in this run.
+// Whether changed CRCs replace the stored ones in this run (never with --accept-packaged).
 bool replace_option();
 
 // Whether the walk checks and enters names beginning with '.' in this run.

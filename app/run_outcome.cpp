@@ -32,8 +32,9 @@ int exit_status(const RunOutcome& outcome) {
     if (outcome.nothing_to_do) {
         return exit_nothing_to_do;
     }
-    const bool changed =
-        outcome.changed > 0 || outcome.removed > 0 || outcome.created_after_baseline > 0;
+    const bool changed = outcome.changed > outcome.accepted_changed ||
+                         outcome.removed > outcome.accepted_removed ||
+                         outcome.created_after_baseline > outcome.accepted_created;
     const bool failed = outcome.failures > 0;
     return changed && failed ? exit_changed_and_failures
            : changed         ? exit_changed
@@ -56,10 +57,20 @@ std::string joined(const std::vector<std::string>& parts) {
 }
 
 std::string counts(const RunOutcome& outcome) {
+    const std::string explained =
+        outcome.package_scans > 0
+            ? " (" + std::to_string(outcome.explained) + explained_by_packages_text + ")"
+            : "";
+    const std::string accepted =
+        outcome.accepting ? ", " +
+                                std::to_string(outcome.accepted_changed + outcome.accepted_created +
+                                               outcome.accepted_removed) +
+                                accepted_count_text
+                          : "";
     return plural(outcome.checked, "file", "files") + " checked, " +
            std::to_string(outcome.created) + " new, " + std::to_string(outcome.changed) +
-           " changed, " + std::to_string(outcome.removed) + " removed, " +
-           plural(outcome.failures, "failure", "failures");
+           " changed" + explained + ", " + std::to_string(outcome.removed) + " removed, " +
+           plural(outcome.failures, "failure", "failures") + accepted;
 }
 
 }  // namespace
@@ -79,17 +90,19 @@ std::string exit_status_line(const RunOutcome& outcome, bool with_counts) {
             return {};
         default: {
             std::vector<std::string> found;
-            if (outcome.changed > 0) {
-                found.push_back(plural(outcome.changed, "changed file", "changed files") +
-                                " found");
+            const int64_t changed = outcome.changed - outcome.accepted_changed;
+            const int64_t removed = outcome.removed - outcome.accepted_removed;
+            const int64_t created = outcome.created_after_baseline - outcome.accepted_created;
+            const char* kept = outcome.accepting ? " found and kept" : " found";
+            if (changed > 0) {
+                found.push_back(plural(changed, "changed file", "changed files") + kept);
             }
-            if (outcome.removed > 0) {
-                found.push_back(plural(outcome.removed, "removed file", "removed files") +
-                                " found");
+            if (removed > 0) {
+                found.push_back(plural(removed, "removed file", "removed files") + kept);
             }
-            if (outcome.created_after_baseline > 0) {
-                found.push_back(plural(outcome.created_after_baseline, "new file", "new files") +
-                                " found since the baseline");
+            if (created > 0) {
+                found.push_back(plural(created, "new file", "new files") + kept +
+                                " since the baseline");
             }
             const int64_t unchecked =
                 outcome.failures - static_cast<int64_t>(outcome.run_failures.size());
@@ -137,6 +150,12 @@ RunOutcome outcome_since(const RunOutcome& before) {
     since.changed = run_outcome.changed - before.changed;
     since.removed = run_outcome.removed - before.removed;
     since.failures = run_outcome.failures - before.failures;
+    since.package_scans = run_outcome.package_scans - before.package_scans;
+    since.explained = run_outcome.explained - before.explained;
+    since.accepting = run_outcome.accepting;
+    since.accepted_changed = run_outcome.accepted_changed - before.accepted_changed;
+    since.accepted_created = run_outcome.accepted_created - before.accepted_created;
+    since.accepted_removed = run_outcome.accepted_removed - before.accepted_removed;
     since.run_failures = added_since(run_outcome.run_failures, before.run_failures);
     since.seconds = run_outcome.seconds - before.seconds;
     return since;

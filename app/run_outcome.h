@@ -10,7 +10,7 @@
 //   4  at least one finding since the baseline: a changed checksum (also when Replace replaced
 //      it), a removed file, or a new file on a scan whose index existed before it (opened or
 //      restored from its last good copy); the new files of a first scan, which makes the
-//      baseline, are no finding
+//      baseline, are no finding, nor are those --accept-packaged accepted
 //   5  failures: a file, directory or drive that could not be checked, an index entry, the index,
 //      its last good copy, the report, the JSON report or the metrics file that could not be
 //      written, a scan stopped before its end
@@ -44,7 +44,13 @@ struct RunOutcome {
     int64_t created_after_baseline = 0;  // of those, the ones entered on a scan with a baseline
     int64_t changed = 0;                 // files whose CRC differed from the stored one
     int64_t removed = 0;                 // index entries whose files are gone
-    int64_t failures = 0;  // files, directories and drives not checked, and the run's failures
+    int64_t failures = 0;       // files, directories and drives not checked, and the run's failures
+    int64_t package_scans = 0;  // scans that read a package database for a finding
+    int64_t explained = 0;      // changed files whose content matches their package
+    bool accepting = false;     // --accept-packaged: the accepted findings are no finding
+    int64_t accepted_changed = 0;  // of the changed, new (since the baseline) and removed files,
+    int64_t accepted_created = 0;  // those --accept-packaged took into the index
+    int64_t accepted_removed = 0;
     std::vector<std::string> run_failures;  // the failures beside the checks, one phrase each
     double seconds = 0;                     // how long the scans took, together
 };
@@ -80,5 +86,6 @@ RunOutcome outcome_since(const RunOutcome& before);
 
 // The summary line of an unattended scan, ending in a line feed:
 // "fileward: 12 files checked, 3 new, 1 changed, 0 removed, 0 failures, 0.4 s"; a count of one
-// takes the singular ("1 file checked", "1 failure").
+// takes the singular ("1 file checked", "1 failure"). Once a package database was read: "1
+// changed (1 explained by packages)"; with --accept-packaged ", 2 accepted" after the failures.
 std::string summary_line(const RunOutcome& outcome);

@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include "app/cli/journal.h"
+#include "app/package_acceptance.h"
+#include "app/package_facts.h"
 #include "app/progress_display.h"
 #include "app/run_options.h"
 #include "app/scan_metrics.h"
@@ -101,6 +103,7 @@ bool set_up_run(const CommandLine& line, std::string* why) {
     run_options.quiet = line.quiet;
     run_options.no_start = line.no_start;
     run_options.replace = line.replace;
+    run_options.accept_packaged = line.accept_packaged;
     run_options.hidden = line.hidden;
     run_options.drives_given = line.drives_given;
     for (const auto& drive : line.drives) {
@@ -126,5 +129,8 @@ bool set_up_run(const CommandLine& line, std::string* why) {
                                                  : ProgressWish::automatic;
     set_progress_mode(
         progress_mode(line.scan, line.quiet, wish, ::isatty(STDERR_FILENO) != 0, error_is_journal));
+    configure_package_facts(dpkg_admin_dir_of(line.dpkg_admin_dir, std::getenv("DPKG_ADMINDIR")),
+                            !line.dpkg_admin_dir.empty());
+    configure_package_acceptance(line.accept_packaged);
     return true;
 }

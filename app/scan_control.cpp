@@ -22,6 +22,8 @@
 #include "app/exit_command.h"
 #include "app/json_target_check.h"
 #include "app/list_poster.h"
+#include "app/package_acceptance.h"
+#include "app/package_facts.h"
 #include "app/progress_display.h"
 #include "app/report_file.h"
 #include "app/run_options.h"
@@ -270,6 +272,13 @@ void count_scan() {
     run_outcome.changed += scan_tally.changed;
     run_outcome.removed += scan_tally.removed;
     run_outcome.failures += scan_tally.failures;
+    const PackageTally packages = package_tally();
+    run_outcome.package_scans += packages.asked ? 1 : 0;
+    run_outcome.explained += packages.explained;
+    run_outcome.accepting = package_acceptance_on();
+    run_outcome.accepted_changed += packages.accepted_changed;
+    run_outcome.accepted_created += packages.accepted_created;
+    run_outcome.accepted_removed += packages.accepted_removed;
     run_outcome.seconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - scan_start.steady).count();
 }
@@ -361,6 +370,10 @@ void summarize_scan() {
     summary.changed = scan.changed;
     summary.removed = scan.removed;
     summary.failures = scan.failures;
+    summary.packages_asked = scan.package_scans > 0;
+    summary.explained = scan.explained;
+    summary.accepting = scan.accepting;
+    summary.accepted = scan.accepted_changed + scan.accepted_created + scan.accepted_removed;
     summary.status = exit_status(scan);
     summary.index = index_files().index;
     summary.stop_reason = stop_reason_name(scan_start.stop);

@@ -9,6 +9,8 @@
 #include "app/cli/journal.h"
 #include "app/finding_lines.h"
 #include "app/list_poster.h"
+#include "app/package_acceptance.h"
+#include "app/package_facts.h"
 #include "app/scan_progress.h"
 #include "app/settings.h"
 
@@ -41,7 +43,29 @@ void keep_record(const Finding& finding) {
 
 class ShellOutput final : public ScanOutput {
   public:
+    // A finding the package facts speak about gets them first, and --accept-packaged may take
+    // it into the index; every output then takes what was told.
     void result(const ScanResult& result) override {
+        if (!result.finding || !wants_package_facts(*result.finding)) {
+            tell(result);
+            return;
+        }
+        ScanResult explained = result;
+        add_package_facts(*explained.finding);
+        for (const ScanResult& told : accepted_results(std::move(explained))) {
+            count_package_facts(*told.finding);
+            tell(told);
+        }
+    }
+
+    void entered(const std::string& dir) override { note_walked_directory(dir); }
+
+    ListPoster lists;
+    FindingLines names;
+    std::atomic<int64_t> replaced{0};  // changed files of the scan whose new CRC was stored
+
+  private:
+    void tell(const ScanResult& result) {
         lists.result(result);
         // The finding lines name what the walks found; the shell's own findings are said by the
         // run's outcome.
@@ -55,12 +79,6 @@ class ShellOutput final : public ScanOutput {
             keep_record(*result.finding);
         }
     }
-
-    void entered(const std::string& dir) override { note_walked_directory(dir); }
-
-    ListPoster lists;
-    FindingLines names;
-    std::atomic<int64_t> replaced{0};  // changed files of the scan whose new CRC was stored
 };
 
 ShellOutput shell_output;
@@ -77,6 +95,7 @@ void begin_scan_outputs() {
     forget_walked_directory();
     shell_output.names.begin();
     shell_output.replaced = 0;
+    begin_package_facts(false);
     if (records.json_target.empty()) {
         return;
     }
@@ -93,6 +112,7 @@ ScanOutput& scan_output_of(HWND dialog) {
 
 void name_new_files_of_scan(bool baseline) {
     shell_output.names.name_new_files(baseline);
+    begin_package_facts(baseline);
 }
 
 std::vector<std::string> finding_lines_of_scan() {

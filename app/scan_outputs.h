@@ -1,4 +1,6 @@
-// The scan's one output (scan/scan_output.h) and its adapters: each result goes to the list
+// The scan's one output (scan/scan_output.h) and its adapters. A finding the package facts speak
+// about (app/package_facts.h) gets them first, and with --accept-packaged the package acceptance
+// (app/package_acceptance.h) may take it into the index; then each result goes to the list
 // poster (the main dialog's lists) and, but for the shell's own findings, to the finding lines
 // (one line naming each finding, for --scan and the notification), then, when it has a record,
 // to the JSON report and the journal, which take the records one at a time under a lock of their
@@ -23,12 +25,12 @@
 // it is then.
 void configure_scan_outputs(const std::string& json_target, bool journal);
 
-// Before a scan: the JSON report's records of the scan begin, and the progress and the finding
-// lines forget the last scan.
+// Before a scan: the JSON report's records of the scan begin, and the progress, the finding
+// lines and the package facts forget the last scan.
 void begin_scan_outputs();
 
 // Once the scan's index is open: baseline, the index existed before the scan (opened or
-// restored), so its new files are findings the finding lines name.
+// restored), so its new files are findings the finding lines name and the package facts explain.
 void name_new_files_of_scan(bool baseline);
 
 // The finding lines of the last scan (app/finding_lines.h), in the order of its results; the

@@ -247,3 +247,19 @@ constexpr const char* progress_separator = ", ";
 constexpr char progress_group_separator = ',';
 constexpr const char* progress_rate_units[] = {"B/s", "kB/s", "MB/s", "GB/s", "TB/s"};
 constexpr const char* progress_cut_mark = "...";
+
+// --- Package facts (app/package_facts.h) ---
+// In the finding lines after the path, in parentheses: "(login 1:4.13-1, matches the package)",
+// "(no package)"; ", accepted" after a finding --accept-packaged took into the index.
+constexpr const char* no_package_text = "no package";
+constexpr const char* package_matches_text = "matches the package";
+constexpr const char* package_differs_text = "DOES NOT MATCH the package";
+constexpr const char* package_still_lists_text = "still listed by the package";
+constexpr const char* package_no_sum_text = "no MD5 sum in the package";
+constexpr const char* package_accepted_text = "accepted";
+// The summary line: "1 changed (1 explained by packages)" and, with --accept-packaged, "2
+// accepted" after the failures.
+constexpr const char* explained_by_packages_text = " explained by packages";
+constexpr const char* accepted_count_text = " accepted";
+// Standard error, after "fileward: ": the package database named could not be read.
+constexpr const char* no_package_database_text = "no package facts: ";

@@ -40,6 +40,8 @@ enum : int {
     opt_drives,
     opt_extensions,
     opt_journal,
+    opt_dpkg_admin_dir,
+    opt_accept_packaged,
     opt_no_start,
     opt_terminal,
     opt_help,
@@ -89,6 +91,12 @@ constexpr OptionRow option_rows[] = {
      "scan these extensions in this run (* every file, SO* libraries)", nullptr},
     {"journal", opt_journal, nullptr, "also send findings to the systemd journal",
      &CommandLine::journal},
+    {"dpkg-admindir", opt_dpkg_admin_dir, "DIR",
+     "explain findings by the dpkg database in DIR\n(default $DPKG_ADMINDIR, else /var/lib/dpkg)",
+     nullptr},
+    {"accept-packaged", opt_accept_packaged, nullptr,
+     "with --scan: accept the changes the package database\nexplains, keep every other finding",
+     &CommandLine::accept_packaged},
     {"no-start", opt_no_start, nullptr, "open the window without acting on Start and End",
      &CommandLine::no_start},
     {"terminal", opt_terminal, nullptr, "use the terminal view", &CommandLine::terminal},
@@ -270,6 +278,13 @@ bool parse_command_line(int argc, char* const* argv, const std::string& start_di
                 }
                 line->metrics = absolute(start_dir, value);
                 break;
+            case opt_dpkg_admin_dir:
+                if (value.empty()) {
+                    *error = empty_dpkg_admin_dir_text;
+                    return false;
+                }
+                line->dpkg_admin_dir = absolute(start_dir, value);
+                break;
             case opt_drives:
                 if (!parse_drives(value, start_dir, line, error)) {
                     return false;
@@ -319,6 +334,14 @@ bool parse_command_line(int argc, char* const* argv, const std::string& start_di
     }
     if ((line->progress || line->no_progress) && !line->scan) {
         *error = std::string(line->progress ? "--progress" : "--no-progress") + " is for --scan";
+        return false;
+    }
+    if (line->accept_packaged && !line->scan) {
+        *error = accept_packaged_without_scan_text;
+        return false;
+    }
+    if (line->accept_packaged && line->replace) {
+        *error = accept_packaged_and_replace_text;
         return false;
     }
     return true;

@@ -16,6 +16,10 @@
 //   --drives C=DIR,...    the drive map of this run; every letter given is selected
 //   --extensions E,...    the extension list of this run
 //   --journal             send findings to the journal
+//   --dpkg-admindir DIR   the dpkg database the findings are explained by (default
+//                         $DPKG_ADMINDIR, else /var/lib/dpkg)
+//   --accept-packaged     with --scan, Replace off: take into the index the findings the package
+//                         database explains (app/package_acceptance.h)
 //   --no-start            do not act on the Start and End options in this run
 //   --terminal            the terminal view
 //   --help, --version
@@ -37,14 +41,16 @@ struct CommandLine {
     bool replace = false;
     bool hidden = false;
     bool journal = false;
+    bool accept_packaged = false;
     bool no_start = false;
     bool terminal = false;
     bool help = false;
     bool version = false;
     std::string directory;  // absolute; empty: the starting directory
     bool user_data = false;
-    std::string json;     // absolute path, "-", or empty for none
-    std::string metrics;  // absolute path, or empty for none
+    std::string json;            // absolute path, "-", or empty for none
+    std::string metrics;         // absolute path, or empty for none
+    std::string dpkg_admin_dir;  // absolute; empty: not given
     bool drives_given = false;
     std::vector<std::pair<char, std::string>> drives;  // upper-case letter, absolute directory
     bool extensions_given = false;

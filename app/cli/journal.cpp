@@ -61,7 +61,7 @@ bool parse_whole_decimal(std::string_view text, uint64_t& value) {
 
 std::vector<std::string> journal_fields(const Finding& finding) {
     std::vector<std::string> fields;
-    fields.reserve(7);
+    fields.reserve(11);
     fields.push_back("MESSAGE=" + finding.message);
     fields.push_back("PRIORITY=" + std::to_string(priority_of(finding.kind)));
     fields.push_back(std::string("FILEWARD_RESULT=") + finding_kind_name(finding.kind));
@@ -76,6 +76,20 @@ std::vector<std::string> journal_fields(const Finding& finding) {
     }
     if (finding.new_crc != no_crc) {
         fields.push_back("FILEWARD_NEW_CRC=" + std::to_string(finding.new_crc));
+    }
+    const FindingPackage& package = finding.package;
+    if (!package.name.empty()) {
+        fields.push_back("FILEWARD_PACKAGE=" + package.name);
+    }
+    if (!package.version.empty()) {
+        fields.push_back("FILEWARD_PACKAGE_VERSION=" + package.version);
+    }
+    if (package.asked && package.match != PackageMatch::unknown) {
+        fields.push_back(std::string("FILEWARD_PACKAGE_MATCH=") +
+                         (package.match == PackageMatch::matches ? "true" : "false"));
+    }
+    if (package.accepted) {
+        fields.push_back("FILEWARD_PACKAGE_ACCEPTED=true");
     }
     fields.push_back("SYSLOG_IDENTIFIER=fileward");
     return fields;

@@ -6,6 +6,9 @@
 //   FILEWARD_RESULT=new|changed|replaced|error
 //   FILEWARD_PATH=host path               FILEWARD_DRIVE_PATH=program path     (when there is one)
 //   FILEWARD_OLD_CRC=n  FILEWARD_NEW_CRC=n  (decimal, when the finding has them)
+//   FILEWARD_PACKAGE=name  FILEWARD_PACKAGE_VERSION=version  FILEWARD_PACKAGE_MATCH=true|false
+//   FILEWARD_PACKAGE_ACCEPTED=true          (where the package database says them, as the JSON
+//                                            report's package fields, app/cli/json_report.h)
 //   SYSLOG_IDENTIFIER=fileward
 //
 // Threads: any (the scan's output calls the sender one call at a time).

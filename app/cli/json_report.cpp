@@ -235,6 +235,22 @@ std::FILE* open_stream_target(const std::string& target, std::string* refusal) {
     return stream;
 }
 
+// The package facts of a finding, where it has them.
+void add_package(Json& record, const FindingPackage& package) {
+    if (!package.name.empty()) {
+        record["package"] = valid_utf8(package.name);
+    }
+    if (!package.version.empty()) {
+        record["package_version"] = valid_utf8(package.version);
+    }
+    if (package.asked && package.match != PackageMatch::unknown) {
+        record["package_match"] = package.match == PackageMatch::matches;
+    }
+    if (package.accepted) {
+        record["package_accepted"] = true;
+    }
+}
+
 }  // namespace
 
 std::string finding_json(const Finding& finding) {
@@ -245,6 +261,7 @@ std::string finding_json(const Finding& finding) {
     add_crc(record, "old_crc", finding.old_crc);
     add_crc(record, "new_crc", finding.new_crc);
     record["message"] = valid_utf8(finding.message);
+    add_package(record, finding.package);
     return dump(record);
 }
 
@@ -261,6 +278,12 @@ std::string summary_json(const ScanSummary& summary) {
     record["changed"] = summary.changed;
     record["removed"] = summary.removed;
     record["failures"] = summary.failures;
+    if (summary.packages_asked) {
+        record["explained_by_packages"] = summary.explained;
+    }
+    if (summary.accepting) {
+        record["accepted"] = summary.accepted;
+    }
     record["status"] = summary.status;
     record["index"] = valid_utf8(summary.index);
     record["complete"] = summary.stop_reason == nullptr;

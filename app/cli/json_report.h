@@ -6,10 +6,16 @@
 //   {"type": "changed" | "replaced", "path", "drive_path", "old_crc", "new_crc", "message"}
 //   {"type": "removed", "path", "drive_path", "old_crc", "message"}
 //   {"type": "error", "path", "drive_path", "message"}       (paths left out where there are none)
+//   a changed, replaced, removed or new file's record also has, where the package database
+//   says it (app/package_facts.h): "package" (with ":arch" where dpkg qualifies it),
+//   "package_version", "package_match" (true: explained by the package) and "package_accepted"
+//   (true: --accept-packaged took it into the index)
 //   {"type": "notice", "path", "message"}                     (the index restored, say)
 //   {"type": "summary", "started", "ended", "seconds", "files", "new", "changed", "removed",
-//    "failures", "status", "index", "complete", "reason"}                 (one after each scan's
-//    findings)
+//    "failures", "explained_by_packages", "accepted", "status", "index", "complete", "reason"}
+//    (one after each scan's findings; "explained_by_packages", the changed files whose content
+//    matches their package, once a package database was read; "accepted" with
+//    --accept-packaged)
 // "complete" is false for a scan stopped before its end, and "reason" then says what stopped it
 // ("cancel", "signal", "exit"); a complete scan has no "reason".
 // Fields a finding does not have are left out, never null. Paths are never cut. A text that is
@@ -37,6 +43,10 @@ struct ScanSummary {
     int64_t changed = 0;
     int64_t removed = 0;
     int64_t failures = 0;
+    bool packages_asked = false;        // a package database was read for a finding
+    int64_t explained = 0;              // changed files whose content matches their package
+    bool accepting = false;             // --accept-packaged
+    int64_t accepted = 0;               // findings it took into the index
     int status = 0;                     // the exit status of this scan alone
     std::string index;                  // the index file's host path
     const char* stop_reason = nullptr;  // what stopped the scan before its end; null: it finished

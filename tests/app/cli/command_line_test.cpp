@@ -67,6 +67,8 @@ TEST(CommandLineTest, RelativePathsAreTakenFromTheStartingDirectory) {
         {{"--json", "-"}, "", "-"},
         {{"--json=/tmp/r.json", "-C", "../x"}, "/home/u/../x", "/tmp/r.json"},
     };
+    EXPECT_EQ(parse({"--dpkg-admindir", "root/var/lib/dpkg"}).line.dpkg_admin_dir,
+              "/home/u/root/var/lib/dpkg");
     for (const Case& c : cases) {
         const Parsed parsed = parse(c.args);
         ASSERT_TRUE(parsed.ok) << c.args[0] << ": " << parsed.error;
@@ -121,6 +123,9 @@ TEST(CommandLineTest, BadUseIsRefusedNamingTheOption) {
         {{"--no-progress"}, "--no-progress"},
         {{"--scan", "--progress", "--no-progress"}, "--no-progress"},
         {{"scan"}, "scan"},
+        {{"--accept-packaged"}, "--accept-packaged is for --scan"},
+        {{"--scan", "--accept-packaged", "--replace"}, "--replace"},
+        {{"--dpkg-admindir="}, "--dpkg-admindir"},
     };
     for (const Case& c : cases) {
         const Parsed parsed = parse(c.args);
@@ -164,7 +169,7 @@ TEST(CommandLineTest, UsageNamesEveryOption) {
     for (const char* option :
          {"--scan", "--quiet", "--replace", "--hidden", "--directory", "--user-data", "--json",
           "--drives", "--extensions", "--journal", "--no-start", "--terminal", "--help",
-          "--version", "--progress", "--no-progress"}) {
+          "--version", "--progress", "--no-progress", "--dpkg-admindir", "--accept-packaged"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

@@ -83,6 +83,46 @@ TEST(FindingJson, EachKindGivesExactlyItsFieldsInOrder) {
           {"path", "/x/\xed\x9f\xbf\xf4\x8f\xbf\xbf"},
           {"drive_path", "C:\\\xc3\xa9\xe2\x82\xac"},
           {"message", "\xf0\x9f\x98\x80"}}},
+        {"the package facts after the message",
+         {FindingKind::changed,
+          "/usr/bin/su",
+          "C:\\su",
+          1,
+          2,
+          "su changed",
+          {true, "login", "1:4.13+dfsg1-1", PackageMatch::differs, false}},
+         {{"type", "changed"},
+          {"path", "/usr/bin/su"},
+          {"drive_path", "C:\\su"},
+          {"old_crc", 1},
+          {"new_crc", 2},
+          {"message", "su changed"},
+          {"package", "login"},
+          {"package_version", "1:4.13+dfsg1-1"},
+          {"package_match", false}}},
+        {"a removed file no package lists, accepted",
+         {FindingKind::removed,
+          "/usr/bin/old",
+          "",
+          3,
+          no_crc,
+          "old removed",
+          {true, "", "", PackageMatch::matches, true}},
+         {{"type", "removed"},
+          {"path", "/usr/bin/old"},
+          {"old_crc", 3},
+          {"message", "old removed"},
+          {"package_match", true},
+          {"package_accepted", true}}},
+        {"a new file no package lists: nothing to say",
+         {FindingKind::created,
+          "/usr/local/bin/x",
+          "",
+          no_crc,
+          4,
+          "x new",
+          {true, "", "", PackageMatch::unknown, false}},
+         {{"type", "new"}, {"path", "/usr/local/bin/x"}, {"new_crc", 4}, {"message", "x new"}}},
     };
     for (const FindingCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,6 +243,27 @@ TEST(SummaryJson, GivesEveryFieldInOrderWithMillisecondsAndTheLocalOffset) {
     stopped["complete"] = false;
     stopped["reason"] = "signal";
     EXPECT_EQ(parse_record(summary_json(summary)), stopped);
+}
+
+TEST(SummaryJson, PackageCountsFollowTheFailuresOnceAsked) {
+    ScanSummary summary;
+    summary.changed = 3;
+    summary.packages_asked = true;
+    summary.explained = 2;
+    summary.accepting = true;
+    summary.accepted = 0;
+    const Json record = parse_record(summary_json(summary));
+    std::vector<std::string> keys;
+    for (const auto& item : record.items()) {
+        keys.push_back(item.key());
+    }
+    const std::vector<std::string> expected = {
+        "type",     "started", "ended",   "seconds",  "files",
+        "new",      "changed", "removed", "failures", "explained_by_packages",
+        "accepted", "status",  "index",   "complete"};
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(record["explained_by_packages"], 2);
+    EXPECT_EQ(record["accepted"], 0);
 }
 
 struct TimeCase {

@@ -10,7 +10,8 @@
 #include "tests/support/temp_tree.h"
 
 // The test's own configuration directory ($XDG_CONFIG_HOME/fileward), lock directory
-// ($XDG_RUNTIME_DIR), state directory ($XDG_STATE_HOME, where the window keeps its place) and a
+// ($XDG_RUNTIME_DIR), state directory ($XDG_STATE_HOME, where the window keeps its place), dpkg
+// database ($DPKG_ADMINDIR, so that no finding is explained by the machine's packages) and a
 // drive map read from its drives.ini. The map kept by the layer is built
 // again at the start and at the end, so no test leaves its map to the next.
 class TestEnvironment {
@@ -18,7 +19,8 @@ class TestEnvironment {
     TestEnvironment()
         : config_("XDG_CONFIG_HOME", tree_.file("config").c_str()),
           runtime_("XDG_RUNTIME_DIR", tree_.file("run").c_str()),
-          state_("XDG_STATE_HOME", tree_.file("state").c_str()) {
+          state_("XDG_STATE_HOME", tree_.file("state").c_str()),
+          dpkg_("DPKG_ADMINDIR", tree_.file("dpkg").c_str()) {
         std::filesystem::create_directories(config_directory());
         std::filesystem::create_directory(tree_.file("run"));
         std::filesystem::permissions(tree_.file("run"), std::filesystem::perms::owner_all);
@@ -44,4 +46,5 @@ class TestEnvironment {
     ScopedEnv config_;
     ScopedEnv runtime_;
     ScopedEnv state_;
+    ScopedEnv dpkg_;  // a package database that is not there, unless a test writes one
 };
