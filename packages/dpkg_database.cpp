@@ -214,7 +214,9 @@ DpkgDatabase::Package& DpkgDatabase::package_read(uint32_t index) {
     each_line(info + ".md5sums", [&](const std::string& line) {
         const size_t path = line.find_first_not_of(' ', md5_digits);
         if (line.find(' ') == md5_digits && path != std::string::npos) {
-            package.sums[usr_merged("/" + line.substr(path))] = line.substr(0, md5_digits);
+            std::string absolute(1, '/');
+            absolute.append(line, path);
+            package.sums[usr_merged(absolute)] = line.substr(0, md5_digits);
         }
     });
     return package;
