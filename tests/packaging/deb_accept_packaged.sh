@@ -103,9 +103,12 @@ ln -s "$hook" "$root/etc/apt/apt.conf.d/90fileward-accept-packaged"
 in_root "$root" apt-get install -y --reinstall "./tmp/$(basename "$deb")" >"$work/hook.log" 2>&1 ||
   { cat "$work/hook.log"; fail "apt failed with the hook linked"; }
 [ -f "$root/var/lib/fileward/fileward.idx" ] || fail "the hook did not run the system scan"
-# A scan that cannot run (its index directory is a file) does not fail the apt run.
-rm -rf "$root/var/lib/fileward"
-touch "$root/var/lib/fileward"
+# A scan that cannot run (its index is a directory: status 3) does not fail the apt run.
+rm -f "$root/var/lib/fileward"/fileward.idx*
+mkdir "$root/var/lib/fileward/fileward.idx"
+in_root "$root" env XDG_CONFIG_HOME=/etc XDG_RUNTIME_DIR=/run fileward --scan --accept-packaged \
+  -C /var/lib/fileward >/dev/null 2>&1
+[ $? -eq 3 ] || fail "the system scan with its index a directory: status not 3"
 in_root "$root" apt-get install -y --reinstall "./tmp/$(basename "$deb")" >"$work/hook.log" 2>&1 ||
   { cat "$work/hook.log"; fail "apt failed when the hook's scan could not run"; }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,40 +32,39 @@ inline void write_dpkg_admin_dir(const std::string& dir,
                                  const std::vector<FixturePackage>& packages,
                                  const std::vector<FixtureDiversion>& diversions = {}) {
     std::filesystem::create_directories(dir + "/info");
-    std::string status;
+    std::ostringstream status;
     for (const FixturePackage& package : packages) {
-        status += "Package: " + package.name + "\nStatus: install ok " + package.state +
-                  "\nPriority: optional\nArchitecture: " + package.architecture +
-                  (package.qualified ? "\nMulti-Arch: same" : "") +
-                  "\nVersion: " + package.version + "\n";
+        status << "Package: " << package.name << "\nStatus: install ok " << package.state
+               << "\nPriority: optional\nArchitecture: " << package.architecture
+               << (package.qualified ? "\nMulti-Arch: same" : "")
+               << "\nVersion: " << package.version << "\n";
         if (!package.conffiles.empty()) {
-            status += "Conffiles:\n";
+            status << "Conffiles:\n";
             for (const auto& [path, md5] : package.conffiles) {
-                status += " " + path + " " + md5 + "\n";
+                status << " " << path << " " << md5 << "\n";
             }
         }
-        status +=
-            "Description: a package of the test\n the long description, on a line of its "
-            "own\n\n";
+        status << "Description: a package of the test\n the long description, on a line of its "
+                  "own\n\n";
         const std::string stem =
             dir + "/info/" + package.name + (package.qualified ? ":" + package.architecture : "");
-        std::string list;
+        std::ostringstream list;
         for (const std::string& path : package.paths) {
-            list += path + "\n";
+            list << path << "\n";
         }
-        write_text(stem + ".list", list);
+        write_text(stem + ".list", list.str());
         if (package.has_sums) {
-            std::string sums;
+            std::ostringstream sums;
             for (const auto& [path, md5] : package.sums) {
-                sums += md5 + "  " + path.substr(1) + "\n";
+                sums << md5 << "  " << path.substr(1) << "\n";
             }
-            write_text(stem + ".md5sums", sums);
+            write_text(stem + ".md5sums", sums.str());
         }
     }
-    write_text(dir + "/status", status);
-    std::string lines;
+    write_text(dir + "/status", status.str());
+    std::ostringstream lines;
     for (const FixtureDiversion& diversion : diversions) {
-        lines += diversion.from + "\n" + diversion.to + "\n" + diversion.by + "\n";
+        lines << diversion.from << "\n" << diversion.to << "\n" << diversion.by << "\n";
     }
-    write_text(dir + "/info/diversions", lines);
+    write_text(dir + "/info/diversions", lines.str());
 }
