@@ -18,20 +18,7 @@ here=$(dirname "$0")
 deb_dir=$1
 version=$2
 cache=$3
-arch=$(dpkg --print-architecture)
-deb="$deb_dir/fileward_${version}_${arch}.deb"
-[ -f "$deb" ] || skip "no package fileward_${version}_${arch}.deb in $deb_dir (make deb builds it)"
-need_root_tools
-
-work=$(mktemp -d) || exit 1
-trap 'rm -rf "$work"' EXIT
-root="$work/root"
-unpack_root minbase "$cache" "$root"
-failed=0
-fail() {
-  echo "FAIL: $*"
-  failed=1
-}
+package_root minbase "$deb_dir" "$version" "$cache"
 
 cp "$deb" "$root/tmp/"
 in_root "$root" apt-get install -y "./tmp/$(basename "$deb")" >"$work/apt.log" 2>&1 ||
