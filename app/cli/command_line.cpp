@@ -273,7 +273,7 @@ bool parse_command_line(int argc, char* const* argv, const std::string& start_di
                 break;
             case opt_metrics:
                 if (value.empty()) {
-                    *error = "--metrics: the file name is empty";
+                    *error = empty_metrics_text;
                     return false;
                 }
                 line->metrics = absolute(start_dir, value);
@@ -329,11 +329,12 @@ bool parse_command_line(int argc, char* const* argv, const std::string& start_di
         return false;
     }
     if (line->progress && line->no_progress) {
-        *error = "--progress and --no-progress cannot both be given";
+        *error = progress_twice_text;
         return false;
     }
     if ((line->progress || line->no_progress) && !line->scan) {
-        *error = std::string(line->progress ? "--progress" : "--no-progress") + " is for --scan";
+        *error = formatted(progress_without_scan_format,
+                           line->progress ? "--progress" : "--no-progress");
         return false;
     }
     if (line->accept_packaged && !line->scan) {
