@@ -4,6 +4,7 @@
 // Threads: main thread only. Set before the main dialog is loaded.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct RunOptions {
     std::string drives;  // the drive letters selected in this run, in order
     bool extensions_given = false;
     std::vector<std::string> extensions;  // the extension list of this run, in order
+    uint32_t jobs = 0;                    // file readers per scan thread; 0: not given
 };
 
 extern RunOptions run_options;

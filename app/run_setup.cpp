@@ -111,6 +111,7 @@ bool set_up_run(const CommandLine& line, std::string* why) {
     }
     run_options.extensions_given = line.extensions_given;
     run_options.extensions = line.extensions;
+    run_options.jobs = line.jobs;
     const bool error_is_journal = stderr_is_journal(std::getenv("JOURNAL_STREAM"), STDERR_FILENO);
     bool journal = error_is_journal;
     // Asked for where no journal runs, findings are not sent: said once, and the run goes on.

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/reader_jobs.h"
 #include "app/run_options.h"
 #include "app/scan_outputs.h"
 #include "app/settings.h"
@@ -46,6 +47,7 @@ ScanRequest scan_request_of(HWND dialog) {
     request.output = &scan_output_of(dialog);
     request.replace = replace_option();
     request.hidden = hidden_option();
+    request.readers = jobs_option();
     const IndexFiles index = index_files();
     request.own_files = {index.index,
                          index.work,

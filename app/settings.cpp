@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/profile_values.h"
+#include "app/reader_jobs.h"
 #include "app/run_options.h"
 #include "app/shell_texts.h"
 #include "platform/profile/prf.h"
@@ -257,6 +258,7 @@ void load_settings(HWND dialog) {
     copy_text(settings.report_file, report_file_size,
               stored && why == nullptr ? file : default_report_file);
     load_extensions();
+    load_jobs_setting();
     select_stored_drives(dialog);
 }
 

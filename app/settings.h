@@ -13,6 +13,7 @@
 //   NumOfExt     decimal count of EXT0, EXT1, ...    3, with EXE, DLL, SYS
 //   EXT<i>       one extension, i in decimal         "X"
 //   Drives       the letters of the selected drives in list order, or "1" for every drive
+//   Jobs         read here, never written: see reader_jobs.h
 //
 // Each key but Drives is asked for with the default "X", and a value equal to "X" counts as
 // missing (so a stored XYZ or XREPORT.TXT is read as it is). EXT keys at or beyond NumOfExt stay

@@ -79,6 +79,8 @@ constexpr const char* profile_no_extension = "no extension is read";
 constexpr const char* profile_first_extensions = "EXT0 to EXT29 are read";
 constexpr const char* profile_extension_left_out = "left out";
 constexpr const char* profile_every_drive = "every drive is selected";
+constexpr const char* profile_jobs_unusable = "is not a number of readers from 1 to 32";
+constexpr const char* profile_jobs_automatic = "the number of processors decides";
 // Standard error, for a profile that is damaged in places (the file's name goes in front).
 constexpr const char* profile_damaged_text =
     " is damaged (a line with a NUL byte, without '=' or before any section, or more than 1 MiB): "

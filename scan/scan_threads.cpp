@@ -3,6 +3,7 @@
 #include "scan/scan_threads.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -58,6 +59,10 @@ int32_t launch_scan_threads(const ScanRequest& request) {
     scan_job.replace = request.replace;
     scan_job.hidden = request.hidden;
     scan_job.skipped = skipped_files_of(request.own_files, request.own_families);
+    scan_job.readers =
+        readers_per_thread(request.readers, static_cast<uint32_t>(request.patterns.size()),
+                           sysconf(_SC_NPROCESSORS_ONLN));
+    scan_job.read_file = request.read_file;
     if (request.patterns.empty()) {
         return 0;
     }

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "scan/file_readers.h"
 #include "scan/removed_files.h"
 #include "scan/scan_output.h"
 #include "scan/skipped_files.h"
@@ -38,6 +39,8 @@ struct ScanRequest {
     bool hidden = false;                // the Hidden option: names beginning with '.' are walked
     std::vector<std::string> own_files;     // host paths of the program's own files, left out
     std::vector<std::string> own_families;  // host paths ending in a name prefix, left out
+    uint32_t readers = 0;  // file readers per scan thread (1: the walk reads itself); 0: automatic
+    ReadFileFunction read_file = nullptr;  // how the readers read a file; null: the scan's own
 };
 
 // The one argument record of every thread of a scan. Owned by the scan engine and reused for
@@ -53,12 +56,15 @@ struct ScanJob {
     bool replace = false;          // the Replace option
     bool hidden = false;           // the Hidden option
     SkippedFiles skipped;          // the program's own files
+    uint32_t readers = 1;          // file readers of each thread's walk; 1: the walk reads itself
+    ReadFileFunction read_file = nullptr;  // the request's
 };
 
 extern ScanJob scan_job;
 
 // Main thread: starts one scan thread per pattern of request at idle-time priority, each after
-// the previous one has taken its pattern.
+// the previous one has taken its pattern. Each thread's walk has readers_per_thread(request's
+// readers, the number of patterns, the online processors) file readers (file_readers.h).
 // A drive of the request whose directory is missing or not a directory is left out of the scan:
 // its result says "ERROR: Drive C: is not available", and it counts as a failure. The scan tally
 // is reset first. Returns the number of threads created, 0 when there is no pattern; the scan has

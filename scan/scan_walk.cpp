@@ -20,9 +20,17 @@
 // directory that a link took the place of, changed while the scan ran: it gets its error line and
 // is a failure. A path longer than the index takes is a failure without being read. The reader
 // keeps one read buffer for the whole walk.
+//
+// With more than one reader for its thread (ScanJob::readers) the walk starts a pool of readers
+// for each drive (file_readers.h): it queues a directory's files to them, as many ahead as the
+// pool's queue takes, and takes their outcomes back in the listing's order, so the index is looked
+// up, the tally counted and the results given by the walk thread alone, in the same order as when
+// it reads itself. Each reader keeps its own buffer and hints its own file's start to the kernel
+// (the walk's hints of the files ahead are for its own reader only).
 #include <unistd.h>
 
 #include <algorithm>
+#include <deque>
 #include <limits>
 #include <mutex>
 #include <string>
@@ -30,6 +38,7 @@
 
 #include "platform/kernel/dos.h"
 #include "scan/file_crc16.h"
+#include "scan/file_readers.h"
 #include "scan/index_adapter.h"
 #include "scan/removed_files.h"
 #include "scan/scan_results.h"
@@ -50,6 +59,7 @@ struct WalkContext {
     bool replace;    // the Replace option
     const SkippedFiles* skipped;
     FileCrc16Reader* reader;            // the walk's own
+    FileReaders* readers;               // the walk's readers; no pool: the walk reads itself
     const WalkDrive* drive;             // the root of the walk's drive, open
     size_t longest_path;                // the longest program path the index takes
     std::vector<RemovedFile>* removed;  // the removed files the thread's walk found so far
@@ -93,29 +103,49 @@ void note_failed_directory(const WalkContext& walk, const std::string& dir, cons
     }
 }
 
-// Takes the CRC of the file name in dir (open at directory, listed on the file system device) and
-// checks it against the index; gives its result, with shown_dir (dir's shown form) as the
-// directory line. The program's own files are left out, and so is a file that turns out to be on
-// another file system. A path the index cannot take is not read.
-void check_file(const WalkContext& walk, int directory, const std::string& dir,
-                const std::string& shown_dir, const std::string& name, unsigned long long device) {
-    const std::string full_path = dir + "\\" + name;
+// A listed file on its way through the walk: its program path and host path.
+struct ListedFile {
+    std::string name;  // as listed
+    std::string full_path;
     std::string host_path;
-    const bool mapped = host_path_of(full_path.c_str(), &host_path) == NO_ERROR;
-    if (mapped && !walk.skipped->empty() && is_skipped_file(*walk.skipped, name, host_path)) {
-        return;
+    bool mapped = false;  // host_path is the file's
+};
+
+// What the walk does with a listed file.
+enum class FileStep : uint8_t {
+    skip,      // one of the program's own files: nothing
+    too_long,  // a path the index cannot take: a failure, not read
+    read,      // read it (or, when it is not mapped, count it as a file that cannot be opened)
+};
+
+// The paths of the file name in dir and what is done with it. The program's own files are left
+// out, and a path the index cannot take is not read.
+FileStep prepare_file(const WalkContext& walk, const std::string& dir, const std::string& name,
+                      ListedFile& file) {
+    file.name = name;
+    file.full_path = dir + "\\" + name;
+    file.mapped = host_path_of(file.full_path.c_str(), &file.host_path) == NO_ERROR;
+    if (file.mapped && !walk.skipped->empty() &&
+        is_skipped_file(*walk.skipped, name, file.host_path)) {
+        return FileStep::skip;
     }
-    if (full_path.size() > walk.longest_path) {
-        ++*walk.files;
-        ++scan_tally.failures;
-        walk.output->result(file_result(CHECK_INSERT_FAILED, name_too_long_lines(name), shown_dir,
-                                        host_path, full_path, 0, no_crc));
-        return;
-    }
-    uint16_t crc = 0;
-    const uint16_t read =
-        mapped ? walk.reader->read_at(directory, device, host_name_of(name).c_str(), crc)
-               : FILE_CRC16_OPEN_FAILED;
+    return file.full_path.size() > walk.longest_path ? FileStep::too_long : FileStep::read;
+}
+
+// Gives the failure of a file whose path the index cannot take, with shown_dir (its directory's
+// shown form) as the directory line.
+void give_too_long(const WalkContext& walk, const std::string& shown_dir, const ListedFile& file) {
+    ++*walk.files;
+    ++scan_tally.failures;
+    walk.output->result(file_result(CHECK_INSERT_FAILED, name_too_long_lines(file.name), shown_dir,
+                                    file.host_path, file.full_path, 0, no_crc));
+}
+
+// Checks the file's read (a FILE_CRC16_ result, and its CRC) against the index and gives its
+// result, with shown_dir as the directory line. A file that turns out to be on another file system
+// is left out.
+void finish_file(const WalkContext& walk, const std::string& shown_dir, const ListedFile& file,
+                 uint16_t read, uint16_t crc) {
     if (!running()) {
         return;  // stopped while reading: the CRC may be partial, so the file does not count
     }
@@ -129,18 +159,38 @@ void check_file(const WalkContext& walk, int directory, const std::string& dir,
     if (read == FILE_CRC16_DONE) {
         {
             std::lock_guard<std::mutex> lock(index_lock);
-            result = index_check_file(crc, full_path.c_str(), walk.replace, &stored_crc);
+            result = index_check_file(crc, file.full_path.c_str(), walk.replace, &stored_crc);
         }
         count_check_result(result);
-        lines = check_result_lines(result, name, full_path);
+        lines = check_result_lines(result, file.name, file.full_path);
     } else {
         ++scan_tally.failures;
-        lines = unreadable_file_lines(read, name);
+        lines = unreadable_file_lines(read, file.name);
     }
     if (!lines.status.empty()) {  // an unchanged file gives no result
-        walk.output->result(file_result(result, std::move(lines), shown_dir, host_path, full_path,
-                                        crc, stored_crc));
+        walk.output->result(file_result(result, std::move(lines), shown_dir, file.host_path,
+                                        file.full_path, crc, stored_crc));
     }
+}
+
+// Takes the CRC of the file name in dir (open at directory, listed on the file system device)
+// with the walk's own reader and checks it against the index; gives its result.
+void check_file(const WalkContext& walk, int directory, const std::string& dir,
+                const std::string& shown_dir, const std::string& name, unsigned long long device) {
+    ListedFile file;
+    const FileStep step = prepare_file(walk, dir, name, file);
+    if (step == FileStep::skip) {
+        return;
+    }
+    if (step == FileStep::too_long) {
+        give_too_long(walk, shown_dir, file);
+        return;
+    }
+    uint16_t crc = 0;
+    const uint16_t read =
+        file.mapped ? walk.reader->read_at(directory, device, host_name_of(name).c_str(), crc)
+                    : FILE_CRC16_OPEN_FAILED;
+    finish_file(walk, shown_dir, file, read, crc);
 }
 
 // Hints the file name in dir (open at directory) to the walk's reader, unless it is one of the
@@ -157,17 +207,13 @@ void hint_file(const WalkContext& walk, int directory, const std::string& dir,
     walk.reader->hint_at(directory, device, host_name_of(name).c_str());
 }
 
-// Checks the listed files of dir (open at directory) in their order, until the scan is stopped.
-// The files after the one being checked are hinted to the reader, as many as it holds, so that
-// they are read from the disk while it checks; the hints left over are dropped at the end, before
-// the directory is closed.
-void check_files(const WalkContext& walk, int directory, const std::string& dir,
-                 const DirectoryListing& listing) {
+// Checks the listed files of dir (open at directory) in their order with the walk's own reader,
+// until the scan is stopped. The files after the one being checked are hinted to the reader, as
+// many as it holds, so that they are read from the disk while it checks; the hints left over are
+// dropped at the end, before the directory is closed.
+void check_files_in_turn(const WalkContext& walk, int directory, const std::string& dir,
+                         const std::string& shown_dir, const DirectoryListing& listing) {
     const std::vector<std::string>& files = listing.files;
-    if (files.empty()) {
-        return;
-    }
-    const std::string shown_dir = shown_name(dir);
     size_t hinted = 1;  // files [1, hinted) have been hinted; the first is read at once
     for (size_t i = 0; i < files.size() && running(); ++i) {
         for (hinted = std::max(hinted, i + 1);
@@ -177,6 +223,67 @@ void check_files(const WalkContext& walk, int directory, const std::string& dir,
         check_file(walk, directory, dir, shown_dir, files[i], listing.device);
     }
     walk.reader->drop_hints();
+}
+
+// A listed file waiting for its turn: queued to the readers, or with its outcome known.
+struct WaitingFile {
+    ListedFile file;
+    FileStep step = FileStep::read;
+    bool queued = false;  // its read is the oldest queued one not yet taken back
+};
+
+// Checks the listed files of dir (open at directory) with the walk's readers, until the scan is
+// stopped: the files to be read are queued as far ahead as the queue takes, and each file's
+// outcome is checked and given in the listing's order. Before the directory is closed the readers
+// are settled, so none of them still reads in it.
+void check_files_with_readers(const WalkContext& walk, int directory, const std::string& dir,
+                              const std::string& shown_dir, const DirectoryListing& listing) {
+    const std::vector<std::string>& files = listing.files;
+    std::deque<WaitingFile> waiting;  // at most queue_capacity, oldest first
+    size_t next = 0;                  // the next listed file to prepare
+    while (running()) {
+        for (; next < files.size() && waiting.size() < queue_capacity; ++next) {
+            WaitingFile entry;
+            entry.step = prepare_file(walk, dir, files[next], entry.file);
+            if (entry.step == FileStep::skip) {
+                continue;
+            }
+            if (entry.step == FileStep::read && entry.file.mapped) {
+                queue_file(*walk.readers,
+                           FileToRead{directory, listing.device, host_name_of(files[next])});
+                entry.queued = true;
+            }
+            waiting.push_back(std::move(entry));
+        }
+        if (waiting.empty()) {
+            break;
+        }
+        const WaitingFile entry = std::move(waiting.front());
+        waiting.pop_front();
+        if (entry.step == FileStep::too_long) {
+            give_too_long(walk, shown_dir, entry.file);
+            continue;
+        }
+        const FileRead read =
+            entry.queued ? take_file_read(*walk.readers) : FileRead{FILE_CRC16_OPEN_FAILED, 0};
+        finish_file(walk, shown_dir, entry.file, read.read, read.crc);
+    }
+    settle_file_readers(*walk.readers);
+}
+
+// Checks the listed files of dir (open at directory) in their order, until the scan is stopped:
+// with the walk's readers when it has them, else with its own reader.
+void check_files(const WalkContext& walk, int directory, const std::string& dir,
+                 const DirectoryListing& listing) {
+    if (listing.files.empty()) {
+        return;
+    }
+    const std::string shown_dir = shown_name(dir);
+    if (walk.readers->pool) {
+        check_files_with_readers(walk, directory, dir, shown_dir, listing);
+    } else {
+        check_files_in_turn(walk, directory, dir, shown_dir, listing);
+    }
 }
 
 // Opens and reads dir (at relative below the drive's root) once, checks its files and, unless the
@@ -245,6 +352,7 @@ void scan_directory(const std::string& path, uint16_t attribute, const ScanJob& 
     std::string dir = path.substr(0, split);
     WalkDrive drive;
     FileCrc16Reader reader;
+    FileReaders readers;
     const WalkContext walk{path.substr(split + 1),
                            attribute,
                            job.output,
@@ -252,6 +360,7 @@ void scan_directory(const std::string& path, uint16_t attribute, const ScanJob& 
                            job.replace,
                            &job.skipped,
                            &reader,
+                           &readers,
                            &drive,
                            longest_index_path(),
                            &removed};
@@ -261,6 +370,10 @@ void scan_directory(const std::string& path, uint16_t attribute, const ScanJob& 
             note_failed_directory(walk, dir, unsearchable_directory_line);
         }
         return;
+    }
+    if (job.readers > 1) {
+        // A pool that cannot be started leaves the walk to read its files itself.
+        start_file_readers(readers, job.readers, job.read_file);
     }
     std::string relative = walk_relative_path(dir);
     std::vector<Level> levels;

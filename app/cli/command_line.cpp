@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/cli/command_line_texts.h"
+#include "scan/file_readers.h"
 #include "scan/shown_name.h"
 
 namespace {
@@ -39,6 +40,7 @@ enum : int {
     opt_metrics,
     opt_drives,
     opt_extensions,
+    opt_jobs,
     opt_journal,
     opt_dpkg_admin_dir,
     opt_accept_packaged,
@@ -89,6 +91,9 @@ constexpr OptionRow option_rows[] = {
      nullptr},
     {"extensions", opt_extensions, "E,...",
      "scan these extensions in this run (* every file, SO* libraries)", nullptr},
+    {"jobs", opt_jobs, "N",
+     "read files with N threads per extension in this run\n(1 to 32; 1: one file at a time)",
+     nullptr},
     {"journal", opt_journal, nullptr, "also send findings to the systemd journal",
      &CommandLine::journal},
     {"dpkg-admindir", opt_dpkg_admin_dir, "DIR",
@@ -244,6 +249,23 @@ bool valid_extension(std::string_view extension) {
            });
 }
 
+bool parse_jobs(std::string_view text, uint32_t* jobs) {
+    if (text.empty() || text.size() > 2 || !std::all_of(text.begin(), text.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c)) != 0;
+        })) {
+        return false;
+    }
+    uint32_t number = 0;
+    for (const char c : text) {
+        number = number * 10 + static_cast<uint32_t>(c - '0');
+    }
+    if (number < 1 || number > max_file_readers) {
+        return false;
+    }
+    *jobs = number;
+    return true;
+}
+
 bool parse_command_line(int argc, char* const* argv, const std::string& start_dir,
                         CommandLine* line, std::string* error) {
     *line = CommandLine{};
@@ -292,6 +314,13 @@ bool parse_command_line(int argc, char* const* argv, const std::string& start_di
                 break;
             case opt_extensions:
                 if (!parse_extensions(value, line, error)) {
+                    return false;
+                }
+                break;
+            case opt_jobs:
+                if (!parse_jobs(value, &line->jobs)) {
+                    *error = "--jobs: \"" + shown_name(value) +
+                             "\" is not a number of readers from 1 to 32";
                     return false;
                 }
                 break;

@@ -15,6 +15,7 @@
 //   --metrics FILE        after each scan, write its metrics to FILE for Prometheus
 //   --drives C=DIR,...    the drive map of this run; every letter given is selected
 //   --extensions E,...    the extension list of this run
+//   --jobs N              N file readers per scan thread in this run (1: each thread reads itself)
 //   --journal             send findings to the journal
 //   --dpkg-admindir DIR   the dpkg database the findings are explained by (default
 //                         $DPKG_ADMINDIR, else /var/lib/dpkg)
@@ -28,6 +29,7 @@
 // absolute here, so nothing depends on a later change of directory.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -55,6 +57,7 @@ struct CommandLine {
     std::vector<std::pair<char, std::string>> drives;  // upper-case letter, absolute directory
     bool extensions_given = false;
     std::vector<std::string> extensions;  // 1 to 3 characters each, as given, each once
+    uint32_t jobs = 0;                    // 1 to 32; 0: not given
 };
 
 // Parses argv (argv[0] is the program) with start_dir as the starting directory for relative
@@ -66,6 +69,11 @@ bool parse_command_line(int argc, char* const* argv, const std::string& start_di
 // Whether extension is one the extension list can take: 1 to 3 characters, none of them a blank,
 // '.', '/', '\\' or a control character. The profile's extensions follow the same rule.
 bool valid_extension(std::string_view extension);
+
+// Reads text as a number of file readers per scan thread: decimal digits alone, 1 to 32. True
+// with the number in *jobs; false (*jobs unchanged) for anything else. The profile's Jobs key
+// follows the same rule.
+bool parse_jobs(std::string_view text, uint32_t* jobs);
 
 // The usage text, several lines, each ending in a line feed.
 std::string usage_text();

@@ -1,0 +1,101 @@
+// The readers of one walk: a pool of threads that open, read and take the CRC-16 of the files a
+// scan thread's walk hands them, while the walk thread looks up the results in the index and gives
+// their lines.
+//
+// The walk queues a directory's files in its listing's order and takes their results back in the
+// same order, whatever order the readers finish in: a result is given only once every file queued
+// before it has been given. At most queue_capacity files are queued and not yet taken back, so the
+// memory of a walk's readers is bounded by the readers' buffers (one FileCrc16Reader each, at most
+// 65,535 bytes) and queue_capacity small records, whatever the tree.
+//
+// Each reader runs at idle-time priority (DosSetPrty on itself before its first file) and reads
+// as FileCrc16Reader::read_at does, with its own reader kept from one file to the next; a read
+// stops at its next block once scan_active reads 0, and a file taken from the queue after that is
+// not opened at all (FILE_CRC16_DONE with no bytes: the walk tests scan_active itself, as with its
+// own reads). The readers never touch the index, the output or the tally: the walk thread does.
+// Signals stay blocked in the readers as in the scan thread that starts them (a new thread takes
+// its creator's mask).
+//
+// Threads: every call but the read function's is made by the one walk thread that started the
+// readers; the read function runs in the readers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "scan/file_crc16.h"
+
+// One file for the readers: the name (one host file name) in the directory open at directory,
+// listed on the file system device. The walk keeps directory open until every file queued in it
+// has been taken back (settle_file_readers).
+struct FileToRead {
+    int directory = -1;
+    unsigned long long device = 0;
+    std::string name;
+};
+
+// The outcome of one file: a FILE_CRC16_ result (file_crc16.h) and the CRC, 0 unless read is
+// FILE_CRC16_DONE.
+struct FileRead {
+    uint16_t read = FILE_CRC16_OPEN_FAILED;
+    uint16_t crc = 0;
+};
+
+// How a reader reads one file with its own reader: gives the FILE_CRC16_ result and folds the
+// content into crc (0 on entry). read_listed_file is the scan's; tests give their own.
+using ReadFileFunction = uint16_t (*)(FileCrc16Reader& reader, const FileToRead& file,
+                                      uint16_t& crc);
+
+// The scan's read of one file: the first hinted_bytes hinted to the kernel (unless its start is
+// in the page cache already) and the file read through that same descriptor, with
+// FileCrc16Reader::read_at's checks on the open file.
+uint16_t read_listed_file(FileCrc16Reader& reader, const FileToRead& file, uint16_t& crc);
+
+struct ReaderPool;  // file_readers.cpp
+
+// The readers of one walk; empty (no pool) until start_file_readers, and after
+// stop_file_readers. Ending it stops and waits for its readers.
+struct FileReaders {
+    FileReaders();
+    ~FileReaders();
+    FileReaders(const FileReaders&) = delete;
+    FileReaders& operator=(const FileReaders&) = delete;
+
+    std::unique_ptr<ReaderPool> pool;
+};
+
+// The most files queued and not yet taken back, for any number of readers.
+constexpr uint32_t queue_capacity = 64;
+
+// The most readers a walk takes (--jobs).
+constexpr uint32_t max_file_readers = 32;
+
+// Results of start_file_readers.
+constexpr uint16_t READERS_STARTED = 0;  // count readers run
+constexpr uint16_t READERS_REFUSED = 1;  // count is below 2 or above max_file_readers: no pool
+constexpr uint16_t READERS_FAILED = 2;   // no thread could be made: no pool
+
+// Starts count readers, each reading with read (null: read_listed_file). A reader that cannot be
+// made is left out as long as one runs. Any earlier pool of readers is stopped first.
+uint16_t start_file_readers(FileReaders& readers, uint32_t count, ReadFileFunction read = nullptr);
+
+// Queues file for the next free reader. Only while fewer than queue_capacity files are queued and
+// not taken back.
+void queue_file(FileReaders& readers, FileToRead file);
+
+// Waits for the oldest file queued and not taken back, and gives its outcome. Only while one is.
+FileRead take_file_read(FileReaders& readers);
+
+// Waits until no reader works on a queued file and forgets the files not taken back, so their
+// directory can be closed. Once scan_active reads 0 this ends at the readers' next block.
+void settle_file_readers(FileReaders& readers);
+
+// Stops the readers (after their current file, which stops at its next block once scan_active
+// reads 0) and waits for them to end; the pool is then empty.
+void stop_file_readers(FileReaders& readers);
+
+// The readers for each scan thread: asked when it is above 0 (at most max_file_readers);
+// otherwise the online processors shared among the threads of the scan, at most 8 each and at
+// least 1. 1 means the walk reads its files itself, without readers.
+uint32_t readers_per_thread(uint32_t asked, uint32_t threads, long processors);
