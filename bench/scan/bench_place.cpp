@@ -36,8 +36,17 @@ BenchPlace::~BenchPlace() {
 }
 
 void BenchPlace::map_drive_c(const fs::path& dir) const {
-    std::ofstream(root_ / "config" / "fileward" / "drives.ini")
-        << "[Drives]\nC=" << dir.string() << "\n";
+    map_drives({dir});
+}
+
+void BenchPlace::map_drives(const std::vector<fs::path>& dirs) const {
+    std::ofstream ini(root_ / "config" / "fileward" / "drives.ini");
+    ini << "[Drives]\n";
+    char letter = 'C';
+    for (const fs::path& dir : dirs) {
+        ini << letter++ << '=' << dir.string() << "\n";
+    }
+    ini.close();
     drive_map_reload();
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -38,6 +39,8 @@ class BenchPlace {
 
     // Maps drive C: to dir (XDG_CONFIG_HOME and drives.ini) and reloads the drive map.
     void map_drive_c(const fs::path& dir) const;
+    // Maps drives C:, D:, ... to dirs in their order.
+    void map_drives(const std::vector<fs::path>& dirs) const;
 
     // Generates count files in the directory name below the temporary directory.
     GeneratedTree generate(const std::string& name, int count, int directories,

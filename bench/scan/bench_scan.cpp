@@ -3,8 +3,13 @@
 //   - a generated tree of 50,000 files of 1 KiB to 1 MiB (about 2 GiB, extensions EXE, DLL and
 //     SYS spread over 500 directories two levels deep), and
 //   - /usr with the one extension SO* (the shared libraries, every directory walked),
+//   - /usr/bin and /usr/lib as drives C: and D: with the one extension * (every file: what the
+//     recommended scan of programs and libraries reads),
 // each as a first scan (no index: every file gets its entry) and a re-check (the index the first
-// scan left, nothing changed), in files/s and GB/s of the files checked. With Debian's aide
+// scan left, nothing changed), in files/s and GB/s of the files checked, with the file readers the
+// machine gives each scan thread and with --jobs 1 (each thread reading its files itself), and
+// the ratios of the two. Beside them the floor: one thread that walks the same directories and
+// reads every file, no checksum, no index (floor_run.h), and the ratio re-check / floor. With Debian's aide
 // installed, AIDE's --init and --check on the same files (aide_runs.h), with the worker count
 // that gave its fastest --init (1, 2, 4, ... and the number of processors, where this AIDE takes
 // --workers), and the ratios Fileward time / AIDE time.
@@ -22,10 +27,11 @@
 // shown by the Qt view (offscreen), interleaved with the headless one: the window may cost at
 // most 10 %.
 //
-// With --cold the generated tree's files are dropped from the page cache before each run of
-// either program (not /usr's, which the rest of the machine uses), so its runs read the disk.
+// With --cold the files of the generated tree and of /usr/bin and /usr/lib are dropped from the
+// page cache before each run of either program (posix_fadvise DONTNEED per file, which leaves
+// the pages the machine has mapped), so their runs read the disk; /usr's SO* runs stay warm.
 //
-// Options: --runs=N, --skip=tree,usr,aide,peak,window (any of them), --usr=DIR, --cold.
+// Options: --runs=N, --skip=tree,usr,cores,aide,peak,window (any of them), --usr=DIR, --cold.
 // Everything is made in a temporary directory, removed at the end.
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -42,6 +48,7 @@
 
 #include "aide_runs.h"
 #include "bench_place.h"
+#include "floor_run.h"
 #include "platform/kernel/dos.h"
 #include "scan/index_files.h"
 #include "scan_runs.h"
@@ -141,7 +148,8 @@ void remove_index() {
 // One set of files, scanned by both programs.
 struct Workload {
     std::string name;
-    fs::path dir;  // drive C:
+    std::vector<fs::path> dirs;  // drives C:, D:, ...
+    std::string drives;          // their letters
     std::vector<std::string> patterns;
     fs::path work;  // current directory of its scans (its index)
     bench::WalkedFiles walked;
@@ -152,15 +160,21 @@ struct Workload {
     bool cold = false;        // every run starts with the files dropped from the page cache
     int64_t fileward_files = 0;
     int64_t aide_entries = -1;
+    bool floor = false;  // the read-only walk is run beside the scans
     Series first, recheck, aide_init, aide_check, first_ratio, recheck_ratio;
+    Series first_one, recheck_one, floor_seconds;  // --jobs 1, and the floor
+    Series first_by_one, recheck_by_one, recheck_by_floor, first_by_floor;  // ratios, run by run
 };
 
-Workload workload(const std::string& name, const fs::path& dir,
+Workload workload(const std::string& name, const std::vector<fs::path>& dirs,
                   const std::vector<std::string>& patterns, const fs::path& work, double first_goal,
                   double recheck_goal) {
     Workload load;
     load.name = name;
-    load.dir = dir;
+    load.dirs = dirs;
+    for (size_t i = 0; i < dirs.size(); ++i) {
+        load.drives += static_cast<char>('C' + i);
+    }
     load.patterns = patterns;
     load.work = work;
     load.first_goal = first_goal;
@@ -169,31 +183,37 @@ Workload workload(const std::string& name, const fs::path& dir,
 }
 
 void enter(const bench::BenchPlace& place, const Workload& load) {
-    place.map_drive_c(load.dir);
+    place.map_drives(load.dirs);
     fs::current_path(load.work);
 }
 
-ScanRun first_scan(const std::vector<std::string>& patterns) {
+ScanRun first_scan(const Workload& load, uint32_t readers = 0) {
     remove_index();
-    return bench::timed_scan(patterns);
+    return bench::timed_scan(load.patterns, readers, load.drives);
+}
+
+ScanRun recheck_scan(const Workload& load, uint32_t readers = 0) {
+    return bench::timed_scan(load.patterns, readers, load.drives);
 }
 
 // Counts the files, warms the page cache, and finds AIDE's best worker count.
 void prepare(const bench::BenchPlace& place, Workload& load, const std::string& aide_program) {
     enter(place, load);
     for (const std::string& pattern : load.patterns) {
-        const bench::WalkedFiles walked = bench::walked_files(pattern);
-        load.walked.files += walked.files;
-        load.walked.bytes += walked.bytes;
+        for (const char drive : load.drives) {
+            const bench::WalkedFiles walked = bench::walked_files(pattern, drive);
+            load.walked.files += walked.files;
+            load.walked.bytes += walked.bytes;
+        }
     }
-    first_scan(load.patterns);
-    bench::timed_scan(load.patterns);
-    if (aide_program.empty()) {
+    first_scan(load);
+    recheck_scan(load);
+    if (aide_program.empty() || load.dirs.size() != 1) {
         return;
     }
     load.aide =
         std::make_unique<Aide>(aide_program, place.scratch("aide-" + load.work.filename().string()),
-                               load.dir, name_regex_of(load.patterns));
+                               load.dirs.front(), name_regex_of(load.patterns));
     double best = 1e30;
     std::vector<int> counts = {1};
     if (load.aide->takes_workers()) {
@@ -219,16 +239,22 @@ void prepare(const bench::BenchPlace& place, Workload& load, const std::string& 
 // Drops the workload's files from the page cache before a run, when its runs are cold.
 void ready(const Workload& load) {
     if (load.cold) {
-        bench::BenchPlace::evict(load.dir);
+        for (const fs::path& dir : load.dirs) {
+            bench::BenchPlace::evict(dir);
+        }
     }
 }
 
 void run_once(const bench::BenchPlace& place, Workload& load) {
     enter(place, load);
     ready(load);
-    const ScanRun first = first_scan(load.patterns);
+    const ScanRun first = first_scan(load);
     load.fileward_files = first.files;
     load.first.add(first.seconds);
+    ready(load);
+    const double first_one = first_scan(load, 1).seconds;
+    load.first_one.add(first_one);
+    load.first_by_one.add(first.seconds / first_one);
     if (load.aide) {
         ready(load);
         const AideRun init = load.aide->init(load.workers);
@@ -237,8 +263,19 @@ void run_once(const bench::BenchPlace& place, Workload& load) {
         load.first_ratio.add(first.seconds / init.seconds);
     }
     ready(load);
-    const ScanRun recheck = bench::timed_scan(load.patterns);
+    const ScanRun recheck = recheck_scan(load);
     load.recheck.add(recheck.seconds);
+    ready(load);
+    const double recheck_one = recheck_scan(load, 1).seconds;
+    load.recheck_one.add(recheck_one);
+    load.recheck_by_one.add(recheck.seconds / recheck_one);
+    if (load.floor) {
+        ready(load);
+        const double floor = bench::read_floor(load.dirs).seconds;
+        load.floor_seconds.add(floor);
+        load.recheck_by_floor.add(recheck.seconds / floor);
+        load.first_by_floor.add(first.seconds / floor);
+    }
     if (load.aide) {
         ready(load);
         const AideRun check = load.aide->check(load.workers);
@@ -255,11 +292,15 @@ void print_rates(const char* scan, const Workload& load, const Series& seconds,
         files_per_s.add(static_cast<double>(load.walked.files) / s);
         gb_per_s.add(static_cast<double>(load.walked.bytes) / 1e9 / s);
     }
-    std::printf("| %s | %s | %s | %.0f (%.0f-%.0f) | %.2f (%.2f-%.2f) | %s | %s | <= %.2f |\n",
+    char goal_text[16] = "-";
+    if (goal > 0) {
+        std::snprintf(goal_text, sizeof goal_text, "<= %.2f", goal);
+    }
+    std::printf("| %s | %s | %s | %.0f (%.0f-%.0f) | %.2f (%.2f-%.2f) | %s | %s | %s |\n",
                 load.name.c_str(), scan, figure(seconds, 3).c_str(), files_per_s.median(),
                 files_per_s.low(), files_per_s.high(), gb_per_s.median(), gb_per_s.low(),
                 gb_per_s.high(), aide_seconds.empty() ? "-" : figure(aide_seconds, 3).c_str(),
-                ratio.empty() ? "-" : figure(ratio, 2).c_str(), goal);
+                ratio.empty() ? "-" : figure(ratio, 2).c_str(), goal_text);
 }
 
 void print_load(const char* when) {
@@ -268,9 +309,9 @@ void print_load(const char* when) {
     std::printf("load average %s: %.2f, %.2f, %.2f\n", when, load[0], load[1], load[2]);
 }
 
-// Peak resident memory, in MB, of one scan run in a child process.
-double peak_of_child_scan(const std::vector<std::string>& patterns) {
-    std::vector<std::string> words = {"/proc/self/exe", "--peak-scan"};
+// Peak resident memory, in MB, of one scan run in a child process with readers per thread.
+double peak_of_child_scan(const std::vector<std::string>& patterns, uint32_t readers) {
+    std::vector<std::string> words = {"/proc/self/exe", "--peak-scan", std::to_string(readers)};
     words.insert(words.end(), patterns.begin(), patterns.end());
     std::vector<char*> argv;
     argv.reserve(words.size() + 1);
@@ -302,8 +343,12 @@ void run_peak(const bench::BenchPlace& place) {
         place.generate("peak-tree", 200000, 2000, bench::FileSizes::small);
     place.map_drive_c(tree.root);
     fs::current_path(place.scratch("work-peak"));
-    const double first = peak_of_child_scan(patterns);
-    const double recheck = peak_of_child_scan(patterns);
+    remove_index();
+    const double first_one = peak_of_child_scan(patterns, 1);
+    remove_index();
+    const double first = peak_of_child_scan(patterns, 0);
+    const double recheck_one = peak_of_child_scan(patterns, 1);
+    const double recheck = peak_of_child_scan(patterns, 0);
     const IndexFiles files = index_files();
     std::error_code ignored;
     const auto index_bytes = fs::file_size(files.index, ignored);
@@ -312,9 +357,11 @@ void run_peak(const bench::BenchPlace& place) {
         static_cast<long long>(tree.files), static_cast<double>(index_bytes) / 1e6);
     const double index_mb = static_cast<double>(index_bytes) / 1e6;
     std::printf(
-        "| scan | peak MB | goal MB |\n|---|---|---|\n| first scan | %.1f | <= %.1f |\n"
-        "| re-check | %.1f | <= %.1f (index + %.0f) |\n",
-        first, peak_goal_mb, recheck, index_mb + peak_goal_mb, peak_goal_mb);
+        "| scan | peak MB | --jobs 1 peak MB | goal MB |\n|---|---|---|---|\n"
+        "| first scan | %.1f | %.1f | <= %.1f |\n"
+        "| re-check | %.1f | %.1f | <= %.1f (index + %.0f) |\n",
+        first, first_one, peak_goal_mb, recheck, recheck_one, index_mb + peak_goal_mb,
+        peak_goal_mb);
 }
 
 #ifdef FILEWARD_WITH_QT
@@ -339,8 +386,9 @@ void run_window(const bench::BenchPlace& place, Workload& tree, int runs) {
 
 int peak_scan_child(int argc, char** argv) {
     drive_map_reload();
-    const std::vector<std::string> patterns(argv + 2, argv + argc);
-    bench::timed_scan(patterns);
+    const auto readers = static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10));
+    const std::vector<std::string> patterns(argv + 3, argv + argc);
+    bench::timed_scan(patterns, readers);
     return 0;
 }
 
@@ -359,7 +407,7 @@ Options options_of(int argc, char** argv) {
             options.cold = true;
         } else {
             std::fprintf(stderr,
-                         "usage: bench_scan [--runs=N] [--skip=tree,usr,aide,peak,window] "
+                         "usage: bench_scan [--runs=N] [--skip=tree,usr,cores,aide,peak,window] "
                          "[--usr=DIR] [--cold]\n");
             std::exit(2);
         }
@@ -388,13 +436,22 @@ int main(int argc, char** argv) {
         const bench::GeneratedTree tree =
             place.generate("tree", 50000, 500, bench::FileSizes::spread);
         loads.push_back(workload(options.cold ? "generated tree (cold)" : "generated tree",
-                                 tree.root, {"*.EXE", "*.DLL", "*.SYS"}, place.scratch("work-tree"),
+                                 {tree.root}, {"*.EXE", "*.DLL", "*.SYS"}, place.scratch("work-tree"),
                                  0.5, 0.25));
         loads.back().cold = options.cold;
     }
     if (options.runs_part("usr") && fs::is_directory(options.usr)) {
-        loads.push_back(workload(options.usr.string() + " SO*", options.usr, {"*.SO*"},
+        loads.push_back(workload(options.usr.string() + " SO*", {options.usr}, {"*.SO*"},
                                  place.scratch("work-usr"), 0.8, 0.7));
+    }
+    const std::vector<fs::path> programs = {options.usr / "bin", options.usr / "lib"};
+    if (options.runs_part("cores") && fs::is_directory(programs[0]) &&
+        fs::is_directory(programs[1])) {
+        loads.push_back(workload(programs[0].string() + " + " + programs[1].string() + " *" +
+                                     (options.cold ? " (cold)" : ""),
+                                 programs, {"*.*"}, place.scratch("work-cores"), 0, 0));
+        loads.back().floor = true;
+        loads.back().cold = options.cold;
     }
     for (Workload& load : loads) {
         prepare(place, load, aide);
@@ -419,8 +476,22 @@ int main(int argc, char** argv) {
         for (const Workload& load : loads) {
             print_rates("first scan", load, load.first, load.aide_init, load.first_ratio,
                         load.first_goal);
+            print_rates("first scan --jobs 1", load, load.first_one, {}, {}, load.first_goal);
             print_rates("re-check", load, load.recheck, load.aide_check, load.recheck_ratio,
                         load.recheck_goal);
+            print_rates("re-check --jobs 1", load, load.recheck_one, {}, {}, load.recheck_goal);
+            if (load.floor) {
+                print_rates("floor (read only)", load, load.floor_seconds, {}, {}, 0);
+            }
+        }
+        std::printf("\nRatios of the same run (median, range): the readers against --jobs 1, and "
+                    "against the floor.\n| files | first / --jobs 1 | re-check / --jobs 1 | "
+                    "first / floor | re-check / floor |\n|---|---|---|---|---|\n");
+        for (const Workload& load : loads) {
+            std::printf("| %s | %s | %s | %s | %s |\n", load.name.c_str(),
+                        figure(load.first_by_one, 2).c_str(), figure(load.recheck_by_one, 2).c_str(),
+                        load.floor ? figure(load.first_by_floor, 2).c_str() : "-",
+                        load.floor ? figure(load.recheck_by_floor, 2).c_str() : "-");
         }
         for (const Workload& load : loads) {
             std::printf("%s: %lld files checked (%lld expected, %.2f GB)", load.name.c_str(),

@@ -67,9 +67,9 @@ void expect_thread_ends(int32_t launched) {
     threads_launched = launched;
 }
 
-WalkedFiles walked_files(const std::string& pattern) {
+WalkedFiles walked_files(const std::string& pattern, char drive) {
     WalkedFiles walked;
-    walk("C:", pattern, walked);
+    walk(std::string{drive, ':'}, pattern, walked);
     return walked;
 }
 

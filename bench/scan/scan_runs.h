@@ -31,10 +31,12 @@ struct ScanRun {
 MRESULT scan_dialog_procedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 void expect_thread_ends(int32_t launched);
 
-// One scan of drive C: with the given patterns ("*.EXE", ...) as the main window runs it, shown by
-// a view of type View, on the index of the current directory.
+// One scan of drives (letters, "C" unless given) with the given patterns ("*.EXE", ...) as the
+// main window runs it, with readers file readers per thread (0: automatic, 1: none), shown by a
+// view of type View, on the index of the current directory.
 template <class View = winmodel::HeadlessView>
-ScanRun timed_scan(const std::vector<std::string>& patterns) {
+ScanRun timed_scan(const std::vector<std::string>& patterns, uint32_t readers = 0,
+                   const std::string& drives = "C") {
     View view;
     winmodel::configure({&view, std::is_same_v<View, winmodel::HeadlessView>});
     const HAB hab = WinInitialize(0);
@@ -44,8 +46,9 @@ ScanRun timed_scan(const std::vector<std::string>& patterns) {
     ListPoster poster;
     poster.set_windows(ListPoster::of_dialog(dialog));
     ScanRequest request;
-    request.drives = "C";
+    request.drives = drives;
     request.patterns = patterns;
+    request.readers = readers;
     request.output = &poster;
     const auto start = std::chrono::steady_clock::now();
     status_line_count = 0;
@@ -66,12 +69,12 @@ ScanRun timed_scan(const std::vector<std::string>& patterns) {
     return {seconds.count(), scan_tally.checked.load()};
 }
 
-// The files a scan of drive C: with pattern checks (the walk's rules: plain directories on the
+// The files a scan of drive (a letter) with pattern checks (the walk's rules: plain directories on the
 // drive's file system, regular files that are not hidden), and their bytes.
 struct WalkedFiles {
     int64_t files = 0;
     uint64_t bytes = 0;
 };
-WalkedFiles walked_files(const std::string& pattern);
+WalkedFiles walked_files(const std::string& pattern, char drive = 'C');
 
 }  // namespace bench
