@@ -4,9 +4,11 @@
 //
 // The walk queues a directory's files in its listing's order and takes their results back in the
 // same order, whatever order the readers finish in: a result is given only once every file queued
-// before it has been given. At most queue_capacity files are queued and not yet taken back, so the
-// memory of a walk's readers is bounded by the readers' buffers (one FileCrc16Reader each, at most
-// 65,535 bytes) and queue_capacity small records, whatever the tree.
+// before it has been given. While the walk waits for a result and some queued file has not been
+// taken by a reader yet, the walk thread reads that file itself, so it sleeps only when every
+// queued file is being read or has been. At most queue_capacity files are queued and not yet taken
+// back, so the memory of a walk's readers is bounded by the readers' buffers (one FileCrc16Reader
+// each, at most 65,535 bytes) and queue_capacity small records, whatever the tree.
 //
 // Each reader runs at idle-time priority (DosSetPrty on itself before its first file) and reads
 // as FileCrc16Reader::read_at does, with its own reader kept from one file to the next; a read
@@ -84,7 +86,8 @@ uint16_t start_file_readers(FileReaders& readers, uint32_t count, ReadFileFuncti
 // not taken back.
 void queue_file(FileReaders& readers, FileToRead file);
 
-// Waits for the oldest file queued and not taken back, and gives its outcome. Only while one is.
+// Gives the outcome of the oldest file queued and not taken back, once it is read; meanwhile the
+// calling thread reads queued files no reader has taken. Only while one is queued.
 FileRead take_file_read(FileReaders& readers);
 
 // Waits until no reader works on a queued file and forgets the files not taken back, so their

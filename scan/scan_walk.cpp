@@ -51,6 +51,8 @@
 
 namespace {
 
+struct WaitingItem;
+
 struct WalkContext {
     std::string pattern;  // the file pattern, such as "*.EXE"
     uint16_t attribute;   // search attribute of the files
@@ -60,6 +62,7 @@ struct WalkContext {
     const SkippedFiles* skipped;
     FileCrc16Reader* reader;            // the walk's own
     FileReaders* readers;               // the walk's readers; no pool: the walk reads itself
+    std::deque<WaitingItem>* waiting;   // with readers, at most queue_capacity; else null
     const WalkDrive* drive;             // the root of the walk's drive, open
     size_t longest_path;                // the longest program path the index takes
     std::vector<RemovedFile>* removed;  // the removed files the thread's walk found so far
@@ -89,18 +92,6 @@ class OpenDirectory {
 
 bool running() {
     return scan_active.load() != 0;
-}
-
-// A directory that exists but cannot be searched (no permission, no memory for the search), or
-// that changed since its parent was listed, is a failure of the scan, listed once per scan
-// whichever thread meets it first, with line after its own. One that is gone (removed while the
-// scan runs) is not.
-void note_failed_directory(const WalkContext& walk, const std::string& dir, const char* line) {
-    if (count_failed_directory(dir)) {
-        std::string host_dir;
-        host_path_of(dir.c_str(), &host_dir);
-        walk.output->result(directory_failed_result(dir, host_dir, line));
-    }
 }
 
 // A listed file on its way through the walk: its program path and host path.
@@ -225,64 +216,131 @@ void check_files_in_turn(const WalkContext& walk, int directory, const std::stri
     walk.reader->drop_hints();
 }
 
-// A listed file waiting for its turn: queued to the readers, or with its outcome known.
-struct WaitingFile {
+// An item of a walk with readers waiting for its turn, in the walk's order: a listed file, queued
+// to the readers or with its outcome known, a directory's failure to be given, or the entry into a
+// directory to be told.
+struct WaitingItem {
     ListedFile file;
     FileStep step = FileStep::read;
     bool queued = false;  // its read is the oldest queued one not yet taken back
+    std::string shown_dir;
+    std::shared_ptr<const OpenDirectory> directory;  // held open until the file is checked
+    std::optional<ScanResult> ready;                 // a directory's failure, given as it is
+    std::string entered;                             // a directory entered; empty: none
 };
 
-// Checks the listed files of dir (open at directory) with the walk's readers, until the scan is
-// stopped: the files to be read are queued as far ahead as the queue takes, and each file's
-// outcome is checked and given in the listing's order. Before the directory is closed the readers
-// are settled, so none of them still reads in it.
-void check_files_with_readers(const WalkContext& walk, int directory, const std::string& dir,
-                              const std::string& shown_dir, const DirectoryListing& listing) {
-    const std::vector<std::string>& files = listing.files;
-    std::deque<WaitingFile> waiting;  // at most queue_capacity, oldest first
-    size_t next = 0;                  // the next listed file to prepare
-    while (running()) {
-        for (; next < files.size() && waiting.size() < queue_capacity; ++next) {
-            WaitingFile entry;
-            entry.step = prepare_file(walk, dir, files[next], entry.file);
-            if (entry.step == FileStep::skip) {
-                continue;
-            }
-            if (entry.step == FileStep::read && entry.file.mapped) {
-                queue_file(*walk.readers,
-                           FileToRead{directory, listing.device, host_name_of(files[next])});
-                entry.queued = true;
-            }
-            waiting.push_back(std::move(entry));
-        }
-        if (waiting.empty()) {
-            break;
-        }
-        const WaitingFile entry = std::move(waiting.front());
-        waiting.pop_front();
-        if (entry.step == FileStep::too_long) {
-            give_too_long(walk, shown_dir, entry.file);
-            continue;
-        }
-        const FileRead read =
-            entry.queued ? take_file_read(*walk.readers) : FileRead{FILE_CRC16_OPEN_FAILED, 0};
-        finish_file(walk, shown_dir, entry.file, read.read, read.crc);
+// Gives the oldest waiting item: checks a file's outcome, once read, and gives its result, or
+// gives a directory's failure.
+void give_next(const WalkContext& walk) {
+    const WaitingItem item = std::move(walk.waiting->front());
+    walk.waiting->pop_front();
+    if (!item.entered.empty()) {
+        walk.output->entered(item.entered);
+        return;
     }
-    settle_file_readers(*walk.readers);
+    if (item.ready) {
+        walk.output->result(*item.ready);
+        return;
+    }
+    if (item.step == FileStep::too_long) {
+        give_too_long(walk, item.shown_dir, item.file);
+        return;
+    }
+    const FileRead read =
+        item.queued ? take_file_read(*walk.readers) : FileRead{FILE_CRC16_OPEN_FAILED, 0};
+    finish_file(walk, item.shown_dir, item.file, read.read, read.crc);
 }
 
-// Checks the listed files of dir (open at directory) in their order, until the scan is stopped:
-// with the walk's readers when it has them, else with its own reader.
-void check_files(const WalkContext& walk, int directory, const std::string& dir,
-                 const DirectoryListing& listing) {
+// Adds item behind the waiting ones, first giving the oldest while queue_capacity wait; a file
+// to be read (item.queued) is queued to the readers as to_read. Nothing is added once the scan
+// is stopped.
+void add_waiting(const WalkContext& walk, WaitingItem item, FileToRead to_read) {
+    while (walk.waiting->size() >= queue_capacity && running()) {
+        give_next(walk);
+    }
+    if (!running()) {
+        return;
+    }
+    if (item.queued) {
+        queue_file(*walk.readers, std::move(to_read));
+    }
+    walk.waiting->push_back(std::move(item));
+}
+
+// Gives every waiting item in its turn, until the scan is stopped; then settles the readers, so
+// that none of them still reads, and drops what is left, closing the directories it held.
+void give_waiting(const WalkContext& walk) {
+    while (!walk.waiting->empty() && running()) {
+        give_next(walk);
+    }
+    settle_file_readers(*walk.readers);
+    walk.waiting->clear();
+}
+
+// A directory that exists but cannot be searched (no permission, no memory for the search), or
+// that changed since its parent was listed, is a failure of the scan, listed once per scan
+// whichever thread meets it first, with line after its own. One that is gone (removed while the
+// scan runs) is not.
+void note_failed_directory(const WalkContext& walk, const std::string& dir, const char* line) {
+    if (!count_failed_directory(dir)) {
+        return;
+    }
+    std::string host_dir;
+    host_path_of(dir.c_str(), &host_dir);
+    if (walk.waiting == nullptr) {
+        walk.output->result(directory_failed_result(dir, host_dir, line));
+        return;
+    }
+    WaitingItem item;
+    item.ready = directory_failed_result(dir, host_dir, line);
+    add_waiting(walk, std::move(item), FileToRead{});
+}
+
+// Tells the output that the walk entered dir, in its turn.
+void tell_entered(const WalkContext& walk, const std::string& dir) {
+    if (walk.waiting == nullptr) {
+        walk.output->entered(dir);
+        return;
+    }
+    WaitingItem item;
+    item.entered = dir;
+    add_waiting(walk, std::move(item), FileToRead{});
+}
+
+// Adds the listed files of dir (open as directory) behind the waiting items, in their order,
+// until the scan is stopped: each file to be read is queued to the readers at once, and its
+// outcome is checked and given in its turn.
+void add_files_for_readers(const WalkContext& walk,
+                           const std::shared_ptr<const OpenDirectory>& directory,
+                           const std::string& dir, const std::string& shown_dir,
+                           const DirectoryListing& listing) {
+    for (size_t i = 0; i < listing.files.size() && running(); ++i) {
+        WaitingItem item;
+        item.step = prepare_file(walk, dir, listing.files[i], item.file);
+        if (item.step == FileStep::skip) {
+            continue;
+        }
+        item.queued = item.step == FileStep::read && item.file.mapped;
+        item.shown_dir = shown_dir;
+        item.directory = directory;
+        FileToRead to_read{directory->fd(), listing.device,
+                           item.queued ? host_name_of(listing.files[i]) : std::string()};
+        add_waiting(walk, std::move(item), std::move(to_read));
+    }
+}
+
+// Checks the listed files of dir (open as directory) in their order, until the scan is stopped:
+// with the walk's own reader, or, when it has readers, by adding them behind the waiting items.
+void check_files(const WalkContext& walk, const std::shared_ptr<const OpenDirectory>& directory,
+                 const std::string& dir, const DirectoryListing& listing) {
     if (listing.files.empty()) {
         return;
     }
     const std::string shown_dir = shown_name(dir);
-    if (walk.readers->pool) {
-        check_files_with_readers(walk, directory, dir, shown_dir, listing);
+    if (walk.waiting != nullptr) {
+        add_files_for_readers(walk, directory, dir, shown_dir, listing);
     } else {
-        check_files_in_turn(walk, directory, dir, shown_dir, listing);
+        check_files_in_turn(walk, directory->fd(), dir, shown_dir, listing);
     }
 }
 
@@ -293,7 +351,7 @@ void check_files(const WalkContext& walk, int directory, const std::string& dir,
 // attribute asks for them), links and mount points.
 void enter(const WalkContext& walk, std::vector<Level>& levels, const std::string& dir,
            const std::string& relative) {
-    walk.output->entered(dir);
+    tell_entered(walk, dir);
     int fd = -1;
     switch (open_walk_directory(*walk.drive, relative, &fd)) {
         case WalkOpened::open:
@@ -307,20 +365,20 @@ void enter(const WalkContext& walk, std::vector<Level>& levels, const std::strin
             note_failed_directory(walk, dir, changed_directory_line);
             return;
     }
-    const OpenDirectory directory(fd);
+    const auto directory = std::make_shared<const OpenDirectory>(fd);
     DirectoryListing listing;
     if (const APIRET result =
-            list_directory_at(directory.fd(), walk.pattern.c_str(), walk.attribute, &listing);
+            list_directory_at(directory->fd(), walk.pattern.c_str(), walk.attribute, &listing);
         result != NO_ERROR) {
         note_failed_directory(walk, dir, unsearchable_directory_line);
         return;
     }
     walk_listed(dir);
-    check_files(walk, directory.fd(), dir, listing);
+    check_files(walk, directory, dir, listing);
     if (!running()) {
         return;
     }
-    find_removed_files(directory.fd(), dir, walk.pattern, (walk.attribute & FILE_HIDDEN) != 0,
+    find_removed_files(directory->fd(), dir, walk.pattern, (walk.attribute & FILE_HIDDEN) != 0,
                        listing.files, *walk.removed);
     if (listing.directories.empty()) {
         return;
@@ -341,40 +399,9 @@ size_t longest_index_path() {
     return longest < 0 ? std::numeric_limits<size_t>::max() : static_cast<size_t>(longest);
 }
 
-}  // namespace
-
-void scan_directory(const std::string& path, uint16_t attribute, const ScanJob& job, int64_t& files,
-                    std::vector<RemovedFile>& removed) {
-    const size_t split = path.rfind('\\');
-    if (split == std::string::npos) {
-        return;  // not a directory and a pattern
-    }
-    std::string dir = path.substr(0, split);
-    WalkDrive drive;
-    FileCrc16Reader reader;
-    FileReaders readers;
-    const WalkContext walk{path.substr(split + 1),
-                           attribute,
-                           job.output,
-                           &files,
-                           job.replace,
-                           &job.skipped,
-                           &reader,
-                           &readers,
-                           &drive,
-                           longest_index_path(),
-                           &removed};
-    if (const APIRET result = drive.open(dir); result != NO_ERROR) {
-        // A drive whose directory is gone was named when the scan started.
-        if (result == ERROR_ACCESS_DENIED || result == ERROR_NOT_ENOUGH_MEMORY) {
-            note_failed_directory(walk, dir, unsearchable_directory_line);
-        }
-        return;
-    }
-    if (job.readers > 1) {
-        // A pool that cannot be started leaves the walk to read its files itself.
-        start_file_readers(readers, job.readers, job.read_file);
-    }
+// Walks the drive open for walk from dir, its root, and every directory below it, until the scan
+// is stopped.
+void walk_drive(const WalkContext& walk, std::string dir) {
     std::string relative = walk_relative_path(dir);
     std::vector<Level> levels;
     enter(walk, levels, dir, relative);
@@ -391,5 +418,47 @@ void scan_directory(const std::string& path, uint16_t attribute, const ScanJob& 
         append_walk_component(relative, level.subdirectories.back());
         level.subdirectories.pop_back();
         enter(walk, levels, dir, relative);  // may grow levels: level is not used after it
+    }
+}
+
+}  // namespace
+
+void scan_directory(const std::string& path, uint16_t attribute, const ScanJob& job, int64_t& files,
+                    std::vector<RemovedFile>& removed) {
+    const size_t split = path.rfind('\\');
+    if (split == std::string::npos) {
+        return;  // not a directory and a pattern
+    }
+    std::string dir = path.substr(0, split);
+    WalkDrive drive;
+    FileCrc16Reader reader;
+    FileReaders readers;
+    if (job.readers > 1) {
+        // A pool that cannot be started leaves the walk to read its files itself.
+        start_file_readers(readers, job.readers, job.read_file);
+    }
+    std::deque<WaitingItem> waiting;
+    const WalkContext walk{path.substr(split + 1),
+                           attribute,
+                           job.output,
+                           &files,
+                           job.replace,
+                           &job.skipped,
+                           &reader,
+                           &readers,
+                           readers.pool ? &waiting : nullptr,
+                           &drive,
+                           longest_index_path(),
+                           &removed};
+    if (const APIRET result = drive.open(dir); result != NO_ERROR) {
+        // A drive whose directory is gone was named when the scan started.
+        if (result == ERROR_ACCESS_DENIED || result == ERROR_NOT_ENOUGH_MEMORY) {
+            note_failed_directory(walk, dir, unsearchable_directory_line);
+        }
+    } else {
+        walk_drive(walk, dir);
+    }
+    if (walk.waiting != nullptr) {
+        give_waiting(walk);
     }
 }

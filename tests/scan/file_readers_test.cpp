@@ -162,8 +162,8 @@ TEST_F(ScanReaders, ReadersFinishingInReverseGiveTheLinesAndIndexOfOneReader) {
     EXPECT_EQ(reverse_reads().finish, std::vector<std::string>(names.rbegin(), names.rend()));
 }
 
-// Readers that are all busy when the scan is cancelled: every read stops, no file counts or gets
-// into the index, and the scan ends.
+// Readers that are all busy when the scan is cancelled: every read stops, no other read begins,
+// no file counts or gets into the index, and the scan ends.
 struct BusyReads {
     std::mutex mutex;
     std::condition_variable changed;
@@ -190,16 +190,19 @@ TEST_F(ScanReaders, CancelWithEveryReaderBusyStopsTheScanWithoutAFile) {
         write_file(drive('C') / ("F" + std::to_string(i) + ".EXE"), std::string(200000, 'x'));
     }
     busy_reads().busy = 0;
+    int busy_at_cancel = 0;  // the four readers, and the walk thread when it reads too
     request_.readers = 4;
     request_.read_file = read_once_cancelled;
-    const ScanRecord cancelled = scan(false, [] {
+    const ScanRecord cancelled = scan(false, [&busy_at_cancel] {
         BusyReads& reads = busy_reads();
         std::unique_lock lock(reads.mutex);
-        reads.changed.wait_for(lock, guard, [&reads] { return reads.busy == 4; });
+        reads.changed.wait_for(lock, guard, [&reads] { return reads.busy >= 4; });
+        busy_at_cancel = reads.busy;
         scan_active = 0;
         reads.changed.notify_all();
     });
-    EXPECT_EQ(busy_reads().busy, 4);  // no reader took a file after the Cancel
+    EXPECT_GE(busy_at_cancel, 4);
+    EXPECT_EQ(busy_reads().busy, busy_at_cancel);  // no read began after the Cancel
     EXPECT_EQ(cancelled.status,
               (Lines{"Thread started for *.EXE", "Finished thread for *.EXE - 0 files scanned"}));
     EXPECT_TRUE(cancelled.errors.empty());
