@@ -9,9 +9,10 @@
 // scan left, nothing changed), in files/s and GB/s of the files checked, with the file readers the
 // machine gives each scan thread and with --jobs 1 (each thread reading its files itself), and
 // the ratios of the two. Beside them the floor: one thread that walks the same directories and
-// reads every file, no checksum, no index (floor_run.h), and the ratio re-check / floor. With Debian's aide
-// installed, AIDE's --init and --check on the same files (aide_runs.h), with the worker count
-// that gave its fastest --init (1, 2, 4, ... and the number of processors, where this AIDE takes
+// reads every file, no checksum, no index (floor_run.h), and the ratio re-check / floor. With
+// Debian's aide installed, AIDE's --init and --check on the same files (aide_runs.h), with the
+// worker count that gave its fastest --init (1, 2, 4, ... and the number of processors, where this
+// AIDE takes
 // --workers), and the ratios Fileward time / AIDE time.
 //
 // Every figure is the median, with the range, of several runs (5 unless --runs=N says otherwise),
@@ -436,8 +437,8 @@ int main(int argc, char** argv) {
         const bench::GeneratedTree tree =
             place.generate("tree", 50000, 500, bench::FileSizes::spread);
         loads.push_back(workload(options.cold ? "generated tree (cold)" : "generated tree",
-                                 {tree.root}, {"*.EXE", "*.DLL", "*.SYS"}, place.scratch("work-tree"),
-                                 0.5, 0.25));
+                                 {tree.root}, {"*.EXE", "*.DLL", "*.SYS"},
+                                 place.scratch("work-tree"), 0.5, 0.25));
         loads.back().cold = options.cold;
     }
     if (options.runs_part("usr") && fs::is_directory(options.usr)) {
@@ -484,12 +485,14 @@ int main(int argc, char** argv) {
                 print_rates("floor (read only)", load, load.floor_seconds, {}, {}, 0);
             }
         }
-        std::printf("\nRatios of the same run (median, range): the readers against --jobs 1, and "
-                    "against the floor.\n| files | first / --jobs 1 | re-check / --jobs 1 | "
-                    "first / floor | re-check / floor |\n|---|---|---|---|---|\n");
+        std::printf(
+            "\nRatios of the same run (median, range): the readers against --jobs 1, and "
+            "against the floor.\n| files | first / --jobs 1 | re-check / --jobs 1 | "
+            "first / floor | re-check / floor |\n|---|---|---|---|---|\n");
         for (const Workload& load : loads) {
             std::printf("| %s | %s | %s | %s | %s |\n", load.name.c_str(),
-                        figure(load.first_by_one, 2).c_str(), figure(load.recheck_by_one, 2).c_str(),
+                        figure(load.first_by_one, 2).c_str(),
+                        figure(load.recheck_by_one, 2).c_str(),
                         load.floor ? figure(load.first_by_floor, 2).c_str() : "-",
                         load.floor ? figure(load.recheck_by_floor, 2).c_str() : "-");
         }

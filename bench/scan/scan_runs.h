@@ -69,8 +69,8 @@ ScanRun timed_scan(const std::vector<std::string>& patterns, uint32_t readers = 
     return {seconds.count(), scan_tally.checked.load()};
 }
 
-// The files a scan of drive (a letter) with pattern checks (the walk's rules: plain directories on the
-// drive's file system, regular files that are not hidden), and their bytes.
+// The files a scan of drive (a letter) with pattern checks (the walk's rules: plain directories on
+// the drive's file system, regular files that are not hidden), and their bytes.
 struct WalkedFiles {
     int64_t files = 0;
     uint64_t bytes = 0;
