@@ -1,5 +1,5 @@
 // The directory walk: scan_directory. Runs in the scan threads, each walk with its own listings and
-// its own file reader.
+// its own file reader, or its own readers.
 //
 // Order: a directory's matching files first, then each subdirectory, completely, in the order the
 // directory search returns them. Each directory is read once (list_directory_at): its matching
@@ -22,17 +22,22 @@
 // keeps one read buffer for the whole walk.
 //
 // With more than one reader for its thread (ScanJob::readers) the walk starts a pool of readers
-// for each drive (file_readers.h): it queues a directory's files to them, as many ahead as the
-// pool's queue takes, and takes their outcomes back in the listing's order, so the index is looked
-// up, the tally counted and the results given by the walk thread alone, in the same order as when
-// it reads itself. Each reader keeps its own buffer and hints its own file's start to the kernel
-// (the walk's hints of the files ahead are for its own reader only).
+// for each drive (file_readers.h) and goes on ahead of them: every item it would give (a
+// directory entered, a directory's failure, a listed file) waits in a queue of at most
+// queue_capacity items in the walk's order, each file to be read queued to the readers as it is
+// listed; the oldest item is given once its file is read, so the index is looked up, the tally
+// counted and the results given by the walk thread alone, in the same order as when it reads each
+// file itself. A waiting file holds its directory open, so such a walk has at most queue_capacity
+// directories open beside the one it lists. Each reader keeps its own buffer and hints its own
+// file's start to the kernel (the walk's hints of the files ahead are for its own reader only).
 #include <unistd.h>
 
 #include <algorithm>
 #include <deque>
 #include <limits>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
