@@ -80,9 +80,10 @@ void read_next(ReaderPool& pool, FileCrc16Reader& reader, std::unique_lock<std::
     Slot& slot = pool.slots[number % queue_capacity];
     ++pool.busy;
     lock.unlock();
-    FileRead outcome{FILE_CRC16_DONE, 0};
+    FileRead outcome{FILE_CRC16_DONE, 0, false};
     if (scan_active.load() != 0) {
         outcome.read = pool.read(reader, slot.file, outcome.crc);
+        outcome.whole = scan_active.load() != 0;
     }
     lock.lock();
     slot.outcome = outcome;
@@ -191,7 +192,18 @@ void settle_file_readers(FileReaders& readers) {
     pool.settling = true;
     pool.done.wait(lock, [&pool] { return pool.busy == 0; });
     pool.settling = false;
-    pool.given = pool.queued;
+}
+
+uint32_t files_waiting(const FileReaders& readers) {
+    ReaderPool& pool = *readers.pool;
+    const std::lock_guard lock(pool.mutex);
+    return static_cast<uint32_t>(pool.queued - pool.given);
+}
+
+bool file_read_ready(const FileReaders& readers) {
+    ReaderPool& pool = *readers.pool;
+    const std::lock_guard lock(pool.mutex);
+    return pool.slots[pool.given % queue_capacity].done;
 }
 
 void stop_file_readers(FileReaders& readers) {

@@ -42,6 +42,7 @@ struct FileToRead {
 struct FileRead {
     uint16_t read = FILE_CRC16_OPEN_FAILED;
     uint16_t crc = 0;
+    bool whole = false;  // scan_active still read 1 when the read ended: the outcome holds
 };
 
 // How a reader reads one file with its own reader: gives the FILE_CRC16_ result and folds the
@@ -90,8 +91,16 @@ void queue_file(FileReaders& readers, FileToRead file);
 // calling thread reads queued files no reader has taken. Only while one is queued.
 FileRead take_file_read(FileReaders& readers);
 
-// Waits until no reader works on a queued file and forgets the files not taken back, so their
-// directory can be closed. Once scan_active reads 0 this ends at the readers' next block.
+// The number of files queued and not taken back.
+uint32_t files_waiting(const FileReaders& readers);
+
+// Whether the oldest file queued and not taken back is read, so take_file_read gives it at once.
+// Only while one is queued.
+bool file_read_ready(const FileReaders& readers);
+
+// Drops the queued files no reader has taken, unread, and waits until no reader works on a file:
+// the files left are read, for take_file_read to give, and none is being read in its directory.
+// Once scan_active reads 0 this ends at the readers' next block.
 void settle_file_readers(FileReaders& readers);
 
 // Stops the readers (after their current file, which stops at its next block once scan_active

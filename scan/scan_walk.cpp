@@ -137,14 +137,11 @@ void give_too_long(const WalkContext& walk, const std::string& shown_dir, const 
                                     file.host_path, file.full_path, 0, no_crc));
 }
 
-// Checks the file's read (a FILE_CRC16_ result, and its CRC) against the index and gives its
-// result, with shown_dir as the directory line. A file that turns out to be on another file system
-// is left out.
+// Checks the file's whole read (a FILE_CRC16_ result, and its CRC) against the index and gives
+// its result, with shown_dir as the directory line. A file that turns out to be on another file
+// system is left out.
 void finish_file(const WalkContext& walk, const std::string& shown_dir, const ListedFile& file,
                  uint16_t read, uint16_t crc) {
-    if (!running()) {
-        return;  // stopped while reading: the CRC may be partial, so the file does not count
-    }
     if (read == FILE_CRC16_ELSEWHERE) {
         return;  // a mount point: not on the walk's file system, so not one of its files
     }
@@ -186,6 +183,9 @@ void check_file(const WalkContext& walk, int directory, const std::string& dir,
     const uint16_t read =
         file.mapped ? walk.reader->read_at(directory, device, host_name_of(name).c_str(), crc)
                     : FILE_CRC16_OPEN_FAILED;
+    if (!running()) {
+        return;  // stopped while reading: the CRC may be partial, so the file does not count
+    }
     finish_file(walk, shown_dir, file, read, crc);
 }
 
@@ -235,33 +235,48 @@ struct WaitingItem {
 };
 
 // Gives the oldest waiting item: checks a file's outcome, once read, and gives its result, or
-// gives a directory's failure.
-void give_next(const WalkContext& walk) {
+// gives a directory's failure or entry. False, giving nothing, for a file whose read the scan's
+// stop cut short or left undone: every item after it is dropped unseen.
+bool give_next(const WalkContext& walk) {
     const WaitingItem item = std::move(walk.waiting->front());
     walk.waiting->pop_front();
     if (!item.entered.empty()) {
         walk.output->entered(item.entered);
-        return;
+        return true;
     }
     if (item.ready) {
         walk.output->result(*item.ready);
-        return;
+        return true;
     }
     if (item.step == FileStep::too_long) {
         give_too_long(walk, item.shown_dir, item.file);
-        return;
+        return true;
     }
-    const FileRead read =
-        item.queued ? take_file_read(*walk.readers) : FileRead{FILE_CRC16_OPEN_FAILED, 0};
+    FileRead read{FILE_CRC16_OPEN_FAILED, 0, running()};
+    if (item.queued) {
+        read = files_waiting(*walk.readers) > 0 ? take_file_read(*walk.readers) : FileRead{};
+    }
+    if (!read.whole) {
+        // Stopped: nothing after this file is given. The readers are settled before the
+        // directories the dropped items hold are closed.
+        settle_file_readers(*walk.readers);
+        walk.waiting->clear();
+        return false;
+    }
     finish_file(walk, item.shown_dir, item.file, read.read, read.crc);
+    return true;
+}
+
+// Whether the oldest waiting item can be given without waiting.
+bool next_is_ready(const WalkContext& walk) {
+    return !walk.waiting->front().queued || file_read_ready(*walk.readers);
 }
 
 // Adds item behind the waiting ones, first giving the oldest while queue_capacity wait; a file
 // to be read (item.queued) is queued to the readers as to_read. Nothing is added once the scan
 // is stopped.
 void add_waiting(const WalkContext& walk, WaitingItem item, FileToRead to_read) {
-    while (walk.waiting->size() >= queue_capacity && running()) {
-        give_next(walk);
+    while (walk.waiting->size() >= queue_capacity && running() && give_next(walk)) {
     }
     if (!running()) {
         return;
@@ -270,15 +285,20 @@ void add_waiting(const WalkContext& walk, WaitingItem item, FileToRead to_read) 
         queue_file(*walk.readers, std::move(to_read));
     }
     walk.waiting->push_back(std::move(item));
+    // What is ready is given at once, so the lists and the progress keep up with the readers.
+    while (!walk.waiting->empty() && next_is_ready(walk) && give_next(walk)) {
+    }
 }
 
 // Gives every waiting item in its turn, until the scan is stopped; then settles the readers, so
-// that none of them still reads, and drops what is left, closing the directories it held.
+// that none of them still reads, gives the items before the first file whose read the stop cut
+// short or left undone, and drops the rest, closing the directories they held.
 void give_waiting(const WalkContext& walk) {
-    while (!walk.waiting->empty() && running()) {
-        give_next(walk);
+    while (!walk.waiting->empty() && running() && give_next(walk)) {
     }
     settle_file_readers(*walk.readers);
+    while (!walk.waiting->empty() && give_next(walk)) {
+    }
     walk.waiting->clear();
 }
 
