@@ -319,8 +319,7 @@ bool parse_command_line(int argc, char* const* argv, const std::string& start_di
                 break;
             case opt_jobs:
                 if (!parse_jobs(value, &line->jobs)) {
-                    *error = "--jobs: \"" + shown_name(value) +
-                             "\" is not a number of readers from 1 to 32";
+                    *error = formatted(jobs_value_format, shown_name(value));
                     return false;
                 }
                 break;

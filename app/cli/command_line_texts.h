@@ -25,6 +25,7 @@ constexpr const char* extension_item_format =
     "--extensions: \"%s\" is not an extension (1 to 3 characters, no blank, dot or slash)";
 constexpr const char* too_many_extensions_format =
     "--extensions: at most %s extensions can be given";
+constexpr const char* jobs_value_format = "--jobs: \"%s\" is not a number of readers from 1 to 32";
 constexpr const char* empty_directory_text = "-C/--directory: the directory is empty";
 constexpr const char* empty_json_text = "--json: the file name is empty (\"-\" is standard output)";
 constexpr const char* needs_value_format = "%s needs a value";
