@@ -11,6 +11,7 @@
 #include "app/drives_dialog.h"
 #include "app/exit_command.h"
 #include "app/extension_list.h"
+#include "app/line_paths.h"
 #include "app/options_dialog.h"
 #include "app/progress_display.h"
 #include "app/run_options.h"
@@ -154,6 +155,9 @@ MRESULT CHKSUMDLGPROC(HWND window, ULONG message, MPARAM mp1, MPARAM mp2) {
         case UM_THREAD_ENDED:
             on_thread_ended(window);
             return nullptr;
+        case WM_QUERYITEMPATH:
+            return MRFROMLONG(query_line_path(window, static_cast<HWND>(LONGFROMMP(mp1)),
+                                              static_cast<ITEMPATH*>(PVOIDFROMMP(mp2))));
         default:
             break;
     }

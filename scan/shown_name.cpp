@@ -2,6 +2,7 @@
 #include "scan/shown_name.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -62,6 +63,17 @@ void append_escaped(std::string& shown, std::string_view bytes) {
     }
 }
 
+// The value of an upper-case hex digit, or -1.
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
 }  // namespace
 
 std::string shown_name(std::string_view bytes) {
@@ -83,4 +95,24 @@ std::string shown_name(std::string_view bytes) {
         bytes.remove_prefix(length);
     }
     return shown;
+}
+
+bool bytes_of_shown_name(std::string_view shown, std::string* bytes) {
+    std::string read;
+    read.reserve(shown.size());
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i] != '%') {
+            read.push_back(shown[i]);
+            continue;
+        }
+        const int high = i + 2 < shown.size() ? hex_value(shown[i + 1]) : -1;
+        const int low = high >= 0 ? hex_value(shown[i + 2]) : -1;
+        if (low < 0) {
+            return false;
+        }
+        read.push_back(static_cast<char>(high * 16 + low));
+        i += 2;
+    }
+    *bytes = std::move(read);
+    return true;
 }

@@ -18,3 +18,7 @@
 #include <string_view>
 
 std::string shown_name(std::string_view bytes);
+
+// The bytes whose shown form is shown: each "%XX" read back as its byte. False, *bytes
+// unchanged, when shown is no shown form (a '%' without two upper-case hex digits after it).
+bool bytes_of_shown_name(std::string_view shown, std::string* bytes);

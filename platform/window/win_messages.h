@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "platform/types.h"
 #include "platform/window/win_types.h"
@@ -135,6 +136,15 @@ inline LONG LONGFROMLISTMR(MRESULT mr) {
 constexpr USHORT LSS_SUBSTRING = 0x0001;      // the item contains the text
 constexpr USHORT LSS_PREFIX = 0x0002;         // the item begins with the text
 constexpr USHORT LSS_CASESENSITIVE = 0x0004;  // compare case; otherwise A to Z fold to a to z
+
+// Sent by a view to a list box's owner to ask which file or directory an item names (the view's
+// Copy path and Open containing folder). mp1: the list box; mp2: an ITEMPATH whose index is set
+// -> TRUE when the owner filled in its path. Default processing: FALSE.
+constexpr ULONG WM_QUERYITEMPATH = 0x0F01;
+struct ITEMPATH {
+    LONG index = 0;
+    std::string path;  // the host path of the file or directory
+};
 
 // List box and combo box notifications (WM_CONTROL high word of mp1).
 constexpr USHORT LN_SELECT = 1;

@@ -65,6 +65,12 @@ TEST_P(ShownName, ControlsPercentAndInvalidBytesAsHexEverythingElseKept) {
     EXPECT_EQ(shown_name(GetParam().bytes), GetParam().shown);
 }
 
+TEST_P(ShownName, ReadsBackToTheSameBytes) {
+    std::string bytes = "unchanged";
+    ASSERT_TRUE(bytes_of_shown_name(GetParam().shown, &bytes));
+    EXPECT_EQ(bytes, GetParam().bytes);
+}
+
 INSTANTIATE_TEST_SUITE_P(Bytes, ShownName, testing::ValuesIn(shown_cases),
                          [](const testing::TestParamInfo<ShownCase>& info) {
                              std::string name;
@@ -84,6 +90,15 @@ TEST(ShownNameBytes, NoSingleByteSurvivesThatIsNotPrintableAscii) {
         for (const char c : shown) {
             EXPECT_TRUE(c >= 0x20 && c < 0x7F) << value;
         }
+    }
+}
+
+// A text with a '%' that no shown form has is not read as one.
+TEST(ShownNameBytes, ATextThatIsNoShownFormIsRefused) {
+    for (const char* text : {"100%", "a%4", "%0a", "%G0", "%%41"}) {
+        std::string bytes = "unchanged";
+        EXPECT_FALSE(bytes_of_shown_name(text, &bytes)) << text;
+        EXPECT_EQ(bytes, "unchanged") << text;
     }
 }
 
