@@ -1,23 +1,30 @@
 // The widgets of the controls with items: list boxes (a model-based list view, so a list of tens
 // of thousands of lines costs only its visible rows) and drop-down combo boxes. The user's
-// selections become select_list_item input; the selection shown is always the model's.
+// selections become select_list_item input; the selection shown is the model's (a list of lines
+// shows more: see ListBoxControl).
 //
 // Threads: main thread only.
-#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/qt/accessible_combo.h"
 #include "platform/qt/control_widget.h"
 #include "platform/qt/drive_list_actions.h"
 #include "platform/qt/list_items_model.h"
 #include "platform/qt/list_line_delegate.h"
+#include "platform/qt/list_menu.h"
 #include "platform/qt/view_texts.h"
 #include "platform/window/input.h"
 #include "platform/window/win_messages.h"
@@ -74,17 +81,32 @@ class ListBoxView : public QListView {
             QListView::keyPressEvent(event);
             return;
         }
-        QModelIndexList selected = selectionModel()->selectedRows();
-        std::sort(selected.begin(), selected.end());
-        QStringList lines;
-        for (const QModelIndex& index : selected) {
-            lines << index.data(Qt::DisplayRole).toString();
-        }
-        if (!lines.isEmpty()) {
-            QGuiApplication::clipboard()->setText(lines.join(u'\n'));
-        }
+        copy_selected_lines(*this);
         event->accept();
     }
+
+    // The menu of a list of lines, at the row under the pointer or, from the keyboard, at the
+    // focused row.
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        if (!on_menu) {
+            QListView::contextMenuEvent(event);
+            return;
+        }
+        QModelIndex index = indexAt(event->pos());
+        QPoint at = event->globalPos();
+        if (event->reason() == QContextMenuEvent::Keyboard) {
+            index = currentIndex();
+            if (index.isValid()) {
+                at = viewport()->mapToGlobal(visualRect(index).bottomLeft());
+            }
+        }
+        on_menu(index.isValid() ? index.row() : -1, at);
+        event->accept();
+    }
+
+  public:
+    // Set for a list of lines: asked for its context menu with the row it is for (-1: none).
+    std::function<void(int row, const QPoint& at)> on_menu;
 };
 
 // The user (de)selects row.
@@ -96,19 +118,25 @@ void queue_selection(ViewContext& context, HWND h, int row, bool select) {
     context.queue_input([h, index, select] { winmodel::select_list_item(h, index, select); });
 }
 
+// A list box. A single-selection list of lines (one that scrolls sideways: the status and
+// error lists) shows an extended selection (Shift, Ctrl, Ctrl+A) for copying, while the model
+// keeps its one selected item as the program knows it: the focused row when it is selected,
+// else the first selected row, else none. Every other list shows the model's selection as it is.
 class ListBoxControl : public ControlWidget {
   public:
     ListBoxControl(const winmodel::Window& window, ListBoxView* view, ViewContext& context)
         : ControlWidget(window.handle, view),
           view_(view),
           model_(new ListItemsModel(std::get<winmodel::ListBoxState>(window.state).list, view)),
-          multiple_((window.style & LS_MULTIPLESEL) != 0) {
+          multiple_((window.style & LS_MULTIPLESEL) != 0),
+          extended_(!multiple_ && (window.style & LS_HORZSCROLL) != 0) {
         view->setModel(model_);
         view->setUniformItemSizes(true);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         // A click in a multiple-selection list toggles its item, as on the classic platform.
-        view->setSelectionMode(multiple_ ? QAbstractItemView::MultiSelection
-                                         : QAbstractItemView::SingleSelection);
+        view->setSelectionMode(multiple_   ? QAbstractItemView::MultiSelection
+                               : extended_ ? QAbstractItemView::ExtendedSelection
+                                           : QAbstractItemView::SingleSelection);
         const bool sideways = (window.style & LS_HORZSCROLL) != 0;
         view->setHorizontalScrollBarPolicy(sideways ? Qt::ScrollBarAsNeeded
                                                     : Qt::ScrollBarAlwaysOff);
@@ -117,8 +145,13 @@ class ListBoxControl : public ControlWidget {
             add_drive_list_actions(*view, window.handle, context);
         }
         if (sideways) {
-            model_->measure_with(view->fontMetrics());
+            model_->measure_with(QFontMetricsF(view->font()));
             view->setItemDelegate(new ListLineDelegate(*model_, view));
+        }
+        if (extended_) {
+            view->on_menu = [this, &context](int row, const QPoint& at) {
+                ask_for_menu(context, row, at);
+            };
         }
         selection_connection_ = QObject::connect(
             view->selectionModel(), &QItemSelectionModel::selectionChanged,
@@ -153,6 +186,10 @@ class ListBoxControl : public ControlWidget {
             return;
         }
         const HWND h = handle();
+        if (extended_) {
+            choose_model_row(context);
+            return;
+        }
         for (const QModelIndex& index : selected.indexes()) {
             queue_selection(context, h, index.row(), true);
         }
@@ -165,27 +202,96 @@ class ListBoxControl : public ControlWidget {
         context.mark_dirty(h);
     }
 
+    // The row the model is to have selected for the view's extended selection.
+    int model_row_of_view() const {
+        const QItemSelectionModel* selection = view_->selectionModel();
+        const QModelIndex current = view_->currentIndex();
+        if (current.isValid() && selection->isSelected(current)) {
+            return current.row();
+        }
+        int first = LIT_NONE;
+        for (const QItemSelectionRange& range : selection->selection()) {
+            if (first == LIT_NONE || range.top() < first) {
+                first = range.top();
+            }
+        }
+        return first;
+    }
+
+    // Gives the model the row of the view's extended selection, when it has another.
+    void choose_model_row(ViewContext& context) {
+        const HWND h = handle();
+        const auto* state = winmodel::state_of<winmodel::ListBoxState>(h);
+        const int now = state == nullptr ? LIT_NONE : first_selected(state->list);
+        const int wanted = model_row_of_view();
+        if (wanted == now) {
+            return;
+        }
+        ++*pending_;
+        context.queue_input([h, now, wanted, pending = pending_] {
+            --*pending;
+            if (wanted == LIT_NONE) {
+                winmodel::select_list_item(h, now, false);
+            } else {
+                winmodel::select_list_item(h, wanted, true);
+            }
+        });
+        context.mark_dirty(h);
+    }
+
+    // The path of the row is the program's to say, so it is asked from the model's loop; the
+    // menu opens once the answer is there.
+    void ask_for_menu(ViewContext& context, int row, const QPoint& at) {
+        const HWND h = handle();
+        const QPointer<ListBoxView> view = view_;
+        context.queue_input([h, row, at, view] {
+            std::optional<std::string> path = item_path(h, row);
+            QMetaObject::invokeMethod(
+                view.data(),
+                [view, at, path = std::move(path)] {
+                    if (view) {
+                        open_list_menu(*view, at, path);
+                    }
+                },
+                Qt::QueuedConnection);
+        });
+    }
+
     void show_selection(const winmodel::ListItems& list) {
         QItemSelectionModel* selection = view_->selectionModel();
-        if (!multiple_) {
-            const int wanted = first_selected(list);
-            const QModelIndexList now = selection->selectedIndexes();
-            const bool same =
-                wanted == LIT_NONE ? now.isEmpty() : now.size() == 1 && now.front().row() == wanted;
-            if (!same) {
-                if (wanted == LIT_NONE) {
-                    selection->clearSelection();
-                } else {
-                    selection->select(model_->index(wanted), QItemSelectionModel::ClearAndSelect);
+        if (multiple_) {
+            for (size_t i = 0; i < list.selected.size(); ++i) {
+                const QModelIndex index = model_->index(static_cast<int>(i));
+                if (selection->isSelected(index) != list.selected[i]) {
+                    selection->select(index, list.selected[i] ? QItemSelectionModel::Select
+                                                              : QItemSelectionModel::Deselect);
                 }
             }
             return;
         }
-        for (size_t i = 0; i < list.selected.size(); ++i) {
-            const QModelIndex index = model_->index(static_cast<int>(i));
-            if (selection->isSelected(index) != list.selected[i]) {
-                selection->select(index, list.selected[i] ? QItemSelectionModel::Select
-                                                          : QItemSelectionModel::Deselect);
+        const int wanted = first_selected(list);
+        if (extended_) {
+            // The view's own selection stands while the model has its row, or while the
+            // user's change is on its way to the model.
+            if (*pending_ > 0 || model_row_of_view() == wanted) {
+                return;
+            }
+            if (wanted == LIT_NONE) {
+                selection->clearSelection();
+            } else {
+                selection->setCurrentIndex(model_->index(wanted),
+                                           QItemSelectionModel::ClearAndSelect);
+            }
+            return;
+        }
+        const QModelIndexList now = selection->selectedIndexes();
+        const bool same =
+            wanted == LIT_NONE ? now.isEmpty() : now.size() == 1 && now.front().row() == wanted;
+        if (!same) {
+            if (wanted == LIT_NONE) {
+                selection->clearSelection();
+            } else {
+                selection->select(model_->index(wanted), QItemSelectionModel::ClearAndSelect);
             }
         }
     }
@@ -193,9 +299,12 @@ class ListBoxControl : public ControlWidget {
     ListBoxView* view_;
     ListItemsModel* model_;  // owned by view_
     bool multiple_;
+    bool extended_;  // a single-selection list of lines, shown with an extended selection
     QMetaObject::Connection selection_connection_;
     bool showing_model_ = false;  // the selection is being set from the model, not by the user
     LONG shown_top_ = 0;
+    // The view's selection changes queued for the model and not yet run.
+    std::shared_ptr<int> pending_ = std::make_shared<int>(0);
 };
 
 // A drop-down combo box: the entry text is the window's text, the drop-down its items.

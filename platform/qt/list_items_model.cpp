@@ -45,8 +45,7 @@ void ListItemsModel::sync() {
         beginResetModel();
         shown_ = count;
         rewrites_ = items_.rewrites;
-        widest_row_ = -1;
-        widest_px_ = 0;
+        widest_px_ = -1;
         measure_from(0);
         endResetModel();
         return;
@@ -59,30 +58,19 @@ void ListItemsModel::sync() {
     }
 }
 
-void ListItemsModel::measure_with(const QFontMetrics& metrics) {
-    metrics_ = metrics;
-    widest_row_ = -1;
-    widest_px_ = 0;
+void ListItemsModel::measure_with(const QFontMetricsF& metrics) {
+    widths_.emplace(metrics);
+    widest_px_ = -1;
     measure_from(0);
 }
 
 void ListItemsModel::measure_from(int first) {
-    if (!metrics_) {
+    if (!widths_) {
         return;
     }
-    const int widest_char = std::max(1, metrics_->maxWidth());
-    const int count = static_cast<int>(items_.texts.size());
-    for (int row = first; row < count; ++row) {
-        const std::string& text = items_.texts[static_cast<size_t>(row)];
-        // Bytes bound the characters: a row that short cannot be wider, and is not measured.
-        if (static_cast<long long>(text.size()) * widest_char <= widest_px_) {
-            continue;
-        }
-        const int px = metrics_->horizontalAdvance(QString::fromStdString(text));
-        if (px > widest_px_ || widest_row_ < 0) {
-            widest_px_ = px;
-            widest_row_ = row;
-        }
+    const size_t count = items_.texts.size();
+    for (size_t row = static_cast<size_t>(first); row < count; ++row) {
+        widest_px_ = std::max(widest_px_, widths_->width_of(items_.texts[row]));
     }
 }
 

@@ -7,10 +7,11 @@
 #pragma once
 
 #include <QAbstractListModel>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <functional>
 #include <optional>
 
+#include "platform/qt/line_widths.h"
 #include "platform/window/list_items.h"
 
 namespace qtview {
@@ -33,10 +34,11 @@ class ListItemsModel : public QAbstractListModel {
     // it returns an empty text.
     void describe_with(std::function<QString(const std::string&)> describe);
 
-    // Keeps track of the widest row in this font from now on (the lists that scroll sideways).
-    void measure_with(const QFontMetrics& metrics);
-    // The widest row, or -1 when there is none or nothing is measured.
-    int widest_row() const { return widest_row_; }
+    // Keeps track of the widest row's width in this font from now on (the lists that scroll
+    // sideways), as LineWidths gives it: each row is measured once, when it comes.
+    void measure_with(const QFontMetricsF& metrics);
+    // The pixels of the widest row's text, or -1 when there is no row or nothing is measured.
+    int widest_width() const { return widest_px_; }
 
   private:
     // Measures the rows from first on against the widest so far.
@@ -46,9 +48,8 @@ class ListItemsModel : public QAbstractListModel {
     int shown_ = 0;       // rows Qt knows of
     ULONG rewrites_ = 0;  // items_.rewrites at the last sync
     std::function<QString(const std::string&)> describe_;
-    std::optional<QFontMetrics> metrics_;
-    int widest_row_ = -1;
-    int widest_px_ = 0;
+    std::optional<LineWidths> widths_;
+    int widest_px_ = -1;
 };
 
 }  // namespace qtview

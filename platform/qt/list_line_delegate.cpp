@@ -15,12 +15,14 @@ ListLineDelegate::ListLineDelegate(const ListItemsModel& model, QObject* parent)
 QSize ListLineDelegate::sizeHint(const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const {
     const QSize own = QStyledItemDelegate::sizeHint(option, index);
-    const int widest = model_.widest_row();
-    if (widest < 0 || widest >= model_.rowCount() || widest == index.row()) {
+    const int widest = model_.widest_width();
+    if (widest < 0) {
         return own;
     }
-    const QSize longest = QStyledItemDelegate::sizeHint(option, model_.index(widest));
-    return {std::max(own.width(), longest.width()), own.height()};
+    // The row's margins beside its text, around the widest text.
+    const int margins =
+        own.width() - option.fontMetrics.horizontalAdvance(index.data(Qt::DisplayRole).toString());
+    return {std::max(own.width(), widest + margins), own.height()};
 }
 
 bool ListLineDelegate::is_cut(const QAbstractItemView& view, const QStyleOptionViewItem& option,

@@ -1,6 +1,7 @@
 // How the rows of a list that scrolls sideways are sized and explained: every row is as wide as
 // the widest (the list shows rows of one size, so the view asks once; this makes that size the
-// widest row's, and the list scrolls to the end of its longest line), and a row whose text is cut
+// widest row's text, as the model measures it, with the row's margins, and the list scrolls to
+// the end of its longest line), and a row whose text is cut
 // at either side of the list shows its whole text as a tooltip.
 //
 // Threads: main thread only.

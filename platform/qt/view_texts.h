@@ -14,6 +14,12 @@
 
 namespace qtview {
 
+// The context menu of the lists of lines (list_menu.h), in Qt's mnemonic form.
+constexpr const char* copy_lines_item = "&Copy";
+constexpr const char* select_all_lines_item = "Select &all";
+constexpr const char* copy_path_item = "Copy &path";
+constexpr const char* open_folder_item = "&Open containing folder";
+
 // The text in Qt's mnemonic form ("&Add/Del"): the model's own mnemonic when it has one, else the
 // view's for that text, else the text itself.
 QString shown_text(const std::string& text);
