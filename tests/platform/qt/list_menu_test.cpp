@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include "list_menu_test.h"
 #include "qt_fixture.h"
 
 namespace qt_test {
@@ -103,17 +104,6 @@ TEST_F(ListMenuTest, ExtendedSelectionCopiesEveryLineWhileTheProgramSeesOne) {
     EXPECT_EQ(copied_after_select_all.substr(0, 14), "line 0\nline 1\n");
     EXPECT_EQ(std::count(copied_after_select_all.begin(), copied_after_select_all.end(), '\n'), 9);
 }
-
-// Takes the file URLs the desktop would open.
-class OpenedUrls : public QObject {
-    Q_OBJECT
-
-  public:
-    std::vector<QUrl> urls;
-
-  public slots:
-    void open(const QUrl& url) { urls.push_back(url); }
-};
 
 // The texts of the open context menu's actions ("-" for a separator), or empty while none is
 // open.
@@ -216,5 +206,3 @@ TEST_F(ListMenuTest, TheMenuCopiesSelectsAndOpensTheFolderOfTheLinesPath) {
 
 }  // namespace
 }  // namespace qt_test
-
-#include "list_menu_test.moc"
