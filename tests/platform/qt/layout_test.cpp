@@ -109,8 +109,8 @@ TEST_F(LayoutTest, ListStylesChooseSelectionModeAndHorizontalScrollBar) {
         Qt::ScrollBarPolicy horizontal;
     } cases[] = {
         {101, QAbstractItemView::MultiSelection, Qt::ScrollBarAlwaysOff},
-        {102, QAbstractItemView::SingleSelection, Qt::ScrollBarAsNeeded},
-        {150, QAbstractItemView::SingleSelection, Qt::ScrollBarAsNeeded},
+        {102, QAbstractItemView::ExtendedSelection, Qt::ScrollBarAsNeeded},
+        {150, QAbstractItemView::ExtendedSelection, Qt::ScrollBarAsNeeded},
     };
     const HWND dialog = load(1);
     run(dialog, {[&] {

@@ -8,10 +8,10 @@
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QListView>
-#include <QMenu>
 #include <QTest>
 #include <QUrl>
 
+#include "list_menu_steps.h"
 #include "list_menu_test.h"
 #include "qt_fixture.h"
 
@@ -103,41 +103,6 @@ TEST_F(ListMenuTest, ExtendedSelectionCopiesEveryLineWhileTheProgramSeesOne) {
     EXPECT_EQ(program_after_select_all, std::vector<int>{5});
     EXPECT_EQ(copied_after_select_all.substr(0, 14), "line 0\nline 1\n");
     EXPECT_EQ(std::count(copied_after_select_all.begin(), copied_after_select_all.end(), '\n'), 9);
-}
-
-// The texts of the open context menu's actions ("-" for a separator), or empty while none is
-// open.
-std::vector<std::string> menu_items() {
-    std::vector<std::string> items;
-    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-        for (QAction* action : menu->actions()) {
-            items.push_back(action->isSeparator() ? "-" : action->text().toStdString());
-        }
-    }
-    return items;
-}
-
-// Chooses the open menu's action with text.
-bool choose(const char* text) {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (menu == nullptr) {
-        return false;
-    }
-    for (QAction* action : menu->actions()) {
-        if (action->text() == QString::fromUtf8(text)) {
-            menu->close();
-            action->trigger();
-            return true;
-        }
-    }
-    return false;
-}
-
-void right_click(QListView* list, int row) {
-    const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
-    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, at);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(list->viewport(), &event);
 }
 
 // A dialog procedure whose error list's line 1 names a file.
