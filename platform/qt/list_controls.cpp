@@ -202,12 +202,16 @@ class ListBoxControl : public ControlWidget {
         context.mark_dirty(h);
     }
 
-    // The row the model is to have selected for the view's extended selection.
+    // The row the model is to have selected for the view's extended selection: the focused row
+    // when it is selected, else the model's row while it stays selected, else the first.
     int model_row_of_view() const {
         const QItemSelectionModel* selection = view_->selectionModel();
         const QModelIndex current = view_->currentIndex();
         if (current.isValid() && selection->isSelected(current)) {
             return current.row();
+        }
+        if (expected_row_ != LIT_NONE && selection->isSelected(model_->index(expected_row_))) {
+            return expected_row_;
         }
         int first = LIT_NONE;
         for (const QItemSelectionRange& range : selection->selection()) {
@@ -224,6 +228,7 @@ class ListBoxControl : public ControlWidget {
         const auto* state = winmodel::state_of<winmodel::ListBoxState>(h);
         const int now = state == nullptr ? LIT_NONE : first_selected(state->list);
         const int wanted = model_row_of_view();
+        expected_row_ = wanted;
         if (wanted == now) {
             return;
         }
@@ -271,11 +276,17 @@ class ListBoxControl : public ControlWidget {
         }
         const int wanted = first_selected(list);
         if (extended_) {
-            // The view's own selection stands while the model has its row, or while the
-            // user's change is on its way to the model.
-            if (*pending_ > 0 || model_row_of_view() == wanted) {
+            // The view's own selection stands while the user's change is on its way to the
+            // model, and while the model has the row the view gave it and that row is still
+            // selected (lines come and the list scrolls). Otherwise the model's row is shown
+            // alone: the program chose it, the model refused the user's change, or the rows
+            // were replaced.
+            if (*pending_ > 0 ||
+                (wanted == expected_row_ &&
+                 (wanted == LIT_NONE || selection->isSelected(model_->index(wanted))))) {
                 return;
             }
+            expected_row_ = wanted;
             if (wanted == LIT_NONE) {
                 selection->clearSelection();
             } else {
@@ -305,6 +316,8 @@ class ListBoxControl : public ControlWidget {
     LONG shown_top_ = 0;
     // The view's selection changes queued for the model and not yet run.
     std::shared_ptr<int> pending_ = std::make_shared<int>(0);
+    // The row the model is to have selected, as the view last gave it or showed it.
+    int expected_row_ = LIT_NONE;
 };
 
 // A drop-down combo box: the entry text is the window's text, the drop-down its items.

@@ -75,6 +75,9 @@ TEST_F(ListMenuTest, ExtendedSelectionCopiesEveryLineWhileTheProgramSeesOne) {
                      program_after_clicks = model_selection(dialog, 102);
                      QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
                      copied_after_clicks = QApplication::clipboard()->text().toStdString();
+                     // The focus moves off the selection, as when the list scrolls away.
+                     list->selectionModel()->setCurrentIndex(list->model()->index(0, 0),
+                                                             QItemSelectionModel::NoUpdate);
                      return true;
                  },
                  // Lines arriving leave the selection as it is.
@@ -100,7 +103,7 @@ TEST_F(ListMenuTest, ExtendedSelectionCopiesEveryLineWhileTheProgramSeesOne) {
                  [&] { return view_selection(list) == std::vector<int>{7}; }, dismiss(dialog)});
     EXPECT_EQ(program_after_clicks, std::vector<int>{5}) << "the focused line";
     EXPECT_EQ(copied_after_clicks, "line 1\nline 2\nline 3\nline 5");
-    EXPECT_EQ(program_after_select_all, std::vector<int>{5});
+    EXPECT_EQ(program_after_select_all, std::vector<int>{0}) << "the focused line, now selected";
     EXPECT_EQ(copied_after_select_all.substr(0, 14), "line 0\nline 1\n");
     EXPECT_EQ(std::count(copied_after_select_all.begin(), copied_after_select_all.end(), '\n'), 9);
 }
