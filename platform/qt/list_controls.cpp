@@ -120,8 +120,8 @@ void queue_selection(ViewContext& context, HWND h, int row, bool select) {
 
 // A list box. A single-selection list of lines (one that scrolls sideways: the status and
 // error lists) shows an extended selection (Shift, Ctrl, Ctrl+A) for copying, while the model
-// keeps its one selected item as the program knows it: the focused row when it is selected,
-// else the first selected row, else none. Every other list shows the model's selection as it is.
+// keeps its one selected item as the program knows it (model_row_of_view). Every other list
+// shows the model's selection as it is.
 class ListBoxControl : public ControlWidget {
   public:
     ListBoxControl(const winmodel::Window& window, ListBoxView* view, ViewContext& context)
