@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The project's entry points. `make run` and `make test` do the whole set-up on a fresh Debian
 # machine: install missing packages, configure, build, then run.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About box and its system menu item (see about_dialog.h).
 #include "app/about_dialog.h"
 

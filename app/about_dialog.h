@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About box and the system menu item that opens it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // center_window (see center_window.h).
 #include "app/center_window.h"
 

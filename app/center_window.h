@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Centring a dialog over its owner or the screen; used by all three dialogs.
 #pragma once
 

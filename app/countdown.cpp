@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The countdown timer (see countdown.h).
 #include "app/countdown.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The countdown timer of the main dialog: one tick a minute; when as many minutes as the interval
 // have passed, a tick starts a scan (command 1) and the countdown begins again.
 //

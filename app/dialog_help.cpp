@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WM_HELP of the program's dialogs (see dialog_help.h).
 #include "app/dialog_help.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WM_HELP of the program's dialogs, which share one help instance.
 //
 // Threads: main thread only.

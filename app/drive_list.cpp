@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drive list of the main dialog (see drive_list.h).
 #include "app/drive_list.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drive list of the main dialog: its items, one per mapped drive from C: to Z: ("[-C-]"), and
 // the rule that at least one drive stays selected.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Drives dialog's ready choices (see drive_presets.h).
 #include "app/drive_presets.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Drives dialog's ready choices: whole drive maps a user can take with one button.
 //
 //   system    the system scan's directories: /usr/bin, /usr/sbin, /usr/lib, /usr/libexec,

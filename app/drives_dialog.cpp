@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Drives dialog and its system menu item (see drives_dialog.h).
 #include "app/drives_dialog.h"
 

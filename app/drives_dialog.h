@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Drives dialog (template 300) and its system menu item: edits the drive map, one list line
 // per drive ("C:  /usr/bin"), the selected drive's letter and directory in the fields below the
 // list, Add and Remove, and three ready choices (drive_presets.h). OK checks the drives

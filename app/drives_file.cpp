@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing drives.ini (see drives_file.h).
 #include "app/drives_file.h"
 

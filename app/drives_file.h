@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing drives.ini, the drive map's file in the configuration directory (drive_map.h), for the
 // Drives dialog (drives_dialog.h). The file is rewritten, not regenerated: its [Drives] section
 // gets the new entries and loses its old ones, while its other sections, its comments and blank

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exit of the main dialog (see exit_command.h).
 #include "app/exit_command.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exit of the main dialog (the Exit button, closing the window, a signal, and the End option at
 // the end of a scan).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The extension list and Add/Del (see extension_list.h).
 #include "app/extension_list.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The extension list of the main dialog (a drop-down combo box) and its Add/Del button.
 //
 // Threads: main thread only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The finding lines (see finding_lines.h).
 #include "app/finding_lines.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The finding lines: the adapter of the scan's output (scan/scan_output.h) that names what a scan
 // found, one line for each finding, for the lines `--scan` prints before its summary and for the
 // first files the desktop notification names. A line is the finding kind's name (as the records

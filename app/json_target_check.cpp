@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Refusing a JSON report or metrics target that is one of the program's own files (see
 // json_target_check.h).
 #include "app/json_target_check.h"

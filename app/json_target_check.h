@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The JSON report's target, and the metrics file's, may not be one of the program's own files: the
 // index, its work copy, its last good copy, its damaged copies, its lock, the temporary files
 // beside them, or the report file. Writing the JSON report or the metrics there would replace the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The paths the lines of the main window's lists name (see line_paths.h).
 #include "app/line_paths.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which file or directory a line of the main window's lists names, as a host path: the shell's
 // answer to WM_QUERYITEMPATH (win_messages.h), so that a view can copy the path or open the
 // folder without knowing the lines or the drive map.

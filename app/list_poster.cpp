@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list poster (see list_poster.h).
 #include "app/list_poster.h"
 

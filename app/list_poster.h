@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list poster: the adapter of the scan's output (scan/scan_output.h) that shows its results
 // in the main dialog. Each result's lines go into the dialog's status and error lists, a thread's
 // start and finish are told to the dialog, and a thread that could not be started sounds the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program entry, of both `fileward` and the window program `fileward-window`: the exit signals
 // are blocked before any thread exists, the command line is read, a run for a person on a display
 // becomes the window program when this program has no window of its own (window_program.h), the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's dialog procedure: its initialisation and its dispatch of messages and
 // commands to the handlers of the drive list, the extension list, scan control, the countdown,
 // Exit and the dialogs it opens.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: the dialog (template 1) that is the program's whole user interface.
 //
 // Threads: main thread only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Set Options dialog (see options_dialog.h).
 #include "app/options_dialog.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Set Options dialog (template 100): edits the Settings in memory; nothing is written to the
 // profile here (Exit saves).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Accepting what packages explain (see package_acceptance.h).
 #include "app/package_acceptance.h"
 

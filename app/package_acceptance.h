@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --accept-packaged: the findings the package database explains (app/package_facts.h) are taken
 // into the index, as Replace would take them, and every other finding is kept, as with Replace
 // off: a changed file whose content matches its package gets its new CRC stored (a replaced

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The package facts of the findings (see package_facts.h).
 #include "app/package_facts.h"
 

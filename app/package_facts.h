@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The package facts of a scan's findings: what the package database (packages/) says about the
 // file of each changed, replaced, removed and, on a scan with a baseline, new file. The scan's
 // output (app/scan_outputs.h) adds them to a finding's record once, before every output takes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules for the profile's values (see profile_values.h).
 #include "app/profile_values.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The values of the profile that the program cannot use as they are stored. Reading never stops
 // at such a value: load_settings (settings.h) says on standard error which key it was and why,
 // and uses the key's default in its place. The rules:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up and tear-down of the program (see program.h).
 #include "app/program.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program: start-up with the single-instance guard, the main dialog with its icon and help,
 // and the tear-down in reverse order.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The progress of a --scan run on standard error (see progress_display.h).
 #include "app/progress_display.h"
 

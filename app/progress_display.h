@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The progress of a `--scan` run on standard error: while its scan runs, the line that the
 // progress record gives (app/scan_progress.h, the record the window's status bar reads), drawn
 // in place on a terminal at most four times a second (app/cli/terminal_line.h), or printed as a

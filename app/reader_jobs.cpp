@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file readers' count of a run (see reader_jobs.h).
 #include "app/reader_jobs.h"
 

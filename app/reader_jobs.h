@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number of file readers of each scan thread in this run: --jobs on the command line, else
 // the profile's Jobs key, else automatic (scan/file_readers.h, readers_per_thread).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing the report file (layout in report_file.h). The report is gathered whole, then written in
 // one step (safe_file.h); every write, the sync and the close are checked, so a report cut short
 // by a full disk is reported like one that could not be opened.

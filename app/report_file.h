@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The report file: a copy of the scan's start line and the two lists of the main window, written
 // at the end of a scan when the Report option is on.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line's options of one run (see run_options.h).
 #include "app/run_options.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the command line changes for one run, beside the stored settings: nothing here is ever
 // written to the profile, and the Options dialog keeps showing the stored values.
 //

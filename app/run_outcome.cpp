@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the run came to (see run_outcome.h).
 #include "app/run_outcome.h"
 

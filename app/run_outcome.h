@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the run of the program came to, over every scan it ran: the exit status and the line on
 // standard error that says why, when the status is not 0.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The set-up of one run from its command line (see run_setup.h).
 #include "app/run_setup.h"
 

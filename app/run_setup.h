@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The set-up of one run from its command line: the working directory, the drive map and the
 // options of this run, and the outputs beside the lists.
 //

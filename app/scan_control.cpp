@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scan control of the main dialog (see scan_control.h).
 #include "app/scan_control.h"
 

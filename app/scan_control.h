@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scan control of the main dialog: Start, Cancel, the scan threads' start and end messages and
 // the end of a scan.
 //

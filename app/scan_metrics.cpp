@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The metrics file of a run (see scan_metrics.h).
 #include "app/scan_metrics.h"
 

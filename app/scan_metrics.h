@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The metrics file of a run (--metrics FILE, app/cli/metrics_file.h): after each scan, the
 // scan's metrics (app/cli/metrics_text.h) replace the file. A file that could not be written is a
 // failure of the run, as a JSON report that could not be written is; a missing directory (no

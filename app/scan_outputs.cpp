@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scan's one output and its adapters (see scan_outputs.h).
 #include "app/scan_outputs.h"
 

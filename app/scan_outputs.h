@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scan's one output (scan/scan_output.h) and its adapters. A finding the package facts speak
 // about (app/package_facts.h) gets them first, and with --accept-packaged the package acceptance
 // (app/package_acceptance.h) may take it into the index; then each result goes to the list

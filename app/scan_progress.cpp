@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scan's progress for the window (see scan_progress.h). It only reads: the tally is reset at
 // each Start and counted by the scan threads; the run's outcome gains one scan, with its
 // seconds, at each end of scan. A scan is running while scan_active is set and no new scan has

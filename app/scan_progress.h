@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's read-only view of the running scan (platform/window/progress.h): the scan's
 // tally as the scan threads count it, the directory a walk entered last (the scan's output
 // gives it), and, once the scan has ended, its final counts, how long it took and its first

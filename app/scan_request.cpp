@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scan request of the main dialog (see scan_request.h).
 #include "app/scan_request.h"
 

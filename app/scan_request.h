@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scan request of the main dialog: what a Start hands the scan engine, read from the dialog's
 // controls and the settings.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading the options from the profile and saving them back (entries listed in settings.h).
 #include "app/settings.h"
 

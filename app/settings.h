@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's options: the Settings record, read from the user profile once while the main
 // window initialises (load_settings) and written back when the user saves at Exit
 // (save_settings). The Options dialog and Add/Del change it in memory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ids of the application shell: dialog templates, controls, commands, the timer, the help table,
 // as the templates and help tables in app/resources/ give them, and the main dialog's own
 // messages.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shell's own findings as results (see shell_results.h).
 #include "app/shell_results.h"
 

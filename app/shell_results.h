@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shell's own findings (the index, the report, the user data) as results of the scan's one
 // output (scan/scan_output.h, kind shell_finding): the list poster shows a result's line and the
 // JSON report and the journal keep its record, so the line and the record are made together.

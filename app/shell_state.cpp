@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's globals (see shell_state.h).
 #include "app/shell_state.h"
 

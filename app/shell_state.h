@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The state of the main window kept in globals, with who writes and who reads each. All of it
 // belongs to the main thread; the scan threads never touch it.
 #pragma once

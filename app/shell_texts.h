@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts the application shell shows: message box captions and texts, list lines, countdown
 // texts and time formats, spelled exactly as the program shows them. The scan engine's own lines
 // are in scan/scan_texts.h.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The watching thread of the exit signals (see signal_watch.h).
 #include "app/signal_watch.h"
 

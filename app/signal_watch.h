@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SIGINT, SIGTERM and SIGHUP for the program: the first one ends it without asking anything, in
 // whatever state it is (WM_QUIT to the message queue: every open message box and dialog ends, and
 // the program stops a running scan as Cancel does and ends when the scan has); a second one ends

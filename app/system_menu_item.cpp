@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's own system menu items (see system_menu_item.h).
 #include "app/system_menu_item.h"
 

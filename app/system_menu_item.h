@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's own items of a dialog's system menu, appended to its pull-down.
 //
 // Threads: main thread only.

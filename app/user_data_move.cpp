@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Moving the home directory's index, its last good copy and the report into the user data
 // directory (see user_data_move.h).
 #include "app/user_data_move.h"

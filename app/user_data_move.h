@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files a run in the home directory left there, moved once into the user data directory when
 // a run with --user-data first works there: the index (fileward.idx), its last good copy
 // (fileward.idx.bak), their digest files (index_digest.h) and the report, when the profile names

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The view choice: the terminal view when asked for; the Qt window when the program was built
 // with it (FILEWARD_WITH_QT) and a display is available; the terminal view (FILEWARD_WITH_TERMINAL)
 // when standard input and output are terminals; else the headless view (null).

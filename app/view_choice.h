@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Chooses the view that shows the program's windows.
 #pragma once
 

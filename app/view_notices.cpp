@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the program tells beside its dialogs (see view_notices.h).
 #include "app/view_notices.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the program tells the user beside its dialogs, for the views to show as they can: the tray
 // icon's tooltip and the desktop notification of an ended scan. The words are the program's
 // (shell_texts.h); a view only decides how to show them.

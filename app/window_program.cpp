@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding and starting the window program (window_program.h).
 //
 // Threads: main thread only, before any other thread exists (the exec replaces the whole process).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window program: the Qt window is a program of its own, fileward-window, which the package
 // fileward-gui installs, so that the program `fileward` needs no Qt, X11 or Wayland library. A run
 // for a person on a display hands itself over to the window program when it is installed.

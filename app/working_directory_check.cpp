@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Root's refusal of a working directory that other users can write (see working_directory_check.h).
 #include "app/working_directory_check.h"
 

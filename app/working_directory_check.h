@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Root's check of its working directory. A run as root writes its index, copies, lock and report
 // in the working directory; where another user can create names there, that user can plant links
 // and other files under the program's names before every run. So, as logrotate and sshd do, a run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The index library: a disk B+tree with variable-length byte keys and a signed 32-bit value per
 // entry, entries ordered by key (through a comparison function per handle) and then by value.
 // One file per index, fixed-size pages, a page buffer pool shared by every open index.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The index checker. It checks, level by level from the root:
 //  - page numbers within the file, no page reached twice, page kinds (leaves exactly at the
 //    bottom level), entry counts;

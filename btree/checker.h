@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The index checker: walks a whole index from its header and checks every invariant of the file
 // format and the node pages. Used by the tests after every tree they build, and suited to a
 // "verify the index" feature.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's default key comparison; its body is inline in compare.h.
 #include "btree/compare.h"
 

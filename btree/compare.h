@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The default key comparison (bt_compare_keys), inline so that the in-page searches of a tree
 // that uses it compare without a call through its function pointer (bt_tree_compare, tree.h).
 //

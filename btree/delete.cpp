@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // bt_delete: descent, removal in the leaf, freeing pages, dropping the entries of freed
 // children, and the collapse of the root.
 #include "btree/delete.h"

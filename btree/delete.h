@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Deletion: the descent to the leaf that must hold the entry, its removal, and the repair on the
 // way back up: an emptied page is freed, an under-filled page is merged into a neighbour, an
 // inner page drops the entries of freed children, and a root left with one child hands the root

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // bt_error_text: the words of each error word (the table of error words is btree/errors.h).
 #include "btree/btree.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The index library's error words, operation codes and step numbers, one table each.
 //
 // bt_operation holds the code of the public call that runs or ran last; it keeps that code while

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening index files as regular files only.
 #include "btree/file_open.h"
 

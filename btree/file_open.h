@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening index files: the one place every open of an index file goes through, so that only
 // regular files are ever taken and no open can block.
 #pragma once

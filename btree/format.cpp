@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The header check word.
 #include "btree/format.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The index file format, and the little-endian accessors every page is read and written through.
 //
 // An index is one file of fixed-size pages. Page n occupies bytes n * page size up to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading, checking, writing and building the header in page 0 (the layout is in format.h),
 // between the file and the IndexFile's working copy.
 #pragma once

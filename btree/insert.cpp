@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // bt_insert: the first insertion into an empty tree, and the way down from the root with the
 // repair of each level on the way back up.
 #include "btree/insert.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The insertion driver's steps, under bt_insert.
 #pragma once
 

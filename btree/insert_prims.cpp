@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Insertion primitives: the fit test with key sharing counted, insertion into a pinned page with
 // cursor upkeep, and page allocation from the free list or the end of the file.
 #include "btree/insert_prims.h"

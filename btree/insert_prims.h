@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Insertion primitives shared by every step of insertion.
 #pragma once
 

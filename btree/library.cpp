@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Library start-up and shut-down, the pool's size calls, and the error words.
 #include "btree/library.h"
 

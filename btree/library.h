@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library-wide state: the one pool, its settings, and the lists of live handles and files.
 // Everything starts zero or null; bt_pool null means the library is not initialised.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's lists of live records (pools, pool files, handles, index files): singly linked
 // through a `link` field, new records at the front. A pointer handed to the library is used only
 // after it has been found on its list, so an unknown pointer is reported instead of followed.

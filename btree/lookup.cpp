@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lookup: the order of entries, the binary search inside one page, the descent from the root to
 // a leaf position, reading the entry under the cursor, and bt_find.
 #include "btree/lookup.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pieces every tree operation shares: entry order, in-page search, descent, cursor reads.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sibling merge: the choice of neighbours, the fit test with its exact byte count, and the move
 // of all of a page's entries into its left neighbour.
 #include "btree/merge.h"

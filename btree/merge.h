@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sibling merge: every entry of the right page B of a pair moves to the end of the left page A
 // and B is freed. For inner pages A also receives a separator slot for B's leftmost child: the
 // first entry of the first leaf below it.

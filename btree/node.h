@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Read and write access to the fields of a node page and its slots (layout in format.h).
 #pragma once
 

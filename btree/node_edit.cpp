@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Page-image operations: inserting and removing one entry of a pinned node page, or a run of
 // entries moved between siblings, with the slot array and the key area kept packed (invariants in
 // node_edit.h), key sharing, and sizes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page-image operations: editing one pinned node page entry by entry, with the slot array and
 // the key area kept packed, key sharing, and sizes.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry record every insertion and deletion step passes around: a key, its value, the
 // duplicates setting and, for an inner page, the child. A shared type file: the operations on
 // entries of a page image are declared in node_edit.h, those on a page given by number in

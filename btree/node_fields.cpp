@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Page-number operations: one header field of a page given by number, the child to descend into,
 // the leftmost leaf below a page, and the removal that keeps every handle's cursors valid.
 #include "btree/node_fields.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page-number operations: each gets a page given by number, reads or writes one header
 // field, finds the child to descend into or the leftmost leaf below it, or removes one entry with
 // every handle's cursor kept on its entry.

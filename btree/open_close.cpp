@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Creating, opening, flushing and closing index files, and reading a file's page size.
 #include "btree/open_close.h"
 

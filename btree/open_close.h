@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Flushing and closing handles from inside the library, beside the public bt_flush and bt_close.
 #pragma once
 

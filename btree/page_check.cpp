@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks of pages read from an index file (the layout is in format.h).
 #include "btree/page_check.h"
 

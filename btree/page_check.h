@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks of pages read from an index file, and getting a page of an expected kind.
 //
 // Every page the pool reads from the file is checked before it is used (bt_page_check, run by the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Page insertion: duplicate checks, the fit test and the overflow policy.
 #include "btree/page_insert.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Inserting one entry into the page with a given number: duplicate checks, the fit test and the
 // overflow policy (give entries to a sibling, else split; the split itself is in split.h).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Page transfers at file offsets, with the test hook for failing the n-th read or write.
 #include "btree/page_io.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and writing whole pages at their file offsets: the one place all page I/O of the
 // library goes through, so that tests can make the n-th read or write fail on purpose.
 #pragma once

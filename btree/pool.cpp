@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page buffer pool: buffers, the LRU list, the (file, page) index, and the pool's files.
 #include "btree/pool.h"
 

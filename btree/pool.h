@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page buffer pool: fixed-size page buffers shared by every open index file, reused in
 // least-recently-used order, and the pool's records of open files.
 //

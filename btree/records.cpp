@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The live-record lists of handles and files: every pointer handed to the library is found on
 // its list before it is used, so an unknown pointer is reported instead of followed.
 #include "btree/records.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Separator repair of a parent level and growth of the tree at the root.
 #include "btree/separators.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Separator repair and root growth. Every inner slot holds as its (key, value) the first entry of
 // the first leaf below its child; no separator is handed upward by a split. After a level reports
 // a BT_INSERT_* outcome, its parent walks the chain of the level below from the child that was

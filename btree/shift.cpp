@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Moving entries of a full page into a sibling under the same parent, one at a time through the
 // ordinary page insertion and removal, so key sharing and cursor upkeep stay in one place.
 #include "btree/shift.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sibling redistribution: before a full page splits, it gives entries to its right sibling,
 // then to its left sibling, but only to a sibling under the same parent.
 //

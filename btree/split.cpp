@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The node split: choosing by byte counts where a full page divides, linking the new right
 // sibling into the level, and moving the last entries across.
 //

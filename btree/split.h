@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The node split of a full page A: where it divides (by byte counts), the new sibling linked into
 // A's level, and the entries moved across. How a split divides leaf and inner pages is described
 // in split.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The records behind a handle: BTree (one per bt_open / bt_create), IndexFile (one per open file
 // name, shared by every handle on it, with the working copy of the header) and BTreeCursor.
 // A shared type file: the operations on these records are declared in records.h (live lists),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ordered walk (bt_walk_first, bt_walk_next): from a starting entry along the leaves to the
 // next entry in order, copied out into the caller's entry record.
 //

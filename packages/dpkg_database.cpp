@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dpkg database (see dpkg_database.h).
 #include "packages/dpkg_database.h"
 

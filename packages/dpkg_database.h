@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dpkg database as a package database (package_database.h), read from dpkg's admin
 // directory (/var/lib/dpkg, or the directory dpkg's --admindir names). The files it reads:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The MD5 sum of a file (see file_md5.h).
 #include "packages/file_md5.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The MD5 sum of a file's content, by OpenSSL's libcrypto, as package databases list them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a package database says about a path: the packages that installed the file there, their
 // installed versions and the MD5 sum each lists for it. The dpkg database (dpkg_database.h) is
 // one implementation; another system's database would be another.

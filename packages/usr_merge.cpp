@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The merged-/usr form of a path (see usr_merge.h).
 #include "packages/usr_merge.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one form of a path under a merged /usr, where /bin, /sbin and every /lib* directory are
 // links into /usr, so /bin/ls and /usr/bin/ls are one file while packages list either name.
 #pragma once

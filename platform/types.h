@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plain integer types the platform layer's declarations are written in. Handle types and
 // constants belong to the service that defines them (window, kernel, profile).
 #pragma once

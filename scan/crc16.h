@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The CRC-16 of a run of bytes: the checksum a scan stores for every file it sees (file_crc16.h
 // folds a whole file in).
 //

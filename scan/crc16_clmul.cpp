@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Carry-less multiplication folding with 128-bit PCLMULQDQ, after Intel's method for generic
 // polynomials: four lanes of 16 bytes fold over 512 bits while 64 bytes remain. The bit order
 // and the multipliers are described in crc16_fold_x86.h.

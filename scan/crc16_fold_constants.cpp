@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The multipliers of the carry-less folding (crc16_fold_x86.h shows how they are used).
 //
 // A fold over D bits multiplies the first 64 bits of a 16-byte block by x^(D + 64) and the next

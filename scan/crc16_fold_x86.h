@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The register-level steps shared by the carry-less folding methods (crc16_clmul.cpp with
 // 128-bit PCLMULQDQ, crc16_vpclmul.cpp with 256-bit VPCLMULQDQ). Internal; x86 only.
 //

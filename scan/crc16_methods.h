@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The CRC-16 methods behind crc16_update, each giving the same CRC for every input. Internal to
 // the scan engine; the tests and benchmarks compare them with the per-byte loop that defines the
 // CRC.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Slicing-by-16: the portable CRC-16 method, sixteen bytes per step.
 //
 // tables[k][b] is the CRC (from 0) of byte b followed by k zero bytes, so tables[0] is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The CRC-16/ARC table and the per-byte loop it defines; crc16.h gives the parameters.
 #include "scan/crc16.h"
 #include "scan/crc16_methods.h"

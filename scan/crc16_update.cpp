@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // crc16_update: picks the fastest CRC-16 method once, from what the processor offers.
 #include "scan/crc16.h"
 #include "scan/crc16_methods.h"

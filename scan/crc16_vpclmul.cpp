@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Carry-less multiplication folding with 256-bit VPCLMULQDQ, which multiplies two pairs of halves
 // at once where the 128-bit instruction multiplies one: four lanes of 32 bytes (two blocks each)
 // fold over 1024 bits while 128 bytes remain. The bit order and the multipliers are described in

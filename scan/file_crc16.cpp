@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // file_crc16 and FileCrc16Reader: the CRC-16 of a file's content, read in blocks of at most 65,535
 // bytes.
 #include "scan/file_crc16.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The CRC-16 (crc16.h) of a file's whole content, read in blocks and stopped by clearing the run
 // flag scan_active (scan_state.h): file_crc16 for one file, FileCrc16Reader for the files of a
 // walk one after another with one buffer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system's own operations behind file_crc16: open(2), read(2) and the heap.
 #include "scan/file_crc16_io.h"
 

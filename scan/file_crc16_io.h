@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system operations file_crc16 runs through, so that tests can refuse an open flag, fail a
 // read or end a file early without racing another thread. Internal to the scan engine.
 #pragma once

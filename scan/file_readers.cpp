@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The readers of one walk (file_readers.h): a ring of queue_capacity slots under one mutex.
 //
 // Files are numbered as they are queued. The ring's three counters only grow: queued (the next

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The readers of one walk: a pool of threads that open, read and take the CRC-16 of the files a
 // scan thread's walk hands them, while the walk thread looks up the results in the index and gives
 // their lines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checksum index adapter: the one place where the program uses the index library. It opens
 // (or first creates) the index file "fileward.idx" in the current directory (index_files.h) at the
 // start of a scan, checks one file's CRC against the value stored under the file's path, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Copying the index file atomically.
 #include "scan/index_backup.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Copying the index's files: the last good copy and the work copy beside the index (their roles
 // are described in index_files.h). A copy is written to a new temporary file of an unpredictable
 // name beside its target (create_temporary_beside), synced, then renamed into place, so the copy

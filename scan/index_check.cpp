@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // index_check_file: one file's CRC against its entry in the index, and index_longest_path. Runs in
 // the scan threads, with index_lock held by the caller, so one call at a time is inside the index
 // library.

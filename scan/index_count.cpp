@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counting the entries of the open index (see index_count.h).
 #include "scan/index_count.h"
 

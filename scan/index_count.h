@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number of entries in the open index, for the metrics of a scan.
 //
 // Threads: main thread, while no scan thread uses the index (as index_open and index_close).

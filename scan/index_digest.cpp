@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The digest files of the index (see index_digest.h): taking a file's digest, reading and writing
 // the digest files, and the first and last steps of a commit.
 #include "scan/index_digest.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The digest files of the index: a 128-bit digest (XXH3-128) of the whole baseline and of the
 // whole last good copy, each kept beside the file it covers, so that damage the index's own checks
 // pass (a flipped bit inside a key) is seen at open. The index changes only when a scan commits it,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The index entries of one directory (see index_directory.h).
 #include "scan/index_directory.h"
 

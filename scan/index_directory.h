@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The index entries of one directory, for the removed files of a scan: the names the index holds
 // directly in a directory and its subdirectories that hold entries, found by one ordered walk
 // over the keys that begin with the directory's key (btree.h); every entry below a directory

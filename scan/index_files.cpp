@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files of the index (see index_files.h).
 #include "scan/index_files.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files of the index and where they live.
 //
 // The index is "fileward.idx" in the current directory. When that name is a symbolic link it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checks of the index's files (rules in index_guard.h).
 #include "scan/index_guard.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checks that keep the index's files the user's own (the files are listed in index_files.h).
 //
 // fileward.idx may be a symbolic link only where nobody else can have put it: the link belongs

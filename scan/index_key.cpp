@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys of the checksum index (see index_key.h).
 #include "scan/index_key.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys of the checksum index: how a file's path becomes its key, and the order of keys.
 //
 // Key format: the program path's bytes, one key byte for each path byte, with the two bytes

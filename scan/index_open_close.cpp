@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The index cycle of a scan: index_open at Start, index_write_back and index_commit (or
 // index_close, both) at the end of the scan. All run in the main thread while no scan thread uses
 // the index. The index is the baseline of every check: a scan works on a copy of it, which

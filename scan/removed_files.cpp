@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The removed files of a scan thread (see removed_files.h).
 #include "scan/removed_files.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The removed files of a scan thread: the index entries in the scope of its walk whose files the
 // walk did not find.
 //

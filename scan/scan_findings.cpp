@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The names of the kinds of findings (see scan_findings.h).
 #include "scan/scan_findings.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The findings of a scan as records, for the outputs that take each one whole (the JSON report,
 // the journal) beside the lines of the lists. A finding is made where its line is made: the
 // engine's results carry the findings of files, directories and drives (scan_output.h); the

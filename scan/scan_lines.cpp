@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lines of a scan (see scan_lines.h); their texts are in scan_texts.h.
 #include "scan/scan_lines.h"
 

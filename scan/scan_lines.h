@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lines of a scan: the texts of a scan thread's results, for itself and for each file it
 // checks. Every line is built whole in a std::string, however long the path or name. Names, paths
 // and patterns go into a line in their shown form (shown_name.h), so each line stays one line.

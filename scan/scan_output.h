@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one output of a scan: every result of the engine goes to one ScanOutput, which the shell
 // sets up and hands over in the request (scan_threads.h). The engine knows no list, window,
 // report or file of its results; the shell's adapters do: the list poster puts a result's lines

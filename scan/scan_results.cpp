@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The results the engine gives its output (see scan_results.h).
 #include "scan/scan_results.h"
 

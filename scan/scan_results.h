@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The results the engine gives its output (scan_output.h), one builder for each kind that has
 // lines, from the texts of scan_lines.h.
 #pragma once

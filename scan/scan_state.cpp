@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The definitions of the scan engine's shared state; scan_state.h says who writes and reads each.
 #include "scan/scan_state.h"
 

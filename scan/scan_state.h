@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scan engine's shared state: the run flag, the index lock and the semaphore that hands each
 // scan thread its pattern.
 #pragma once

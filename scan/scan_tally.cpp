@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tally of one scan (see scan_tally.h).
 #include "scan/scan_tally.h"
 

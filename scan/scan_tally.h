@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tally of one scan: how many files were checked and what was found, for the program's exit
 // status and summary. Counted by the scan threads while they walk; reset by launch_scan_threads
 // before the threads start and read by the main window after the last one has ended.

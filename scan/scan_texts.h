@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts the scan engine puts into the main window's lists, and the texts the main window
 // shows for the index's open and close results, spelled exactly as the program shows them
 // (trailing and double blanks included). %s stands for the file's name, or for the full path in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scan threads: launch_scan_threads and wait_scan_threads in the main thread, scan_thread in
 // each scan thread.
 #include "scan/scan_threads.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scan threads and the directory walk.
 //
 // A scan runs one thread per pattern of the shell's request; each thread walks every drive of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The directory walk: scan_directory. Runs in the scan threads, each walk with its own listings and
 // its own file reader, or its own readers.
 //

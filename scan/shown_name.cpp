@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shown form of a name (see shown_name.h).
 #include "scan/shown_name.h"
 

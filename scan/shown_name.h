@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shown form of a file or directory name: the text a line of the lists, the report or
 // standard error gets in place of the name's raw bytes, so that a name can never break a line,
 // forge one, or reorder what follows it on screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's own files that a scan leaves out (see skipped_files.h).
 #include "scan/skipped_files.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's own files, which a scan leaves out: the index and its copies, the report and the
 // JSON report change with every scan, so a drive that holds them would report them every time.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the directory walk opens what it walks (see walk_open.h).
 #include "scan/walk_open.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the directory walk opens what it walks: the drive's root directory once per walk, each
 // directory below it by its path from the root's descriptor, and each file by its name in the
 // descriptor of the directory it was listed in, all with open_beneath

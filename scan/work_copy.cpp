@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Making and keeping the work copy (see work_copy.h).
 #include "scan/work_copy.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The work copy a scan updates (fileward.idx.work, index_files.h), made so that nothing put under
 // its name by someone else is ever written: the file is made new (O_CREAT | O_EXCL, an
 // unpredictable temporary name beside it), filled, synced and renamed to its name, and stays open

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rate of a scan's reads (see byte_rate.h).
 #include "app/cli/byte_rate.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rate at which a scan reads, for its progress line: bytes per second over the last
 // window_seconds of the scan rather than since its start, so that the rate follows the disk as
 // it is now (a cold tree after a cached one, a large file after many small ones).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line (see command_line.h).
 #include "app/cli/command_line.h"
 

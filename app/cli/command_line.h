@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: what a run is asked to do beyond the stored settings. Parsed with
 // getopt_long; with no options the program runs as its settings say.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts of the command line: the usage text around the option lines (the option lines
 // themselves are the option table's, in command_line.cpp), and the messages, after "fileward: "
 // on standard error, of a command line that cannot be used (printf formats, %s for the option or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Findings in the journal (see journal.h): the fields of an entry, the test of whether standard
 // error already goes to the journal, whether a journal runs, the priority prefix of its stream,
 // and the sender over sd_journal_sendv.

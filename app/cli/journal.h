@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Findings in the systemd journal, as structured entries that a journal of many machines can be
 // queried by ("journalctl FILEWARD_RESULT=changed").
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The JSON report (see json_report.h): the text of each record, and the scans of a report file.
 //
 // A file target's scan:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The JSON report: the findings of each scan and its summary as JSON Lines, one object a line,
 // for tools that read a scan's results.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing the metrics file (see metrics_file.h).
 #include "app/cli/metrics_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The metrics file: the text of metrics_text.h written where the node exporter's textfile
 // collector reads it, atomically, so that the collector never reads half a file.
 //

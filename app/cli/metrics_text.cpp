@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The metrics of one scan in the Prometheus text format (see metrics_text.h).
 #include "app/cli/metrics_text.h"
 

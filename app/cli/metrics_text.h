@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The metrics of one scan in the Prometheus text exposition format, as the node exporter's
 // textfile collector reads it (a file "NAME.prom" in its directory).
 //

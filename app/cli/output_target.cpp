@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check of an output file before the run (see output_target.h).
 #include "app/cli/output_target.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check of a file the run is to write its results to (the JSON report), made before any scan
 // runs, so that a target that cannot be written ends the run at once with the reason instead of
 // after a whole scan.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text of the progress line (see progress_text.h).
 #include "app/cli/progress_text.h"
 

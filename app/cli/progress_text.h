@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text of the progress line that `--scan` keeps on standard error while its scan runs:
 //   fileward: 12,345 files checked, 1.8 GB/s, /usr/lib/x86_64-linux-gnu/dri
 // the files checked so far, the bytes read per second and the directory being walked by its host

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The progress line on a terminal (see terminal_line.h).
 #include "app/cli/terminal_line.h"
 

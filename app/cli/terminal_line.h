@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The progress line kept on a terminal, and the one lock that keeps every other line written to
 // that terminal apart from it: standard error while `--scan` runs, or a test's descriptor.
 //

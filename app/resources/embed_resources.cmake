@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes OUTPUT, a C++ source defining winmodel::find_resource over the files in FILES (a list
 # separated by '|'), each embedded as a raw string literal under its file name. Run with
 # cmake -DOUTPUT=... -DFILES=... -P embed_resources.cmake.

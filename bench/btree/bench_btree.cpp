@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Index throughput against SQLite: 200,000 path-like keys inserted in random order, looked up
 // and deleted, each in its own timed pass, at equal cache bytes:
 //   small: 5 buffers of 512 bytes (index pages of 512) against page_size=512, cache_size=5;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Throughput of the CRC-16 methods over buffers in memory (4 KiB, 64 KiB, 16 MiB), each beside
 // the per-byte loop over the same buffer, and of file_crc16 over a cached 256 MiB file beside a
 // plain read() loop over the same file in 64 KiB blocks. After Google Benchmark's own table it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What package facts cost a scan with findings: reading the dpkg database (this machine's
 // /var/lib/dpkg, or $DPKG_ADMINDIR) and, for each of the files of an upgrade, its owners and the
 // MD5 of its content; and the heap the read database holds, which must stay within 32 MiB. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Status lines through a view: a thread posts 200,000 LM_INSERTITEM to the main window's status
 // list (in rounds of 25,000, each begun with LM_DELETEALL as a scan's start does) while the dialog
 // runs modally; the run ends when every line has been

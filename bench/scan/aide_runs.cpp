@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // AIDE runs for bench_scan (aide_runs.h).
 #include "aide_runs.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Debian's AIDE on the same files as a scan, for the comparison of bench_scan: a configuration
 // that keeps only the CRC-32 of regular files (no other hash, no hash of its own database, no
 // compression), written to a directory of its own with the database beside it. AIDE runs at the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cost the baseline's safety adds to every scan, for an index of 200,000 entries: index_open
 // copies the index to the scan's work copy and checks it whole before it is used, and index_close
 // commits the work copy (the old index becomes the last good copy, the work copy the index).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The benchmarks' temporary directory, drive map and generated trees (bench_place.h).
 #include "bench_place.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The place the scan benchmarks run in: a temporary directory with a configuration directory
 // whose drives.ini maps C: to the directory being scanned, a work directory that is the current
 // directory (fileward.idx is made there), and generated trees of files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // bench_scan: whole scans as the Start command runs them (one thread per extension, through the
 // headless window services), on
 //   - a generated tree of 50,000 files of 1 KiB to 1 MiB (about 2 GiB, extensions EXE, DLL and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The read-only walk of the benchmarks (floor_run.h).
 #include "floor_run.h"
 

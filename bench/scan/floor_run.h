@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor of a scan: a walk that only reads. One thread walks the given directories (names
 // beginning with '.' left out, links never followed, no other file system entered), opens every
 // regular file and reads it whole in blocks of 64 KiB, without a checksum, an index or any line:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The benchmarks' scan dialog and the count of the files a scan checks (scan_runs.h).
 #include "scan_runs.h"
 

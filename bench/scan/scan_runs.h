@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole scans as the Start command runs them, for the benchmarks: one thread per pattern through
 // the window services, the index opened before and closed after, timed from the open to the
 // close; and the files such a scan checks, counted with their bytes.

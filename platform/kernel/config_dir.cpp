@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration directory, found from the environment at every call, and the safe reading
 // of the small files kept there.
 #include "platform/kernel/config_dir.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration directory, where drives.ini and profile.ini live.
 #pragma once
 

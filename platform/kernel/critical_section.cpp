@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process's critical section: an owner and a depth under a mutex (rules in
 // critical_section.h).
 #include "platform/kernel/critical_section.h"

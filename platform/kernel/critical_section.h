@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process's critical section: DosEnterCritSec, DosExitCritSec.
 //
 // One process-wide lock that nests: a thread inside it may enter again and must exit as often as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kernel services the program calls, by their classic names, on Linux: one header for all.
 #pragma once
 

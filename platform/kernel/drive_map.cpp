@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drive map: built from drives.ini or the mount table, kept for all threads (see drive_map.h).
 #include "platform/kernel/drive_map.h"
 

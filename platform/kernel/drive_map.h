@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drive map: the host directory that each drive letter stands for, and DosQCurDisk.
 //
 // Letters C to Z can be mapped; A: and B: never are. Without drives.ini, C: is "/" and the

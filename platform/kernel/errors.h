@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Result codes of the kernel services. Every call returns one of these as an APIRET; NO_ERROR is
 // success, everything else names the one reason the call did nothing.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole reads and writes on file descriptors (see fd_io.h).
 #include "platform/kernel/fd_io.h"
 

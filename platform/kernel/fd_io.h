@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole reads and writes on file descriptors, and the sync that makes a rename durable.
 //
 // Every call here starts a read(2), pread(2) or write(2) again when a signal interrupts it, and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The directory search over opendir/readdir (behaviour in find.h).
 #include "platform/kernel/find.h"
 

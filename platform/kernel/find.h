@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The directory search: DosFindFirst, DosFindNext, DosFindClose, and list_directory_at, the one
 // reading of a directory that a walk makes.
 //

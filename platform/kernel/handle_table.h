@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A table of open handles of one kind: the searches, the semaphores and the threads not yet
 // waited for.
 //

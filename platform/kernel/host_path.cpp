@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Program paths and their host paths (forms described in host_path.h).
 #include "platform/kernel/host_path.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Program paths and their host paths.
 //
 // A program path is a drive letter (either case) and ':', then components each led by a backslash:

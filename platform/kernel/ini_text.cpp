@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // INI text: reading, writing and changing it (format in ini_text.h).
 #include "platform/kernel/ini_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // INI text, the format of the files in the configuration directory (drives.ini, profile.ini).
 //
 //   [Section]      starts a section; its name is everything between the brackets

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lock files of system semaphores (layout and safety rules in lock_file.h).
 #include "platform/kernel/lock_file.h"
 

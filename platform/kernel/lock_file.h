@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lock files: what makes a system semaphore's name exist across processes.
 //
 // The name "\SEM\<rest>" (prefix in either case) is held as the lock file "sem-<rest>" in the

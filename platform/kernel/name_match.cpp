@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File name patterns: '*' and '?' matched with one backtracking point (the latest '*').
 #include "platform/kernel/name_match.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File name patterns of the directory search.
 #pragma once
 

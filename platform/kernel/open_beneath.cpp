@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening below a directory descriptor without leaving it (see open_beneath.h).
 #include "platform/kernel/open_beneath.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // open_beneath: opening a file or directory below a directory descriptor without ever leaving it:
 // no symbolic link is followed in any component, no magic link of /proc, no ".." out of it, and
 // no other file system (mount point) is entered.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // System values and the end of the process: DosQSysInfo, DosExit.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checking, making and replacing the program's own files (rules in safe_file.h).
 #include "platform/kernel/safe_file.h"
 

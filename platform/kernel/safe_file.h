@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's own files, written so that nothing planted under their names is written through:
 // no symbolic link is followed at the last name, no file with other names (a hard link to a file
 // elsewhere) or of another user is written, and no FIFO or device is ever opened for waiting.

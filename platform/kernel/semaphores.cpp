@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Semaphores: a mutex and condition variable each, in a table of open handles (rules in
 // semaphores.h).
 #include "platform/kernel/semaphores.h"

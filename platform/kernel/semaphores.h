@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Semaphores: DosCreateSem, DosSemSet, DosSemClear, DosSemWait, DosSemRequest, DosCloseSem.
 //
 // A semaphore is set or clear. Set and clear are one flag for everybody; waiting is waiting for

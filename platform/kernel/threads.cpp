@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Threads over pthreads, each with a record in a table of threads not yet waited for (rules in
 // threads.h).
 #include "platform/kernel/threads.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Threads: begin_thread with a stack size, waiting for threads, and DosSetPrty.
 //
 // A thread made here stays joinable after its function returns, until wait_thread or

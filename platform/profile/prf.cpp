@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The profile calls over profile.ini.
 #include "platform/profile/prf.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The profile services the program calls: PrfQueryProfileString and PrfWriteProfileString on the
 // user profile, the file profile.ini (profile_file.h). Each call reads the file afresh, and each
 // write replaces it whole, so the file is the only state. Any thread may call them; calls run one

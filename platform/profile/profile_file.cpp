@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and atomically replacing profile.ini (rules in profile_file.h).
 #include "platform/profile/profile_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The profile file: profile.ini in the configuration directory (kernel/config_dir.h), INI text
 // (kernel/ini_text.h), one section per application name, one entry per key.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The accessible interface of a named combo box (see accessible_combo.h).
 //
 // Threads: main thread only.

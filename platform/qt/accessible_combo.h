@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The accessible interface of a named combo box. Qt on Linux gives an assistive technology the
 // combo box's current text as its name and leaves the label to a relation, so the extension box
 // was read as "EXE"; this interface names a combo box by its accessible name (the view's: its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The client area of a frame (see client_area.h).
 //
 // Threads: main thread only.

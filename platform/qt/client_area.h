@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The client area of a frame: the parent of its controls. Each control tells it its rectangle in
 // a client of the template's size; in a resizable frame the area lays the controls out again
 // (stretch_layout.h) whenever its size or a control's rectangle changes, otherwise the controls

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colour contrast (see colour_contrast.h).
 //
 // Threads: any thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colour contrast as the accessibility guidelines measure it: relative luminance of sRGB colours
 // and the ratio (L1 + 0.05) / (L2 + 0.05) of the lighter to the darker, from 1 to 21; 4.5 is
 // the least for text. Used to keep a control's own colours readable under a dark palette.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the style puts around the text of one-line controls (see control_metrics.h).
 //
 // Threads: main thread only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the current style puts around the text of the one-line controls, measured on probe
 // widgets in the application's font: the pixels a push button, an entry field and an editable
 // combo box take beyond the line of text they show, and the height of a list's line. The view sizes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every control widget shows alike, and the choice of widget per kind (see
 // control_widget.h).
 //

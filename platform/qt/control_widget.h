@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The widget of one control and what every control shows alike: its place (dialog units to
 // pixels), shown and enabled state, presentation colours and accessible name. Each kind adds its
 // own state (simple_controls.cpp, list_controls.cpp). Widgets never change the model: the user's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Desktop notifications (see desktop_notifier.h).
 //
 // Threads: main thread only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Desktop notifications of the scans' findings: at the end of a scan that found a changed file or
 // a failure, a notification through the desktop's notification service
 // (org.freedesktop.Notifications on the session bus) says how many and names the first few

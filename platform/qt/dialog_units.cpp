@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialog units to pixels (see dialog_units.h).
 //
 // Threads: main thread only.

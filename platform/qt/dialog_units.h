@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialog units to pixels and back. One dialog unit is a quarter of the font's average character
 // width horizontally and an eighth of its height vertically, or more vertically under a style
 // whose controls need more room around their text (control_metrics.h). Positions in the model

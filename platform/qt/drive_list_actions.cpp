@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drive list's ways to the Drives command (see drive_list_actions.h).
 //
 // Threads: main thread only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a user looks for the Drives command on the main window's drive list: a double-click on the
 // list's empty area, Enter on the list, and its context menu's Drives... item each give the list's
 // Enter (enter_list, input.h), on which the program opens its Drives dialog. A double-click on a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt view's folder chooser (view.h): a Qt file dialog for directories over the window of an
 // entry field, opened without a loop of its own (open, not exec), so the model's loop keeps
 // running; the folder chosen is typed into the field as the user's input.

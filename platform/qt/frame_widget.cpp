@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window of a dialog frame (see frame_widget.h).
 //
 // Threads: main thread only.

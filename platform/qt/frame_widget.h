@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window of a dialog frame: a Qt dialog with the frame's title and icon whose client area, of
 // the template's size, holds the controls. The system menu opens with Shift+F10 and Alt+Space (the
 // window manager's title bar has the real window menu). The frame in the task list (the main

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help window (see help_window.h).
 //
 // Threads: main thread only.

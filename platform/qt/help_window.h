@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help window of a help instance: its title (the instance's help window title), the contents
 // of the help library, and the panel shown, with its title above its text. The contents follow
 // the help table: each window's extended help with the help of its controls below it, then any

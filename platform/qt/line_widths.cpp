@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Widths of list lines (see line_widths.h).
 //
 // Threads: main thread only.

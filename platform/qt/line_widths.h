@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The width of a list line in one font, cheap enough for a flood of lines. Shaping a line (what
 // drawing and QFontMetrics do) costs microseconds; a line of printable ASCII, as nearly every
 // status and error line is, is instead taken as the sum of its characters' advances, each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The widgets of the controls with items: list boxes (a model-based list view, so a list of tens
 // of thousands of lines costs only its visible rows) and drop-down combo boxes. The user's
 // selections become select_list_item input; the selection shown is the model's (a list of lines

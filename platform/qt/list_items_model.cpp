@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The item model of a list's items (see list_items_model.h).
 //
 // Threads: main thread only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt item model of a list box's or combo box's items. It reads the texts straight from the
 // window model's ListItems and is brought up to date by sync(), which the view calls once per
 // batch of changes: items appended since the last sync become one inserted range of rows, so a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Row sizes and tooltips of the lists that scroll sideways (see list_line_delegate.h).
 //
 // Threads: main thread only.

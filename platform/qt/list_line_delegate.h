@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the rows of a list that scrolls sideways are sized and explained: every row is as wide as
 // the widest (the list shows rows of one size, so the view asks once; this makes that size the
 // widest row's text, as the model measures it, with the row's margins, and the list scrolls to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Copying and the context menu of the lists of lines (see list_menu.h).
 //
 // Threads: main thread only.

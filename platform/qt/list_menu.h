@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a list of lines (the status and error lists) offers besides choosing its one item: the
 // selected lines copied to the clipboard, and a context menu with Copy, Select all and, for a
 // line that names a file or directory, Copy path and Open containing folder. Which path a line

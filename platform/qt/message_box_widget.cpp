@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Message boxes as Qt message boxes (see message_box_widget.h).
 //
 // Threads: main thread only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A message box of the model as a Qt message box: the caption, the text, the icon and buttons of
 // its MB_* style and its default button. It is modal to the whole application, so only the
 // newest box can be answered; pressing a button (by mouse, Enter, Esc or a mnemonic) queues

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pointers' pictures (see pointer_icons.h).
 //
 // Threads: main thread only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pictures of the program's pointers (icons): the XPM resources "pointer_<id>.xpm" compiled
 // into the program, as Qt pixmaps and icons.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt view (see qt_view.h).
 //
 // Threads: wake() forwards to WakeBridge::wake, safe on any thread; the rest runs on the main

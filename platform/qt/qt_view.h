@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt view of the window services: a real window per dialog frame, its controls placed from
 // the template, message boxes, help windows and the system menu. Like an event-loop bridge, it
 // keeps the model in charge: the model's loops wait by running Qt's event loop (wake_bridge.h);

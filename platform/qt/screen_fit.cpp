@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keeping a window on the screen (see screen_fit.h).
 //
 // Threads: main thread only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keeping a window on the screen: the room the window manager's frame takes around a window, and
 // the place at which a window lies inside the screen's available area.
 //

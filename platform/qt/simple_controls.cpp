@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The widgets of the controls without items: push buttons, check boxes, entry fields and static
 // controls (text, filled rectangle, icon).
 //

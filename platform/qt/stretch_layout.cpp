@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Control placement in a client larger than its template (see stretch_layout.h): the window
 // model's rule, in pixels.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the controls of a dialog go when its client is larger than its template: the window
 // model's rule (platform/window/stretch_layout.h), which the terminal view follows too, on
 // the controls' pixels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system menu as a Qt menu (see system_menu.h).
 //
 // Threads: main thread only.

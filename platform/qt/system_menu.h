@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system menu of a frame as a Qt menu: the items of the pull-down of the frame's FID_SYSMENU
 // menu window, in order, with separators. Choosing an item queues choose_menu_item.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's tray icon (see tray_icon.h).
 //
 // Threads: main thread only.

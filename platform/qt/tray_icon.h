@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tray icon of the main window: while the countdown timer is on and the window is minimised,
 // an icon in the desktop's system tray (where the desktop has one) says when the next scan starts
 // and brings the window back when activated. A scan that the countdown started keeps the icon,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The view's mnemonics and names (see view_texts.h).
 //
 // Threads: main thread only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the Qt view shows beyond the model's texts: a mnemonic for every control whose text has
 // none (the model's texts stay as they are; a text with its own '~' keeps it), and names for the
 // controls that have no label to be named after. The letters are chosen so that no two controls

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The model's waits on Qt's event loop (see wake_bridge.h).
 //
 // Threads: wake() touches only wake_queued_ and QCoreApplication::postEvent, both safe on any

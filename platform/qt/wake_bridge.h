@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bridge between the model's waits and Qt's event loop. The model's loop waits by running a
 // Qt event loop, so windows are painted and the user's actions are seen while it waits; a post
 // from any thread ends that wait through an event queued to the main thread, and an action of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The view's state file (see window_state.h).
 //
 // Threads: main thread only.

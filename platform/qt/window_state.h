@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt view's own state, kept between runs: the main window's size, position and maximised
 // state, in $XDG_STATE_HOME/fileward/window.ini (~/.local/state/fileward/window.ini when
 // XDG_STATE_HOME is unset or not an absolute path). This is the view's, not the program's: it is

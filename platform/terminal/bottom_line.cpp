@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's bottom line (see bottom_line.h).
 //
 // Threads: main thread only.

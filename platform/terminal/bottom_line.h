@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bottom line of the main window (the frame in the task list), drawn in its lower border
 // where the Qt window has its status bar: while a scan runs its progress, after a scan its
 // summary, as the status bar words them (progress.h), and before the first scan the keys the

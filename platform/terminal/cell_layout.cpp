@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layout of a dialog in cells (see cell_layout.h).
 //
 // Threads: any thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialog units to character cells, and the layout of a dialog's controls in cells. One column is
 // four dialog units (a character's width, as in the templates) and one row six (a little less
 // than a character's eight, so that the main window's template of 282 x 135 units fits a client

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts as character cells (see cell_text.h).
 //
 // Threads: main thread only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts as character cells: the model's UTF-8 texts decoded for the terminal (in a locale that is
 // not UTF-8, every byte outside ASCII shows as %XX, as the model escapes names), their width in
 // cells, the mnemonic letter of a control text ("~Start": S), and writing a text clipped to a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frame and control placement on the terminal (see frame_layout.h).
 //
 // Threads: main thread only.

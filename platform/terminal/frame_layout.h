@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the frames and their controls go on the terminal. A frame is a box: its top border holds
 // the system menu mark and the title, and its client (the template's size in cells) is inside
 // the border. The frame in the task list (the main window) fills the terminal and gives the extra

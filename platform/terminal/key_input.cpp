@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keys and the mouse of the terminal view, turned into the model's input operations (see
 // terminal_view.h): Tab and Shift+Tab move the focus in screen order, Alt+letter (or Esc and the
 // letter within 100 ms) presses the control of that mnemonic, Esc alone is the dialog's Esc,

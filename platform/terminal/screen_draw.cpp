@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing the model on the curses screen: the frames with their controls, then the open message
 // box, the system menu and the help window over them (see terminal_view.h). Everything is drawn
 // again into curses' screen each time; curses sends the terminal only the cells that changed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The smallest terminal of the view (see smallest_screen.h).
 //
 // Threads: main thread only.

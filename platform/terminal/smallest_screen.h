@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The smallest terminal the view draws its windows on. Below it the view shows only a notice
 // naming the size it needs, and leaves the keys unread until the terminal has grown: a window
 // cut at the edge would hide buttons (Start, a dialog's OK) with no word of them. Ctrl+C and

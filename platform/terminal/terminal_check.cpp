@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal check (see terminal_check.h).
 //
 // Threads: main thread only.

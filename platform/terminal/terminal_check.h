@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether the terminal of standard input and output can take the terminal view: both are
 // terminals, TERM names a type terminfo knows, and that type can place the cursor (cup). A type
 // without it (dumb, a printing terminal, an emulator that only scrolls) would get every row

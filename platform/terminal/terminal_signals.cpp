@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal's signal handlers (see terminal_signals.h).
 //
 // Threads: handlers on any thread, touching only atomics, the pipe and the reset buffer, which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signals a terminal program has to take itself: SIGWINCH (the terminal changed size),
 // SIGTSTP (Ctrl+Z: suspend with the terminal restored) and SIGCONT (continued: draw again) only
 // set a flag and write a byte to the view's wake pipe, so the main thread acts on them in its

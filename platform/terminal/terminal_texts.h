@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal view's own texts, spelled as the screen shows them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal view: taking and giving back the terminal, waiting, waking, the signals of the
 // terminal and the batching of redraws (see terminal_view.h). Drawing is in screen_draw.cpp, the
 // keys and the mouse in key_input.cpp.

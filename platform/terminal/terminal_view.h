@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal view of the window services (ncursesw): the frames and their controls laid out in
 // character cells (frame_layout.h), message boxes centred over their owner, the help window and
 // the system menu drawn over them, and the keys and mouse turned into the model's input

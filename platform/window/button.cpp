@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Push buttons and check boxes: BM_QUERYCHECK, BM_SETCHECK and BM_CLICK, and the click and
 // toggle input. A push button posts WM_COMMAND (id, CMDSRC_PUSHBUTTON) to its owner, a help-style
 // push button WM_HELP instead; a check box sends WM_CONTROL (id, BN_CLICKED), and an automatic

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Combo box (drop-down with an entry field): a list (list_items.h) and an entry text, which is the
 // window's text. List messages go to the list; EM_SETTEXTLIMIT and EM_QUERYTEXTLIMIT to the
 // entry. Selecting an item, by LM_SELECTITEM or by the user, puts its text into the entry and

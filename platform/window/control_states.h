@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The state records of the control kinds that hold no more than a few fields. The list-holding
 // controls keep their items in ListItems (list_items.h); frames and help instances have records
 // of their own (frame.h, help_manager.h).

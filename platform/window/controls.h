@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message handlers of the control kinds, one per control file. Each answers the messages of
 // its kind (results in win_messages.h) and returns 0 for any other message.
 //

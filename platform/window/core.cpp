@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message core: posted queue, timers, clock and modal loop (see core.h for the order).
 //
 // Threads: post() locks mutex_ and may run on any thread; the rest runs on the main thread.

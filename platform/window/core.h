@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message core of the window services: the posted-message queue, the timers, the clock and
 // the modal loop. It knows windows only by their handles and views only through EventSource.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialogs from templates: WinLoadDlg builds the frame and its controls from a template and sends
 // WM_INITDLG; WinProcessDlg runs it modally until WinDismissDlg; WinDlgBox does both and
 // destroys it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialog template reader (format in dialog_template.h).
 //
 // Threads: main thread only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialog templates: the frame and controls of a dialog, read from the resource
 // "dialog_<id>.dlg" (app/resources/).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The view's folder chooser (see directory_chooser.h).
 #include "platform/window/directory_chooser.h"
 

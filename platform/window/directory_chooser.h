@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The view's folder chooser, for a dialog whose entry field holds a directory.
 //
 // Threads: main thread only.

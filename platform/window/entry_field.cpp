@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Entry field: its text limit and text, shared with the entry of a combo box, and the typing
 // input. Invariant: the text of an entry field or combo box never holds more characters than its
 // limit; a longer text set by any means is cut.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frames (dialogs): the system menu they get, minimising and restoring, the default dialog
 // processing (WinDefDlgProc; its table is in win_api.h) and the frame's input: Esc, F1, close,
 // minimise, restore.

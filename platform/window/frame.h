@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frames (dialogs): their state record, the frame controls they get, and the frame's part of the
 // default dialog processing (WinDefDlgProc is in frame.cpp).
 //

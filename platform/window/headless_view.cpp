@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless view and the message box responder (see headless_view.h).
 //
 // Threads: wake() locks mutex_ and may run on any thread; the rest runs on the main thread.

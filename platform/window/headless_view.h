@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless view: no display. Message boxes are written to standard error as "caption: text"
 // and answered with their default button, unless a responder is installed (tests), which answers
 // them by caption and records them. Tests may also queue input steps that run whenever a modal

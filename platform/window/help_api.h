@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help manager calls: a help instance built from a help table of the program's resources and
 // a help library of panels (format in help_library.h).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help library reader and finder (format in help_library.h).
 //
 // Threads: main thread only.

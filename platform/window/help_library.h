@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help library: the file of help panels (FILEWARD.HLP), read when a help instance is created.
 //
 // File format (text, lines ended by LF; a CR before the LF is dropped):

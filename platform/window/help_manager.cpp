@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help manager model: creating, associating and destroying help instances, and the panels
 // they show (for HM_EXT_HELP, HM_DISPLAY_HELP and the default WM_HELP of a dialog). The active
 // window for HM_EXT_HELP is the innermost modal dialog that has the instance, else the frame most

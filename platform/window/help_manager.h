@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help manager model: the state of a help instance, and the help it shows for a window, a
 // control or a panel id. Views show the panels; the headless view records them.
 //

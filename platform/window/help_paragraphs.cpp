@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Help text joined into paragraphs (see help_paragraphs.h).
 #include "platform/window/help_paragraphs.h"
 

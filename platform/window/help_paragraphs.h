@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A help panel's text for a view that wraps it: the panel's lines, broken in the help library to
 // fit a page, joined into paragraphs. An empty line ends a paragraph, and a line that begins with
 // a space or a '-' starts one. Every view shows help through it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help table reader (format in help_tables.h).
 //
 // Threads: main thread only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Help tables: which help subtable and extended-help panel each dialog has, and which panel each
 // control of a subtable has. They are resources of the program (app/resources/help_tables.txt).
 //

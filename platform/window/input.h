@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The input operations: what a person does, turned into the notifications and commands the
 // controls of the classic platform produce. Views and tests call these and nothing else to act.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's key hints (see key_hints.h).
 //
 // Threads: main thread only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keys a view names at the foot of the program's main window (the frame in the task list),
 // where the window's status bar is, while no scan's progress is shown there: the terminal view's
 // bottom line. The program names them, as its templates name its controls; the layer knows no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // List box: its messages (the list messages of list_items.h) and the item-selection input. A
 // change of the selection, by message or by the user, sends WM_CONTROL (id, LN_SELECT) to the
 // owner after the list is consistent.

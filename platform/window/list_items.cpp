@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list messages shared by list boxes and combo boxes (see list_items.h).
 //
 // Threads: main thread only.

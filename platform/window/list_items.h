@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The items of a list box or of a combo box's list: texts, selection and top index, with the list
 // messages both controls answer.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Menus: MM_INSERTITEM, MM_DELETEITEM, MM_QUERYITEM, MM_QUERYITEMCOUNT, MM_ITEMIDFROMPOSITION and
 // MM_ITEMPOSITIONFROMID, and choosing an item. A chosen text item posts WM_COMMAND (id,
 // CMDSRC_MENU) to the owner of the menu holding it, or WM_SYSCOMMAND when it has MIS_SYSCOMMAND.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Message boxes: WinMessageBox runs a modal loop until the view (or a test) answers the box with
 // answer_message_box. Posted messages and timers of every window go on meanwhile.
 //

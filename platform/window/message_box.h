@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The buttons of message box styles, for the views and the responder.
 //
 // Threads: any thread (pure functions).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sending and posting messages, timers, the alarm, pointers, and the loop helpers of input.h.
 //
 // Threads: WinPostMsg and WinPostQueueMsg may be called from any thread; everything else on the

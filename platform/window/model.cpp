@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window table, message sending and the input gate (see model.h).
 //
 // Threads: main thread only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window model: the table of windows with their common fields and per-kind state, the
 // registry of modal runs and message boxes, and the access the calls, the controls and the views
 // have to it. Every window call goes through here, so the program runs without any display.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The progress query (see progress.h).
 //
 // Threads: main thread only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The progress of the running scan, for a view to show beside the dialogs (a status bar, the
 // title of a minimised window): the application installs a query, a view calls it a few times a
 // second on the main thread. Nothing of the dialogs depends on it; the headless view never asks.

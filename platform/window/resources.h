@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's resources (dialog templates, help tables, the icon), looked up by file name. The
 // window layer only declares the lookup: each program defines it (Fileward embeds the files of
 // app/resources/ at build time, app/resources/embed_resources.cmake).

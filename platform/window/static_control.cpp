@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Static controls: text, filled rectangle and icon. They hold their text (the window's text) or
 // their icon and answer no messages of their own; the user cannot act on them.
 //

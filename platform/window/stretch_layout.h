@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the controls of a dialog go when its client is larger than its template, for every view
 // (the Qt view in pixels, the terminal view in cells). The stretching controls (the lists) share
 // the extra width and split the extra height, the lowest taking what does not divide evenly; a

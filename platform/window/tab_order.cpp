@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading order of a dialog's tab stops (see tab_order.h).
 //
 // Threads: main thread only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The order the keyboard focus moves in through a dialog's controls: the screen's reading order,
 // top to bottom and left to right. Controls are taken in lines: a line begins with the highest
 // control not yet placed and takes every control whose top lies above that control's vertical

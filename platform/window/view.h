@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The narrow interface between the window model and a view (the headless view here, the Qt view
 // in platform/qt/). The model tells the view what changed; the view reads windows through
 // find_window, turns the user's actions into the input operations of input.h, and lets modal loops

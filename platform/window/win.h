@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window services of the platform layer, for the program's callers: one include for the
 // types, constants and the window and help calls.
 #pragma once

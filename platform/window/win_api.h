@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window operations the program calls, by their classic names. Each comment gives the
 // arguments, the result and its failure value.
 //

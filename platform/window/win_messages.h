@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Message numbers of the window services, the notification codes controls send to their owners in
 // WM_CONTROL, the special values the control messages take and return, and the helpers that pack
 // and unpack the 32-bit list indexes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window, frame and control styles, message box styles and results, window positioning flags,
 // system values, presentation parameters and the other named numbers the window calls take.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Handle types, message parameters and the plain records of the window services, with the helpers
 // that pack and unpack message parameters.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window calls on the common fields of a window: destroy, lookup, text, enabled and shown
 // state, presentation parameters, position and size, coordinate mapping, system values, focus.
 //

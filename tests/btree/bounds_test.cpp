@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bounds of the walks that move entries between neighbours and take free pages: a sibling
 // move and a merge touch only the pair the level links join both ways, and a free page that names
 // itself is never taken, so a damaged link that would make them run without end, or write into a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The index checker on a small tree laid out byte by byte: four levels of few entries each, so
 // that separators sit at every level and a fault can be put at any depth. Each fault must be
 // reported with the page and what is wrong; a separator that is only a lower bound passes the

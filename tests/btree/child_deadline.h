@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running a test body that could hang in a child process with a deadline.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The default key comparison: case folding of A to Z only, shorter keys first.
 #include <gtest/gtest.h>
 

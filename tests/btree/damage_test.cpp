@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Damaged index files: a page whose numbers point outside the page or the file, a link to a page
 // of the wrong kind, links that loop, and header fields that do not fit the file are reported as
 // damage (BT_E_DAMAGED) by every call that meets them; nothing outside a page is ever touched

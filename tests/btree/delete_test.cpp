@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Deletion and merge: error words, freeing the last entry, the merge threshold and key sharing at
 // the seam, inner merges, links and cursors after a merge, and the collapse of the root.
 #include <string>

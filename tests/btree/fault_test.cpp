@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Failing page I/O: with the n-th read or write made to fail, insertions and deletions return -1
 // with the error words of the step that failed, never touch memory outside a buffer (the
 // sanitizer builds run this too), and once the fault is lifted the index closes and the library

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Golden index files: fixed, seeded sequences of insertions and deletions must make the same file,
 // byte for byte, as the recorded one (by SHA-256). Any change to where entries go (sibling moves,
 // split points, merges, separators, page allocation) changes the file and shows here, also when

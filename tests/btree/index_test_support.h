@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers shared by the index suites: path-like keys, pinned buffers, and a fixture with an
 // initialised library and a fresh index file, or one laid out byte by byte, in a temporary
 // directory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Insertion: page layout of the first entries, duplicate rules, key limits, the split examples,
 // root growth, bulk insertion in every order and page size, and cursor upkeep.
 #include <algorithm>

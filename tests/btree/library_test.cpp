@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Library start-up, shut-down, the buffer calls and the error words they leave.
 #include <gtest/gtest.h>
 

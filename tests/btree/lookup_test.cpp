@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lookup in trees laid out byte by byte: heights 1 to 3, case folding, duplicate keys, negative
 // values and the empty key.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole library against a model: long seeded random sequences of insertions (duplicates
 // allowed and not), deletions of present and absent entries and lookups, each result checked
 // against a standard container ordered by the same rule, the checker run every few hundred

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Creating, opening, flushing and closing index files, and the page size query.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page buffer pool: pins, reuse order, write-back, file records and failing page I/O.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SHA-256 (FIPS 180-4): 64-byte blocks, big-endian words, the message padded with 0x80, zeros
 // and its bit length.
 #include "sha256.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SHA-256 (FIPS 180-4) of a byte string, as 64 lower-case hex digits: the fingerprint the golden
 // index files are recorded by.
 #pragma once

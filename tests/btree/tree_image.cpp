@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Building index file images for tests.
 #include "tree_image.h"
 

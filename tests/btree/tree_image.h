@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Index files laid out byte by byte, without the library's insertion code: a header and node
 // pages with slots, packed key areas and level links, for tests that need known trees.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ordered walk over trees laid out byte by byte: every entry in order at each height, where
 // a walk starts, entry records and key buffers that cannot take an entry, and damaged leaves that
 // must end a walk with damage instead of handing out entries for ever.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The baseline of the built program moves only when a scan finishes: scans killed at random
 // moments never absorb a change or a new file; two copies with different runtime directories
 // never scan one index at once; a linked index keeps pointing at its target, with its files

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the built program answers on the command line where an administrator looks first: a JSON
 // target that cannot be made ends the run before any scan with the system's reason, a line of
 // drives.ini that means nothing is named, a usage or version that cannot be written is a failure,

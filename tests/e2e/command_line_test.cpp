@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of the built program: --scan with its summary line, statuses and JSON report,
 // the working directory options, the drives and extensions of one run, the program's own files
 // left out of scans, and bad options refused.

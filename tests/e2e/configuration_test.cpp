@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Configurations the program cannot use, headless and unattended: a drives.ini or profile.ini that
 // cannot be read, no extension to scan (status 3, nothing scanned), and selected drives that are
 // not there (status 5, the other drives scanned).

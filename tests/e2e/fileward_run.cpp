@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The child process, its pipes and its guard, the unprivileged user it may run as, and the look
 // at the index (see fileward_run.h).
 #include "tests/e2e/fileward_run.h"

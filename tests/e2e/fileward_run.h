@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixture of the end-to-end suite: the built fileward program started as a child process in
 // a chosen view (headless, or the Qt window on the offscreen platform) on a test's own drive map,
 // profile, lock directory and working directory; its standard output and error taken through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lines of --scan that name what it found: one line for each finding before the summary line,
 // by host path and with names shown as the lists show them; new files only beside a baseline;
 // --quiet silent when all is clear and otherwise the same; with --json - the lines go to standard

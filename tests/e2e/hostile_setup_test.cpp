@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What another user of the machine, or a damaged configuration, can set up before a run: a
 // working directory others can write (refused to root), a lock directory squatted or replaced and
 // a lock file that is no file of ours (never taken for another copy), and profile values the

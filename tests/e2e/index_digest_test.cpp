@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The digest beside the index: damage that the index's own checks pass (one flipped bit in the
 // last byte of a key) is seen and the last good copy is used, unless it does not match its own
 // digest either; a digest file that does not match or cannot be read as one is damage as well; an

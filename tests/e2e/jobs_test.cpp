@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file readers in whole runs: --jobs 1 (each scan thread reads its files itself) and many
 // readers give the same lines, report and index byte for byte, over a first scan and a re-check
 // with changes; bad --jobs values are refused, and an unusable Jobs key of the profile is named.

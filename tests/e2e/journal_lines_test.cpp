@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's lines for the journal: --journal where no journal runs says so once and changes
 // no status, and under a service manager whose journal takes standard error the reason line of a
 // status carries its priority and leaves the counts to the summary line.

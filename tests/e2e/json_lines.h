@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The end-to-end suite's reader of JSON Lines text (the JSON report, --json -): every line parsed,
 // a line that does not parse failing the test.
 #pragma once

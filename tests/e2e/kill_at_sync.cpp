@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A library the end-to-end suite preloads into the program (LD_PRELOAD) to stop it at each step
 // that makes its files durable or puts them in place: it counts the program's calls of fsync,
 // fdatasync and rename, and just before the call whose number FILEWARD_TEST_KILL_AT_SYNC gives

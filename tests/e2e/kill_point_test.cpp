@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scan of the built program killed at each step that makes a file durable or puts it in place
 // (each fsync, fdatasync and rename, through the preloaded kill_at_sync library): whatever the
 // step, each finding of that scan reaches its JSON report and its report file, there or in the

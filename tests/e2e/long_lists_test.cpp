@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scan whose status list grows past what a 16-bit list index reaches: the built program,
 // headless, makes a first scan of 40,000 files and its report holds every line of it.
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The metrics file that --metrics writes after each scan: the values of a scan with changes, of a
 // scan stopped before its end and of one that could not run, what a file that cannot be written
 // does to the run, and that promtool takes the file the program wrote.

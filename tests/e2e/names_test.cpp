@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names from the disk in a whole run of the program: a name that holds a newline cannot forge a
 // line of the report, and names that held '<' and '\' at the same place keep entries of their own.
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scan's findings reach every output by one road: the report, written from the window's lists,
 // and the JSON report tell the same findings, in the same order, with the same texts: the drives
 // the shell cannot map, the drives whose directory is missing, the files, and a file and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names the program writes in its working directory, planted by someone else before a first scan
 // and before a re-check: a symbolic link to a victim file, a hard link to it, a FIFO. The victim
 // keeps its bytes, mode and inode, the planted name stays as it was, the run ends with status 3

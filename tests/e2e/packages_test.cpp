@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Findings explained by a dpkg database of the test's own (--dpkg-admindir): each finding line
 // and JSON record says its package and whether the file is as the package lists it, the summary
 // counts the explained ones, --accept-packaged takes into the index exactly what the packages

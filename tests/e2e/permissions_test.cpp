@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File modes the program meets, headless and unattended, with the program run as an unprivileged
 // user so that the modes hold for it even when the suite runs as root: an index it cannot write is
 // refused and left exactly as it is, never taken for a damaged one (status 3); a directory it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The progress line of --scan end to end: on a terminal (a pseudo-terminal read through
 // libvterm) the line is there while the scan runs, with the directory being walked in its shown
 // form, and gone when the run has ended, the screen holding only the lines a run without a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A library the end-to-end suite preloads into the program (LD_PRELOAD) to make the reading of
 // one directory fail part-way, as a failing disk or a network file system can: readdir on a
 // directory whose path ends with FILEWARD_TEST_READDIR_FAIL gives its first three entries, then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Removed files as the built program reports them: an index entry whose file is gone is a
 // finding at every scan until Replace deletes the entry, with its lines in the report, its JSON
 // record and its count in the summaries; an entry the scan did not look at (an extension or a

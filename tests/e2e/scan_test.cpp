@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Unattended scans of the program, headless and in the Qt window: a first scan, an unchanged
 // re-check, a changed file with Replace off and on, each with its exit status, report and index;
 // the headless runs that end after their scan or have nothing to do; and a scan killed while it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The single instance: a second copy, while the test or a running copy holds the lock, is refused
 // with status 1, headless at once with its one line, in the Qt window when its box is ended by a
 // signal; and the copy that holds the lock runs on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exit signals, headless and in the Qt window: SIGTERM, SIGINT or SIGHUP end a copy waiting
 // on its timer without asking anything and without saving the settings; SIGTERM halts a running
 // scan as Cancel does, with its report and a sound index; a second signal ends the program at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the built program's exit status, standard error and JSON report say of one --scan: new
 // files are findings only against a baseline, a scan stopped by a signal is a failure and says it
 // did not finish, a lost baseline is a failure, and a restored index leaves a notice.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Drives dialog in the terminal view end to end: the first run (no drives.ini) opens it at
 // once and a ready choice saved with OK maps the drives and the extension; later the system menu
 // opens it, Choose... takes the focus to the Directory field, where the path is typed.

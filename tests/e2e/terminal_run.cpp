@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program in a pseudo-terminal read through libvterm (see terminal_run.h).
 #include "tests/e2e/terminal_run.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program in a pseudo-terminal, for the terminal view's end-to-end tests: started with
 // forkpty in a directory, on a terminal of a given size (TERM=xterm-256color, a UTF-8 locale, no
 // display), its output fed to a libvterm screen that the tests read as text, cell by cell. Keys

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal view at the edges of what a terminal offers, end to end: a terminal type that
 // cannot take the view (the run goes on unattended, or --terminal ends with 3), a terminal
 // smaller than the windows (a notice until it grows, the keys waiting), and the main window's

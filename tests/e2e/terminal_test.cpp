@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal view end to end: the built program in a pseudo-terminal, its screen read through
 // libvterm. The main window's layout at two sizes, the keys of a person at work (a scan, Exit,
 // the options, help), a resize, the terminal given back after the ends a terminal program meets,

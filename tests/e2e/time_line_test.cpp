@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scan's start and end lines keep the program's own AM and PM whatever locale the program runs
 // in: run under a locale whose words for them differ (one the machine has, else one made with
 // localedef in the test's tree), headless and in the Qt window, whose application takes the

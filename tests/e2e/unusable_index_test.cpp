@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An index name that is no regular file (a directory, a FIFO, a link to /dev/null): the program
 // cannot scan, never blocks on it and leaves it as it was, ending with status 3: headless at once,
 // in the Qt window (with End or without) once a signal ends its open box, which waits for the user

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The first run with --user-data takes the index, its last good copy and the report that runs in
 // the home directory left there into the user data directory, once, and says so in the status list
 // and on standard error; the moved index is the baseline. Nothing moves when the user data

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the walk of a whole run enters and names: a directory whatever its permission bits, one it
 // cannot search named as a failure (as an ordinary user; root searches every one), names
 // beginning with a dot only with Hidden=1 or --hidden, and a path longer than the index takes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The walk in a whole run of the program: a tree far deeper than the program's descriptor limit is
 // walked to its bottom, because the walk keeps no search open per level.
 #include <sys/resource.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A report that cannot be written is a failure of the run: status 5, or 6 with a changed file,
 // and standard error names the report; headless and in the Qt window.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: one input is read as everything a user or another program configures the program
 // with. As profile.ini, through the profile calls with buffers of every size the program uses,
 // and each value through the rules of profile_values.h; as INI text, whose formatted form must

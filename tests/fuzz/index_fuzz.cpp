@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the input is written as an index file, which is then opened, searched, changed,
 // walked and checked. Whatever the bytes, the library must answer with results and error words:
 // never crash, hang, leak, touch memory outside a buffer or fail one of its asserts (on in this

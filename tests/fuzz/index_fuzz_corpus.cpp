@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the fuzzer's seed corpus into the directory given as the argument: index files of
 // heights 1 to 3 at page sizes 38, 64 and 512, built through the library.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dpkg database on a small one of the tests' own: owners by list, their versions and sums,
 // conffiles, architecture-qualified packages, diversions (a package's and the admin's own),
 // merged /usr both ways, packages that are not installed, and a database that is not there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The MD5 of a file's content and of the files it gives none for, and the merged-/usr form of a
 // path.
 #include "packages/file_md5.h"

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Checks the Prometheus alert rules README.md gives for the metrics file with promtool check
 # rules: the yaml block after "Alert rules for Prometheus" must load as rules, so that a reader
 # who copies it gets rules that work.

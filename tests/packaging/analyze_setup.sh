@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The set-up the systemd-analyze tests share, sourced by them: skips (status 77) without
 # systemd-analyze, and sets work to a folder removed at exit and user_env to the environment a
 # user manager's analysis needs (a runtime directory of its own, in work).

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Checks that the newest entry of the Debian changelog is for the project's version, which the
 # package build insists on: a version raised in CMakeLists.txt without a changelog entry fails
 # here, long before anyone builds the package.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # --accept-packaged and its apt hook on a minimal Debian 12 (debootstrap --variant=minbase) with
 # the program package installed, against the root's own dpkg database and merged /usr. After a
 # baseline of /usr/bin: coreutils' tac is changed with its md5sums entry changed to match (as an

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Installs the program package on a minimal Debian 12 (debootstrap --variant=minbase) as an
 # administrator would (apt install ./fileward_VERSION_ARCH.deb, with its recommendations) and
 # checks what that costs and what it gives: at most 15 packages and 30 MB added, the state

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Checks the two binary packages `make deb` builds: fileward holds the program, its help library,
 # manual page, units, tmpfiles.d entry and /etc/fileward, and neither it nor its program needs a
 # Qt, X11 or Wayland library; fileward-gui holds the window program and the desktop files and

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Upgrades the program package in a Debian 12 root file system with systemd installed but not
 # running, where a recording systemctl (recording_systemctl.sh) stands in for the real one and
 # /run/systemd/system says that systemd runs, so the package's maintainer scripts act as on a

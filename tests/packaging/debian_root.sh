@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian 12 root file systems of the package tests, sourced by them: a minimal one
 # (debootstrap --variant=minbase) and, for the upgrade test, the same with systemd. Each is made
 # once, with its package lists, and kept as a tarball in the cache folder; every test unpacks a

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Installs the build tree into a staging folder (DESTDIR) and checks that every file the Debian
 # packages and a desktop need is where it must be: the program, the window program, their help
 # library, the manual page, the desktop entry, the icons, the metainfo, the four units, the

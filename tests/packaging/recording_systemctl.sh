@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # A systemctl for a root file system where no systemd runs: it appends each call to
 # /var/log/systemctl-calls and keeps what the upgrade test asks about, as systemctl would:
 # enabled units as the symlinks `enable` makes in /etc/systemd/system/*.wants, running units as

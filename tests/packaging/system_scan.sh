@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs the built program as the system unit runs it (the arguments of its ExecStart, the
 # profile shipped for it), on a small drive of its own instead of the shipped drive map, and
 # checks what the profile promises: every file is checked whatever its name (a program without

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Checks how far the generated units are sandboxed, with systemd-analyze security in its offline
 # mode: the overall exposure of the system unit must stay at or below SYSTEM_LIMIT, that of the
 # user unit (analysed as a user unit) at or below USER_LIMIT. Limits are given as systemd-analyze

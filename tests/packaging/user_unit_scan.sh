@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs the built program as the user unit runs it, in a mount namespace that stands for the
 # unit's sandbox: every mount read-only except the paths the unit lets the scan write (its
 # ReadWritePaths= and its configuration and runtime directories), with the unit's own ExecStartPre=

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Checks the generated systemd units with systemd-analyze verify: the system pair as system units,
 # the user pair as user units. The units name the installed program, which need not exist here,
 # so they are checked as copies that name the built program instead; systemd-analyze then also

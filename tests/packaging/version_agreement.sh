@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Checks that everything that names the program's version names the project's: fileward
 # --version, the manual page's header and the metainfo's newest release (both made from the
 # project's version at configure time), and the About dialog's "Fileward vMAJOR.MINOR".

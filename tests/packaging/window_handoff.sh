@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Checks how the program finds the window: a copy of the built program is run with a stand-in
 # window program (a script that records its arguments and display, and ends with status 7)
 # beside it, as in a build tree, or in ../libexec, as installed, or with none. A run for a person

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The CRC-16 methods against the per-byte loop that defines the CRC, and the table and the fold
 // constants against the polynomial itself.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The walk's one reading of a directory (list_directory_at) against the two searches it stands
 // for: the same names with the same attributes in the same order, for every search attribute, with
 // the entry types the directory gives and with a status of every entry (a file system that gives

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // file_crc16: the CRC of whole files, the size of its read buffer, and how it ends on a missing
 // file, a device, a cleared run flag, a failing read and a file that shrinks or grows meanwhile;
 // the walk's reader: one buffer for many files, a file of another file system left unread, and

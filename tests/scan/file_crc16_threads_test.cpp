@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // file_crc16 from several threads at once, and the run flag cleared by another thread.
 #include <unistd.h>
 

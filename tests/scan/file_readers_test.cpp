@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The walk's file readers: how many each scan thread takes, outcomes given back in the order the
 // files were queued whatever order the readers finish in (the pool alone, and whole scans whose
 // lines and index match those of a walk that reads itself), and a Cancel while every reader is

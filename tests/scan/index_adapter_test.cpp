@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checksum index adapter on its own: the open results and the page size of a new index, the
 // library shut down after a failed open, an index name that is not a regular file or is a link,
 // every CheckResult (3, 4 and 5 through indexes that make the library fail), keys that differ only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The baseline moves only when a scan ends: a scan works on a copy that replaces the index at its
 // clean close, the replaced index becoming the last good copy; a scan that never closes changes
 // nothing. An index found damaged at open is kept aside (never overwriting an earlier damaged

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The digest files through a commit: whatever step a commit is stopped at, the baseline and the
 // last good copy each match their digest file, and once it has ended only their present contents
 // do; a commit whose digest cannot be written leaves the baseline as it was.

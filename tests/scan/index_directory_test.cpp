@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The index entries of one directory and its removed files: the names, subdirectories and entries
 // below that index_names_in and index_entries_below find among keys that stand around and inside
 // the directory's own (subdirectories before and after its files, names with '<' or with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The index's files stay the user's own: a link named fileward.idx is followed only when nobody
 // else can have put it there, and a work copy whose name is swapped during a scan is never made
 // the baseline.

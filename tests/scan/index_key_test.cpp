@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys of program paths: the keys of paths without '<' as they have always been, and no two
 // different paths sharing a key, '<' in a name and the separator above all.
 #include "scan/index_key.h"

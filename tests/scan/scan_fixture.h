@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fixtures of the index adapter and scan suites: each test runs in a private temporary tree with
 // its own configuration directory (a drives.ini mapping C: and D: to two directories of the tree)
 // and its own current directory, where fileward.idx is made. ScanTest adds the window services

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scan's one output: each result with its lines and its record, and the order of the calls:
 // the launch's drive results first, then each thread's start, each directory entered before the
 // results of its files, and the thread's finish last. The output under test records every call

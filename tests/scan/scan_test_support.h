@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers shared by the scan engine's suites: the published CRC check values, random test data,
 // and (from tests/support) a private temporary directory.
 #pragma once

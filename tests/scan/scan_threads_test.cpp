@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scan threads: one per extension over every selected drive, their start and finish lines,
 // exactly one UM_THREAD_STARTED and one UM_THREAD_ENDED each, the status line count in step with
 // the status list, Cancel in the middle of files being read, and an empty extension list.

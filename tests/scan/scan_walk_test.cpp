@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The directory walk through whole scans on drives C: and D: of a temporary tree: the lines of
 // every check result over repeated scans, the directory line before each error line, names and
 // patterns in their shown form, the walk order, what is never checked or entered, unreadable files

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shown form of names: what is kept as it is, and every byte that could break, forge or
 // reorder a line shown as %XX.
 #include "scan/shown_name.h"

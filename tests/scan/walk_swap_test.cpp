@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names swapped while a scan runs, between the walk's listing of a directory and its opens: a
 // file or a directory turned into a link out of the drive, into a FIFO or into a directory. Each
 // swap is made by the walk's test hook, at the moment the walk has listed the directory, and the

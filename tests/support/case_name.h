@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The names of parameterised test cases: each instance is named after its case record's `name`.
 #pragma once
 

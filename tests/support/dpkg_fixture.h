@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small dpkg admin directory written for a test: the status file, each package's list,
 // md5sums and conffiles, and the diversions, in the formats packages/dpkg_database.h reads.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Things that may stand where a program expects a regular file and must never be opened as one:
 // a FIFO without a reader (opening it would block for ever), a directory, and a symbolic link to
 // a device (creating over it would truncate the device).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // /proc as the mount point below / that the tests of a walk that never leaves its file system walk
 // past, as on every usual Linux system; those tests are skipped where /proc is not one.
 #pragma once

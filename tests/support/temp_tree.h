@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the suites' fixtures are built on: a temporary directory per test, environment variables
 // set for one test, and whole files written and read as text or bytes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the command line: every option's effect, relative paths from the starting directory,
 // and a clear message naming the option for each bad use.
 #include "app/cli/command_line.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of app/cli/journal: the fields of an entry, the JOURNAL_STREAM check, the listener's call
 // of its sender, the test of whether a journal runs, the priority prefix of the journal's stream,
 // and one entry sent to a running journal and read back with journalctl.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of app/cli/json_report: the exact records of findings and summaries (read back with
 // nlohmann::json), and the scans of a report file, a pipe and standard output.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of app/cli/metrics_text and metrics_file: the whole text of one scan's metrics, the index
 // label of names that would break the format, the metric left out when the entries are unknown,
 // and the file replaced whole with its mode whatever the umask.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The progress line of --scan: its text (counts grouped, rates in their units, the directory cut
 // from its front to the width, wide characters counted as two columns), the rate over the last
 // seconds rather than the whole scan, and the line on a descriptor: drawn in place, erased to a

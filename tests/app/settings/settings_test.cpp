@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The options through the profile file and the main dialog's drive list and extension combo box:
 // defaults, values beginning with X, the drive-letter walk, the size of the extension table, the
 // save with its End flag, and a save that fails.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The countdown on the virtual clock: a 90-minute interval tick by tick up to the scan it
 // starts, a scan started by hand 10 minutes in, ticks while a message box is open, and the
 // countdown after the Options dialog.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Drives dialog opened from the main window's system menu: its rows from the drive map, the
 // edits of the selected row, what OK writes and lists and what it refuses, the ready choices and
 // the extension they bring, the first run, the item while a scan runs, and Help.

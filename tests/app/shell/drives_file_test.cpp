@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // drives.ini as the Drives dialog writes it: rewritten with the new [Drives] entries and nothing
 // else of it lost, atomically, in a configuration directory made 0700; the drive map reads it
 // back; a write that fails changes nothing; a planted link or second name is never written

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Drives dialog and a running scan, which reads the drive map: the system menu's item is
 // disabled and the drive list's Enter opens nothing while it runs, and a scan the timer starts
 // while the dialog is open makes OK refuse to change the map.

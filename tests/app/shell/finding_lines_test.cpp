@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The finding lines: the line of each kind of finding by host path, a failure's line with the
 // words of its error line, new files named only beside a baseline, and the first findings the
 // notification names.

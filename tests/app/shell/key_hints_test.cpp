@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's key hints name its real keys: each "Alt+X Name" is a push button of the main
 // window labelled Name whose underlined letter is X, enabled while no scan runs (the hints are
 // shown before the first scan).

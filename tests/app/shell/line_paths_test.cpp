@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The paths the main window's lines name, as the main dialog answers a view's WM_QUERYITEMPATH:
 // the status lines with a full path, the error list's directory lines and the file or directory
 // lines after them, names read back from their shown form and translated through the drive map;

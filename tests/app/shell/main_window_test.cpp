@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window without scans: its initialisation, Add/Del with prefix and case, the last
 // extension and the last drive kept, the limit of 30 extensions, Exit's questions (with and
 // without changes, with the End option, and never twice at once), minimising, the About box,

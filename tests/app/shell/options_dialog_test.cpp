@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Options dialog opened from the main window: its fields at the start, the checks of OK with
 // their message boxes and focus, what a refused OK and Cancel leave in the settings, and Help.
 #include "app/options_dialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The package facts of a finding: which owner is named and whether the package explains it, the
 // words the finding lines give them, and what explained and accepted findings do to the summary
 // line and the exit status.

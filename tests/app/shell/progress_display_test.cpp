@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which runs show the progress of their scan, and how: only --scan; by default the line in place
 // when standard error is a terminal, but not with --quiet or when standard error is the journal;
 // --progress in place on a terminal and plain lines anywhere else; --no-progress never.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The report file byte for byte: with and without error and status items, appended and
 // overwritten, long items cut, and files that cannot be opened or written whole.
 #include "app/report_file.h"

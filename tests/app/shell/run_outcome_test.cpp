@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exit status of a run from what its scans found, and the line on standard error that says
 // why: which finding outranks which, and that the line names what failed.
 #include "app/run_outcome.h"

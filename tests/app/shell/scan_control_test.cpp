@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scans run by the main window: the lines of a first scan, the focus on the scan buttons, Start
 // while a scan runs, Cancel with the End option, the Start option at start-up, an empty extension
 // list, Exit while the scan threads are held, the report at the end of a scan, and the scan's run

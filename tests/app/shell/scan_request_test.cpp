@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scan request a Start hands the engine: the selected drives' letters in list order, one
 // pattern per extension item, an output into the dialog's two lists that tells the dialog of the
 // threads, and the Replace option.

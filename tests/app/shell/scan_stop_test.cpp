@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scan of the main window stopped before its end, by Cancel or by Exit, is a failure of the
 // run, and its JSON summary says it did not finish and what stopped it; a scan that ran to its end
 // says it finished.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixture of the application shell's suites: the window services on the headless view and the
 // virtual clock with a message box responder, a test's own profile, drive map, lock directory and
 // current directory, and helpers that open the main dialog, read its controls and wait for a scan.

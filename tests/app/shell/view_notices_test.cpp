@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the program tells beside its dialogs: the tray's tooltip from the countdown and the
 // running scan, and the notification's counts and first findings.
 #include "app/view_notices.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drive map and path translation: drives.ini (and one that cannot be used), the mount table,
 // DosQCurDisk, and program paths to host paths with their refusals.
 #include "platform/kernel/drive_map.h"

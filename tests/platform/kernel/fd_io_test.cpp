@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole reads and writes on descriptors: signals and short transfers in the middle of a write,
 // the limit of a whole-file read, and reads from the start whatever the descriptor's offset.
 #include "platform/kernel/fd_io.h"

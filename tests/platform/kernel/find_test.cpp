@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The directory search on temporary trees: which entries attribute 0 and FILE_DIRECTORY return,
 // the attributes given, patterns that try to reach outside, host names with a backslash, and the
 // life of search handles.

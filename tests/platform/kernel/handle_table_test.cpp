@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The handle table of the searches, semaphores and threads, with room for three numbers: numbers
 // in turn, skipping live ones and wrapping round, a full table, and take's refusal.
 #include "platform/kernel/handle_table.h"

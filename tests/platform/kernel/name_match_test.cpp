@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Patterns of the directory search: case, wildcards over dots, and the classic "*.*".
 #include "platform/kernel/name_match.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // open_beneath, with openat2 and with the component-by-component opens of a kernel without it:
 // what it refuses (a link at the end or on the way, a way onto another file system, a file on the
 // way) and that a path far longer than one call takes is still opened whole.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's own files: what stands under a name (a link, a second name of another file, a
 // file of another user, a FIFO, a directory) is refused with its words and left as it was, a
 // replace or an append never reaches the file behind it, and only the user's own temporaries of

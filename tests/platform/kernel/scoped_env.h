@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A test's own configuration, lock, state and drive directories for the platform layer, so that
 // no test sees the machine's mounts or the user's profile, and tests can run in parallel
 // processes.

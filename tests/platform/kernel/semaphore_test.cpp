@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Semaphores: system semaphore names across threads and processes, the safety of the lock
 // directory, nesting requests and close, exclusive ownership, and set/clear/wait handover.
 #include "platform/kernel/semaphores.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Threads, their priority and the critical section: arguments and stacks, idle class applied
 // before and after a thread starts, harmless priority changes of ended threads, waiting for all,
 // thread exit, and mutual exclusion of the critical section.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // INI text: what reads back unchanged, what counts as damage, and what cannot be stored.
 #include "platform/kernel/ini_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The profile calls over profile.ini: defaults and cutting, atomic replacement with mode 0600,
 // damaged and unreadable files, refused texts, and failed writes reported as failures.
 #include "platform/profile/prf.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's keys (section [FILEWARD]) in the test's own user profile, written and read
 // through the profile services as the program does.
 #pragma once

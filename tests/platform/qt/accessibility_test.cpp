@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What an assistive technology reads of the main window through Qt's accessibility interfaces:
 // the controls' names (the extension box by its label, not by its value) and the status bar's
 // text. (The status bar's label names itself by its text, and setting a widget's accessible name

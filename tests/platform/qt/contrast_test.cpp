@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The status text is readable under every style and palette: the status bar's summary and the
 // status list keep a contrast of 4.5:1 or more to their backgrounds in the active window and in
 // a window in the background, where some styles (Adwaita) grey their text to about 3:1.

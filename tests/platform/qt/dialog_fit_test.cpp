@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every dialog template of the program laid out under each installed style (Fusion, Windows,
 // Adwaita): no control overlaps another or leaves its dialog, and every control's text fits the
 // room its style leaves for text, measured with the font's metrics. The suite runs again at

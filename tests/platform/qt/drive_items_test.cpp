@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drive list names each drive's directory: the item's tooltip and accessible name come from
 // the drive map, so "[-D-]" is read as which directory D: is.
 #include "program_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Drives dialog in the Qt window: the first run opens it at once over the main window, every
 // control is named for a screen reader, a ready choice with OK writes drives.ini; the system
 // menu's item opens it later, and Choose... opens the Qt folder chooser whose folder goes into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The focus when the model disables the focused control: the window shows the model's focus, not
 // the control Qt itself would move it to, whether the program moved it first (as it moves
 // Cancel's to Start at the end of a scan) or left it to the model.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame: its system menu (with the item the program adds, by Shift+F10 and by Alt+Space),
 // minimising and restoring through the window, closing, and the icon the program gives it.
 #include <QMenu>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Help: the extended help a dialog procedure asks for and the help of the control with the
 // focus (F1) show their panel in the help window, titled with the instance's title; the window
 // opens beside the dialog, lists every panel, wraps its text as paragraphs and closes with Esc.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user's actions on the real widgets become the model's input: clicks and mnemonics on
 // push buttons, Enter and Esc, check boxes, typing, list and combo box selections. An action
 // the model refuses leaves the widget showing the model's state.

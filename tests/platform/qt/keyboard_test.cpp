@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard in both dialogs: Tab moves in reading order (top to bottom, left to right, a
 // disabled control skipped), every control has an Alt key no other control of its dialog has (the
 // program's own letters kept), a label's key focuses its control, and a list that gets the focus

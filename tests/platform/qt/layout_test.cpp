@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the dialogs look like: controls placed from the templates (dialog units from the font,
 // origin at the lower left), mnemonics, enabled and hidden states, the list styles, presentation
 // colours and accessible names.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole lines in the lists that scroll sideways: each list scrolls to the end of its longest line
 // wherever that line is, a cut line shows its whole text as a tooltip (a whole one shows none),
 // and Ctrl+C copies the selected line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Steps on the context menu of a list of lines: opening it at a row, reading its items and
 // choosing one.
 #pragma once

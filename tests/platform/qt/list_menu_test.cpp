@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lists of lines take an extended selection while the program still sees one selected item:
 // Shift, Ctrl and Ctrl+A select lines, Ctrl+C copies them all, the program's item is the focused
 // line, lines arriving keep the selection and the program's own choice replaces it. Their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop's opener of the list menu tests. Its own header, beside the test, so that the
 // build's meta-object compiler takes it up with the test program's other classes.
 #pragma once

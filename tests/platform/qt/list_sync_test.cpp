@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list widgets follow the model's items: lines posted by other threads appear while the
 // dialog runs, and every kind of change (appending, inserting, replacing, deleting, emptying)
 // leaves the rows equal to the model's items.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The widths of list lines, taken without shaping each line: never short of the line as drawn
 // (kerned pairs, narrow and wide letters, lines beyond ASCII, in several fonts and sizes) and
 // never far past it (a sixth at most, where tight kerning narrows a line); and a list that scrolls

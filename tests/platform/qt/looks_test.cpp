@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the lists look: the error list keeps its red on white under a light palette and follows a
 // dark palette with a red that can be read on it; every list's frame is drawn whole on all four
 // sides at the scale the suite runs at (the suite runs again at QT_SCALE_FACTOR 1.25, 1.5 and 2).

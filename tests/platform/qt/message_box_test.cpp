@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Message boxes: the icon, buttons and default button of their style, modal with their owner as
 // parent, answered by mouse and keyboard; posted lines keep arriving while one is open.
 #include <QListView>

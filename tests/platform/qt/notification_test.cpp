@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Desktop notifications: a scan that finds a changed file ends with a notification to the
 // session bus's notification service naming the file by its host path (a failure by its
 // directory), sent to a fake service on a private bus (dbus-daemon started by the test; skipped

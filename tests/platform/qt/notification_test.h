@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fake notification service of the notification tests. Its own header, beside the test, so
 // that the build's meta-object compiler takes it up with the test program's other classes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program in the Qt window, driven through its real widgets: Start scans a drive and the
 // scan's lines show in the status list; Help shows the help window; Exit's question answered No
 // keeps the window and Yes ends the program; the Options dialog's check boxes change the settings

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixture of the suites that run the program itself (run_program) in the Qt window: the
 // test's own drive map, profile, lock directory and current directory, and scripts of steps that
 // act on the real widgets of the program's dialogs while it runs. A dialog is found by its place

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's own lines in the window: after a scan, Copy path on a new entry's line puts the
 // file's host path on the clipboard, through the drive map the program keeps.
 #include <QClipboard>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scan's progress in the main window: while a scan runs the progress names the files checked
 // so far and the directory being walked; after it, the status bar has the scan's summary, and
 // the minimised window's title carries it after the program's title.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixture of the Qt view suites: the window services started with a Qt view on the real
 // clock, a recording dialog procedure, and scripts: steps that act on the real widgets (QTest
 // clicks and keys) while a dialog runs modally. A step runs only when the model's loop is idle

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The test program of the Qt view: one QApplication for all cases, on the offscreen platform
 // unless another is given, so the suites need no display.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The resizable main window: its lists take the extra room while the other controls keep their
 // distance to the nearest edge, its size comes back at the next start from the view's state
 // file, and the other dialogs stay at their template's size without minimise or maximise buttons.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Room on the screen: the first open of the main window (no state file) lets each list that
 // grows show at least ten lines, as far as the screen's available area has room, and every
 // dialog opens inside that area. The suite runs again on a 1920 x 1000 screen at

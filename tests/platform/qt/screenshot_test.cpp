@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screenshots of the program's four dialogs (the main window after a scan of a small drive that
 // found a changed file, Set Options, About, Drives) as PNG files, taken from the real widgets on
 // the offscreen platform. They go to the build directory, or to the directory

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The placement rules of a larger client, on small fixtures: extra height that does not divide
 // evenly goes to the lowest list, a client smaller than the template or one without stretching
 // controls leaves everything in place.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixture of the suites that run once per style: the style named by the parameter is the
 // application's while the case runs (its palette with it), and a case whose style is not
 // installed is skipped.

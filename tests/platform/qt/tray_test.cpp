@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's tray icon: the rule for when it is shown, and the program's countdown told
 // through the progress. Showing a real icon needs a desktop's tray, which the offscreen
 // platform has not: that part is skipped there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialogs at run time: WM_INITDLG first, the modal run and its result, the default dialog
 // processing (Esc, close, commands, minimise and restore), the system menu, and the commands and
 // notifications the user's input produces.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The focus when a control is disabled: it moves to the next tab stop in reading order that is
 // shown and enabled, else to the frame; a control that does not have it leaves it where it is.
 // On the main window's template, whose tab stops read ..., Start (103), Cancel (104), the error

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window services for one test: started on a headless view with the virtual clock, message
 // boxes answered by the test's responder, with an anchor block and a message queue; and stopped
 // again, so that no test leaves its model to the next.

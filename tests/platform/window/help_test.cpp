@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help manager model: a help instance from help table 1 and a help library file, extended
 // help of the active dialog, help for the control with the focus, and running on without a
 // library.

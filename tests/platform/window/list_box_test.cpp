@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // List box and combo box messages on the lists of the main dialog: insertion, counts, text
 // cutting, the selection walk, search, scrolling and deletion, and the notifications they send.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Message boxes: modal until answered, answered by the responder by caption or with the default
 // button, and no input reaches the dialogs while one is open.
 #include "platform/window/message_box.h"

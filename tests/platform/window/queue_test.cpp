@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message core through the window calls: posting order and priority over input and timers,
 // the copy of a posted LM_INSERTITEM text, posts from other threads (also during a modal message
 // box), timers on the virtual clock, and WM_QUIT ending every modal run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialog templates of the resources, window by window, and the template reader's refusals.
 #include <cstring>
 

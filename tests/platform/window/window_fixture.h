@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixture of the window-service suites: the services started with a headless view on the
 // virtual clock and a message box responder, and a recording dialog procedure that writes each
 // message it gets as one readable line, so an ordering fault shows as a diff of two lists.

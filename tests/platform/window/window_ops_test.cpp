@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calls on a window's common fields: text access, enabled and shown state, position and
 // coordinate mapping (what centring a dialog needs), presentation parameters, pointers, alarms,
 // destruction, and the life of the services.
