@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/run_benchmarks.h"
 #include "packages/dpkg_database.h"
 #include "packages/file_md5.h"
 
@@ -148,10 +149,5 @@ BENCHMARK(BM_ExplainAnUpgrade)->Unit(benchmark::kMillisecond)->MinTime(2);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::error_code ignored;
-    std::filesystem::remove_all(generated_dir(), ignored);
-    return 0;
+    return run_benchmarks(argc, argv, generated_dir());
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/run_benchmarks.h"
 #include "scan/index_adapter.h"
 #include "scan/index_backup.h"
 
@@ -82,11 +83,5 @@ BENCHMARK(BM_IndexCloseWithCommit)->UseManualTime()->Iterations(5)->Unit(benchma
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::error_code ignored;
-    std::filesystem::current_path(std::filesystem::temp_directory_path());
-    std::filesystem::remove_all(prepared_directory(), ignored);
-    return 0;
+    return run_benchmarks(argc, argv, prepared_directory());
 }

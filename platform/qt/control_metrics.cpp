@@ -25,19 +25,6 @@ constexpr int line_edit_margin = 2;
 // another size (Adwaita by a pixel).
 constexpr int rounding_allowance = 2;
 
-// The room a line edit of its present size leaves for its line of text.
-QSize line_edit_text_room(const QLineEdit& edit) {
-    QStyleOptionFrame option;
-    option.initFrom(&edit);
-    option.rect = edit.rect();
-    option.lineWidth = edit.hasFrame()
-                           ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit)
-                           : 0;
-    QRect room = edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit);
-    room = room.marginsRemoved(edit.textMargins());
-    return {room.width() - 2 * line_edit_margin, room.height()};
-}
-
 int button_extra_height() {
     QPushButton button(QStringLiteral("X"));
     button.setAutoDefault(true);
@@ -53,6 +40,18 @@ int button_extra_height() {
 
 }  // namespace
 
+QRect line_edit_text_rect(const QLineEdit& edit) {
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.rect = edit.rect();
+    option.lineWidth = edit.hasFrame()
+                           ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit)
+                           : 0;
+    QRect room = edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit);
+    room = room.marginsRemoved(edit.textMargins());
+    return room.adjusted(line_edit_margin, 0, -line_edit_margin, 0);
+}
+
 ControlMetrics measure_controls() {
     ControlMetrics metrics;
     metrics.line_height = QFontMetrics(QApplication::font()).height();
@@ -60,7 +59,7 @@ ControlMetrics measure_controls() {
 
     QLineEdit edit;
     edit.resize(std::max(edit.sizeHint().width(), 200), edit.sizeHint().height());
-    const QSize edit_room = line_edit_text_room(edit);
+    const QSize edit_room = line_edit_text_rect(edit).size();
     metrics.edit_hint_height = edit.height();
     metrics.edit_extra = QSize(std::max(0, edit.width() - edit_room.width()),
                                std::max(0, edit.height() - edit_room.height()));
@@ -73,7 +72,7 @@ ControlMetrics measure_controls() {
     QResizeEvent resized(combo.size(), QSize());
     QApplication::sendEvent(&combo, &resized);
     const QLineEdit& entry = *combo.lineEdit();
-    const QSize entry_room = line_edit_text_room(entry);
+    const QSize entry_room = line_edit_text_rect(entry).size();
     metrics.combo_hint_height = combo.height();
     metrics.combo_extra = QSize(std::max(0, combo.width() - entry_room.width()),
                                 std::max(0, combo.height() - entry_room.height()));

@@ -10,6 +10,8 @@
 #pragma once
 
 #include <QFontMetrics>
+#include <QLineEdit>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -29,6 +31,10 @@ struct ControlMetrics {
 
 // The metrics of the application's style and font.
 ControlMetrics measure_controls();
+
+// The room a line edit of its present size leaves for its line of text: its contents less the
+// text margins and the margins QLineEdit keeps inside them.
+QRect line_edit_text_rect(const QLineEdit& edit);
 
 // The least pixels of eight vertical dialog units under the style: enough that a push button of
 // 12 units (the least height the templates give one) holds its line of text, and that an entry

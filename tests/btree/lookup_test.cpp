@@ -44,11 +44,7 @@ TEST_F(Lookup, EmptyTreeFindsNothingAndLeavesTheValue) {
 // Every key of trees of height 1, 2 and 3 is found with its value; keys between and around them
 // land on the next entry, across leaf boundaries too.
 TEST_F(Lookup, FindsEveryKeyAndTheNextEntryAtEachHeight) {
-    struct Case {
-        int keys, per_leaf, per_inner;
-        uint16_t height;
-    };
-    for (const Case c : {Case{6, 8, 4, 1}, Case{40, 6, 8, 2}, Case{300, 5, 8, 3}}) {
+    for (const HeightCase& c : height_cases) {
         std::vector<ImageEntry> entries;
         for (int i = 0; i < c.keys; ++i) {
             entries.push_back({path_key(i * 2), i * 10 + 1});

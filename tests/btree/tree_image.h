@@ -33,6 +33,13 @@ struct TreeImage {
 // first + i, and the value i.
 std::vector<ImageEntry> letter_entries(int count, char first, size_t width = 1);
 
+// Trees of heights 1, 2 and 3: keys entries in leaves of per_leaf, inner nodes of per_inner.
+struct HeightCase {
+    int keys, per_leaf, per_inner;
+    uint16_t height;
+};
+constexpr HeightCase height_cases[] = {{6, 8, 4, 1}, {40, 6, 8, 2}, {300, 5, 8, 3}};
+
 // Sorts entries in the order the index keeps keys (the library's key comparison).
 void sort_in_index_order(std::vector<ImageEntry>& entries);
 

@@ -57,11 +57,7 @@ bool same_entries(const std::vector<ImageEntry>& a, const std::vector<ImageEntry
 }
 
 TEST_F(Walk, EveryEntryInOrderAtEachHeight) {
-    struct Case {
-        int keys, per_leaf, per_inner;
-        uint16_t height;
-    };
-    for (const Case c : {Case{6, 8, 4, 1}, Case{40, 6, 8, 2}, Case{300, 5, 8, 3}}) {
+    for (const HeightCase& c : height_cases) {
         std::vector<ImageEntry> entries;
         for (int i = 0; i < c.keys; ++i) {
             entries.push_back({path_key(i), i % 5 - 2});

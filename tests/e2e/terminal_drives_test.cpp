@@ -13,12 +13,6 @@
 namespace e2e {
 namespace {
 
-constexpr const char* alt_space = "\033 ";
-constexpr const char* alt_a = "\033a";
-constexpr const char* alt_e = "\033e";
-constexpr const char* alt_o = "\033o";
-constexpr const char* alt_s = "\033s";
-
 class TerminalDrivesTest : public FilewardTest {
   protected:
     std::string drives_ini() const { return env.config_directory() + "/drives.ini"; }

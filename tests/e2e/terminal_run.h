@@ -13,6 +13,7 @@
 #include <termios.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,26 @@ struct VTerm;
 struct VTermScreen;
 
 namespace e2e {
+
+// The bytes a terminal sends for the keys the terminal cases press.
+constexpr const char* alt_space = "\033 ";
+constexpr const char* alt_a = "\033a";
+constexpr const char* alt_c = "\033c";
+constexpr const char* alt_e = "\033e";
+constexpr const char* alt_o = "\033o";
+constexpr const char* alt_s = "\033s";
+constexpr const char* f1 = "\033OP";
+constexpr const char* shift_tab = "\033[Z";
+
+// A terminal's size, for the cases that run over several.
+struct ScreenSize {
+    int rows;
+    int cols;
+};
+
+inline void PrintTo(const ScreenSize& size, std::ostream* out) {
+    *out << size.cols << "x" << size.rows;
+}
 
 class TerminalRun {
   public:

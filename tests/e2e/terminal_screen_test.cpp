@@ -18,9 +18,6 @@
 namespace e2e {
 namespace {
 
-constexpr const char* alt_s = "\033s";
-constexpr const char* alt_c = "\033c";
-constexpr const char* alt_e = "\033e";
 constexpr const char* idle_keys = "F1 Help  Tab Next  Alt+S Start  Alt+O Options  Alt+E Exit";
 
 bool on_screen(const TerminalRun& run, const std::string& text) {
@@ -70,16 +67,7 @@ const RefusedType refused_types[] = {
 INSTANTIATE_TEST_SUITE_P(Types, RefusedTerminalType, testing::ValuesIn(refused_types),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct SmallSize {
-    int rows;
-    int cols;
-};
-
-void PrintTo(const SmallSize& size, std::ostream* out) {
-    *out << size.cols << "x" << size.rows;
-}
-
-class TooSmallTerminal : public FilewardTest, public testing::WithParamInterface<SmallSize> {};
+class TooSmallTerminal : public FilewardTest, public testing::WithParamInterface<ScreenSize> {};
 
 // The notice alone, centred; a key typed meanwhile waits and is taken once the terminal has
 // grown to 80 x 24.
@@ -105,7 +93,8 @@ TEST_P(TooSmallTerminal, ShowsTheNoticeUntilResizedAndTheKeysWait) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TooSmallTerminal,
-                         testing::Values(SmallSize{20, 70}, SmallSize{24, 79}, SmallSize{23, 80}));
+                         testing::Values(ScreenSize{20, 70}, ScreenSize{24, 79},
+                                         ScreenSize{23, 80}));
 
 // Ctrl+C is the terminal's signal and ends the program at any size.
 TEST_F(FilewardTest, CtrlCEndsTheProgramOnATooSmallTerminal) {

@@ -21,12 +21,6 @@
 namespace e2e {
 namespace {
 
-constexpr const char* alt_s = "\033s";
-constexpr const char* alt_e = "\033e";
-constexpr const char* alt_o = "\033o";
-constexpr const char* f1 = "\033OP";
-constexpr const char* shift_tab = "\033[Z";
-
 class TerminalTest : public FilewardTest {
   protected:
     // The program on a rows x cols terminal, once its main window is drawn.
@@ -50,15 +44,6 @@ class TerminalTest : public FilewardTest {
         return run.find(text, &row, &col) ? std::pair{row, col} : std::pair{-1, -1};
     }
 };
-
-struct ScreenSize {
-    int rows;
-    int cols;
-};
-
-void PrintTo(const ScreenSize& size, std::ostream* out) {
-    *out << size.cols << "x" << size.rows;
-}
 
 class MainWindowLayout : public TerminalTest, public testing::WithParamInterface<ScreenSize> {};
 

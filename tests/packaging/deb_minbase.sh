@@ -15,12 +15,10 @@ set -u
 here=$(dirname "$0")
 # shellcheck source=tests/packaging/debian_root.sh
 . "$here/debian_root.sh"
-deb_dir=$1
 version=$2
-cache=$3
 max_packages=15
 max_kilobytes=30000
-package_root minbase "$deb_dir" "$version" "$cache"
+package_root minbase "$@"
 
 cp "$deb" "$root/tmp/"
 in_root "$root" apt-get install -y "./tmp/$(basename "$deb")" >"$work/apt.log" 2>&1 ||

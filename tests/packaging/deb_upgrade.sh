@@ -19,10 +19,8 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/packaging/debian_root.sh
 . "$here/debian_root.sh"
-deb_dir=$1
 version=$2
-cache=$3
-package_root systemd "$deb_dir" "$version" "$cache"
+package_root systemd "$@"
 
 in_root "$root" dpkg-divert --local --rename --add /usr/bin/systemctl >/dev/null ||
   { echo "FAIL: cannot divert systemctl"; exit 1; }

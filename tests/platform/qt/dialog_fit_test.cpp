@@ -15,6 +15,7 @@
 #include <QStyleOption>
 #include <sstream>
 
+#include "platform/qt/control_metrics.h"
 #include "style_fixture.h"
 
 namespace qt_test {
@@ -27,20 +28,6 @@ std::string describe(const QRect& r) {
     std::ostringstream out;
     out << r.width() << "x" << r.height() << "+" << r.x() << "+" << r.y();
     return out.str();
-}
-
-// The room a line edit leaves for its line of text: its contents less the text margins and the
-// margins QLineEdit keeps inside them (two pixels across, one down).
-QRect line_edit_text_room(const QLineEdit& edit) {
-    QStyleOptionFrame option;
-    option.initFrom(&edit);
-    option.rect = edit.rect();
-    option.lineWidth = edit.hasFrame()
-                           ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit)
-                           : 0;
-    QRect room = edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit);
-    room = room.marginsRemoved(edit.textMargins());
-    return room.adjusted(2, 0, -2, 0);
 }
 
 QRect button_text_room(const QAbstractButton& button) {
@@ -69,13 +56,13 @@ bool text_and_room(QWidget& widget, QStringList& texts, QRect& room) {
         for (int i = 0; i < combo->count(); ++i) {
             texts << combo->itemText(i);
         }
-        room = line_edit_text_room(*combo->lineEdit());
+        room = qtview::line_edit_text_rect(*combo->lineEdit());
         return true;
     }
     if (auto* edit = qobject_cast<QLineEdit*>(&widget)) {
         // An empty field still shows a line: a digit stands for it.
         texts << (edit->text().isEmpty() ? QStringLiteral("0") : edit->text());
-        room = line_edit_text_room(*edit);
+        room = qtview::line_edit_text_rect(*edit);
         return true;
     }
     if (auto* button = qobject_cast<QAbstractButton*>(&widget)) {
