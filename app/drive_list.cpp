@@ -36,7 +36,7 @@ void fill_drive_list(HWND dialog) {
     }
 }
 
-void refill_drive_list(HWND dialog) {
+void refill_drive_list(HWND dialog, bool every_drive) {
     const std::string selected = selected_drive_letters(dialog);
     const USHORT ready = drive_list_ready;
     drive_list_ready = 0;  // the selections below are not the user's
@@ -49,7 +49,7 @@ void refill_drive_list(HWND dialog) {
         char item[8] = {};
         WinSendDlgItemMsg(dialog, drive_list_id, LM_QUERYITEMTEXT,
                           MPFROM2SHORT(static_cast<USHORT>(index), sizeof item), MPFROMP(item));
-        if (item[2] != '\0' && selected.find(item[2]) != std::string::npos) {
+        if (item[2] != '\0' && (every_drive || selected.find(item[2]) != std::string::npos)) {
             select_drive(dialog, index);
             first = first < 0 ? index : first;
         }

@@ -33,6 +33,7 @@ struct Editing {
     std::vector<DriveEntry> rows;
     DrivesDialogStart* start = nullptr;
     bool every_file = false;  // the last ready choice taken watches every file
+    bool chose = false;       // a ready choice was taken
     bool filling = false;     // the procedure fills the fields: their notifications are not edits
 };
 Editing editing;
@@ -189,6 +190,7 @@ void on_choice(HWND dialog, DrivePreset preset) {
     }
     editing.rows = std::move(choice.entries);
     editing.every_file = choice.every_file;
+    editing.chose = true;
     fill_rows(dialog, 0);
 }
 
@@ -220,6 +222,7 @@ void on_ok(HWND dialog) {
     drive_map_reload();
     if (editing.start != nullptr) {
         editing.start->every_file = editing.every_file;
+        editing.start->every_drive = editing.chose;
     }
     WinDismissDlg(dialog, 1);
 }
@@ -313,7 +316,7 @@ void on_drives(HWND dialog, bool first_run) {
     if (WinDlgBox(HWND_DESKTOP, dialog, DRIVESDLGPROC, 0, drives_dialog_id, &start) != 1) {
         return;
     }
-    refill_drive_list(dialog);
+    refill_drive_list(dialog, start.every_drive);
     if (start.every_file) {
         set_every_file_extension(dialog);
     }

@@ -14,7 +14,8 @@
 // What the main window gives the dialog (WM_INITDLG mp2): the first run has a line of its own.
 struct DrivesDialogStart {
     bool first_run = false;
-    bool every_file = false;  // out: OK took a ready choice that watches every file (*)
+    bool every_file = false;   // out: OK took a ready choice that watches every file (*)
+    bool every_drive = false;  // out: OK took a ready choice: all its drives are to be scanned
 };
 
 MRESULT DRIVESDLGPROC(HWND window, ULONG message, MPARAM mp1, MPARAM mp2);

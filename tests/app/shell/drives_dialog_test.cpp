@@ -203,14 +203,16 @@ TEST_F(DrivesDialogTest, ReadyChoicesFillTheRowsAndBringTheirExtension) {
         USHORT button;
         Lines rows;
         Lines extensions;
+        const char* selected;  // the drives selected for the scan after OK: all of the choice's
     };
     const Case cases[] = {
         {system_programs_id,
          {"C:  /usr/bin", "D:  /usr/sbin", "E:  /usr/lib", "F:  /usr/libexec", "G:  /usr/local/bin",
           "H:  /usr/local/sbin", "I:  /usr/local/lib"},
-         {"*"}},
-        {own_programs_id, {"C:  " + home + "/bin", "D:  " + home + "/.local/lib"}, {"*"}},
-        {whole_file_system_id, {"C:  /"}, {"EXE", "DLL"}},
+         {"*"},
+         "CDEFGHI"},
+        {own_programs_id, {"C:  " + home + "/bin", "D:  " + home + "/.local/lib"}, {"*"}, "CD"},
+        {whole_file_system_id, {"C:  /"}, {"EXE", "DLL"}, "C"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -223,6 +225,7 @@ TEST_F(DrivesDialogTest, ReadyChoicesFillTheRowsAndBringTheirExtension) {
             press(drives_ok_id);
         }});
         EXPECT_EQ(shown, c.rows);
+        EXPECT_EQ(selected_drive_letters(dialog), c.selected);
         EXPECT_EQ(lines(extension_combo_id), c.extensions);
         EXPECT_EQ(settings.extension_count, c.extensions.size());
         EXPECT_EQ(settings.extensions[0], c.extensions[0]);
