@@ -11,7 +11,9 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <thread>
+#include <type_traits>
 
 #include "platform/window/model.h"
 #include "platform/window/win.h"
@@ -43,6 +45,16 @@ inline void post_lines(HWND dialog) {
     WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(done_id), MPVOID);
 }
 
+// A new view of kind View; a view that names the program (the terminal view) is given its name.
+template <class View>
+std::unique_ptr<View> new_view() {
+    if constexpr (std::is_constructible_v<View, std::string>) {
+        return std::make_unique<View>(std::string("Fileward"));
+    } else {
+        return std::make_unique<View>();
+    }
+}
+
 // One timed run per iteration with a new View. unusable(view) says why the view cannot be used
 // (null when it can: the run then stops with that error); shown(view) runs once the dialog has
 // ended, to bring the last posted lines to the view's screen.
@@ -50,7 +62,7 @@ template <class View, class Unusable, class Shown>
 void run_lines(benchmark::State& state, Unusable unusable, Shown shown) {
     for (auto _ : state) {
         state.PauseTiming();
-        auto view = std::make_unique<View>();
+        auto view = new_view<View>();
         if (const char* why = unusable(*view); why != nullptr) {
             state.SkipWithError(why);
             break;
