@@ -67,7 +67,8 @@ void FindingLines::result(const ScanResult& result) {
     const std::lock_guard<std::mutex> hold(lock_);
     std::string line = finding_line(*result.finding, new_files_);
     if (!line.empty()) {
-        named_.push_back(Named{result.finding->kind, std::move(line)});
+        named_.push_back(
+            Named{result.finding->kind, explained_by_package(*result.finding), std::move(line)});
     }
 }
 
@@ -84,12 +85,15 @@ std::vector<std::string> FindingLines::lines() const {
 std::vector<std::string> FindingLines::first_findings(size_t count) const {
     const std::lock_guard<std::mutex> hold(lock_);
     std::vector<std::string> first;
-    for (const Named& named : named_) {
-        if (first.size() == count) {
-            break;
-        }
-        if (named.kind != FindingKind::created) {
-            first.push_back(named.line);
+    // Those the package database does not explain first, then those it does.
+    for (const bool explained : {false, true}) {
+        for (const Named& named : named_) {
+            if (first.size() == count) {
+                return first;
+            }
+            if (named.kind != FindingKind::created && named.explained == explained) {
+                first.push_back(named.line);
+            }
         }
     }
     return first;

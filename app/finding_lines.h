@@ -45,12 +45,14 @@ class FindingLines final : public ScanOutput {
     std::vector<std::string> lines() const;
 
     // The first count lines but those of new files: the changes and failures the notification
-    // counts.
+    // counts, those the package database does not explain (app/package_facts.h) before those it
+    // does, each in the order of the results.
     std::vector<std::string> first_findings(size_t count) const;
 
   private:
     struct Named {
         FindingKind kind;
+        bool explained;  // explained_by_package
         std::string line;
     };
 

@@ -26,6 +26,14 @@ void post_line(HWND list, const std::string& line) {
     WinPostMsg(list, LM_INSERTITEM, MPFROMSSHORT(LIT_END), MPFROMP(line.c_str()));
 }
 
+// The tip of the line posted last to list, when there is one: posted to the same list right
+// after its line, so it lands on that line.
+void post_tip(HWND list, const std::string& tip) {
+    if (!tip.empty()) {
+        WinPostMsg(list, LM_SETITEMTIP, MPFROMSSHORT(LIT_END), MPFROMP(tip.c_str()));
+    }
+}
+
 // A list index is a LONG; the list itself clamps it to its last item.
 void post_top_index(HWND list, int64_t index) {
     const auto top =
@@ -39,10 +47,12 @@ void post_thread_line(HWND status_list, const std::string& line) {
     post_top_index(status_list, ++status_line_count);
 }
 
-void post_group(HWND status_list, HWND error_list, const ScanResult& result) {
+void post_group(HWND status_list, HWND error_list, const ScanResult& result,
+                const std::string& tip) {
     CriticalSection section;
     if (!result.status.empty()) {
         post_line(status_list, result.status);
+        post_tip(status_list, tip);
         post_top_index(status_list, status_line_count++);
     }
     if (!result.error.empty()) {
@@ -50,6 +60,7 @@ void post_group(HWND status_list, HWND error_list, const ScanResult& result) {
             post_line(error_list, result.directory);
         }
         post_line(error_list, result.error);
+        post_tip(error_list, tip);
     }
 }
 
@@ -79,6 +90,10 @@ ListPoster::Windows ListPoster::of_dialog(HWND dialog) {
 }
 
 void ListPoster::result(const ScanResult& result) {
+    result_with_tip(result, {});
+}
+
+void ListPoster::result_with_tip(const ScanResult& result, const std::string& tip) {
     switch (result.kind) {
         case ScanResultKind::thread_started:
             post_thread_line(windows_.status_list, result.status);
@@ -100,5 +115,5 @@ void ListPoster::result(const ScanResult& result) {
         case ScanResultKind::removed:
             break;
     }
-    post_group(windows_.status_list, windows_.error_list, result);
+    post_group(windows_.status_list, windows_.error_list, result, tip);
 }

@@ -2,7 +2,8 @@
 // The list poster: the adapter of the scan's output (scan/scan_output.h) that shows its results
 // in the main dialog. Each result's lines go into the dialog's status and error lists, a thread's
 // start and finish are told to the dialog, and a thread that could not be started sounds the
-// error alarm.
+// error alarm. A result's lines may carry a tip beside them (LM_SETITEMTIP), which the window
+// shows as their tooltip: the text of a line stays as the scan gave it.
 //
 // The scan threads' lines are posted: each result's group of posts, and the change of
 // status_line_count that goes with it, is made inside the process's critical section, so the
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "app/shell_ids.h"
 #include "platform/window/win_types.h"
@@ -54,6 +56,8 @@ class ListPoster final : public ScanOutput {
     // its status line, scrolled to the count before it, then its directory line and its error
     // line into the error list, each when it is not empty.
     void result(const ScanResult& result) override;
+    // The same, and a posted result's status and error lines get tip (none when empty).
+    void result_with_tip(const ScanResult& result, const std::string& tip);
 
   private:
     Windows windows_;

@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 
 #include "app/about_dialog.h"
+#include "app/accept_packages_command.h"
 #include "app/center_window.h"
 #include "app/countdown.h"
 #include "app/dialog_help.h"
@@ -46,6 +47,7 @@ void on_init(HWND dialog) {
     init_exit();
     add_about_item(dialog);
     add_drives_item(dialog);
+    add_accept_packages_item(dialog);
     center_window(HWND_DESKTOP, dialog);
     fill_drive_list(dialog);
     load_settings(dialog);
@@ -92,6 +94,9 @@ void on_command(HWND dialog, USHORT command, USHORT source) {
             break;
         case add_del_button_id:
             on_add_delete(dialog);
+            break;
+        case accept_packages_command:
+            on_accept_packages(dialog);
             break;
         case drives_command:
             // The first run's own command comes from the initialisation, not from a menu.

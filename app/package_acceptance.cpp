@@ -15,7 +15,8 @@
 
 namespace {
 
-bool accepting = false;  // set in the main thread while no scan thread runs
+bool accepting = false;       // set in the main thread while no scan thread runs
+bool accepting_once = false;  // the same, for the window's one scan
 
 // The file's name in its directory, from its program path ("C:\bin\ls" gives "ls").
 std::string name_of(const std::string& drive_path) {
@@ -76,12 +77,16 @@ void configure_package_acceptance(bool on) {
     accepting = on;
 }
 
+void accept_packages_in_one_scan(bool on) {
+    accepting_once = on;
+}
+
 bool package_acceptance_on() {
-    return accepting;
+    return accepting || accepting_once;
 }
 
 std::vector<ScanResult> accepted_results(ScanResult result) {
-    if (!accepting || !result.finding || !explained_by_package(*result.finding)) {
+    if (!package_acceptance_on() || !result.finding || !explained_by_package(*result.finding)) {
         return {std::move(result)};
     }
     switch (result.finding->kind) {

@@ -16,6 +16,10 @@
 
 // Sets whether this run accepts what packages explain.
 void configure_package_acceptance(bool on);
+// Sets whether the next scan accepts it, whatever the run's setting (the window's command, which
+// ends it at the scan's end).
+void accept_packages_in_one_scan(bool on);
+// Whether the scan accepts what packages explain: the run's setting or the one scan's.
 bool package_acceptance_on();
 
 // The results to tell for result, whose finding has its package facts: the result itself, or

@@ -152,7 +152,7 @@ bool explained_by_package(const Finding& finding) {
     return finding.package.asked && finding.package.match == PackageMatch::matches;
 }
 
-std::string package_facts_words(const Finding& finding) {
+std::string package_facts_tip(const Finding& finding) {
     const FindingPackage& package = finding.package;
     if (!package.asked) {
         return {};
@@ -178,7 +178,12 @@ std::string package_facts_words(const Finding& finding) {
     if (package.accepted) {
         words += std::string(", ") + package_accepted_text;
     }
-    return " (" + words + ")";
+    return words;
+}
+
+std::string package_facts_words(const Finding& finding) {
+    const std::string tip = package_facts_tip(finding);
+    return tip.empty() ? tip : " (" + tip + ")";
 }
 
 void count_package_facts(const Finding& finding) {

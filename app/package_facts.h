@@ -54,6 +54,9 @@ bool explained_by_package(const Finding& finding);
 // " (coreutils 9.1-1, DOES NOT MATCH the package)", " (no package)", for a removed file a
 // package still lists " (coreutils 9.1-1, still listed by the package)"; empty when not asked.
 std::string package_facts_words(const Finding& finding);
+// The same words without the parentheses and the space before them, for the tip of a finding's
+// lines in the window (app/list_poster.h): "coreutils 9.1-1, DOES NOT MATCH the package".
+std::string package_facts_tip(const Finding& finding);
 
 // What the package facts came to in the scan since begin_package_facts.
 struct PackageTally {

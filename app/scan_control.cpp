@@ -17,6 +17,7 @@
 #include <string>
 #include <utility>
 
+#include "app/accept_packages_command.h"
 #include "app/cli/terminal_line.h"
 #include "app/countdown.h"
 #include "app/drives_dialog.h"
@@ -166,11 +167,13 @@ void show_scan_buttons(HWND dialog, bool scanning) {
         enable(dialog, start_button_id, false);
         enable(dialog, exit_button_id, false);
         enable_drives_item(dialog, false);
+        enable_accept_packages_item(dialog, false);
         return;
     }
     enable(dialog, start_button_id, true);
     enable(dialog, exit_button_id, true);
     enable_drives_item(dialog, true);
+    enable_accept_packages_item(dialog, true);
     const HWND cancel = WinWindowFromID(dialog, cancel_button_id);
     const HWND focus = WinQueryFocus(HWND_DESKTOP);
     if (focus == cancel || (focus_left != 0 && focus == focus_left)) {
@@ -501,6 +504,7 @@ void end_of_scan(HWND dialog) {
     scan_active = 0;
     wait_scan_threads();
     count_scan();
+    accept_packages_in_one_scan(false);
     note_stopped_scan();
     if (scan_metrics_configured()) {
         scan_start.index_entries = index_entry_count();

@@ -67,7 +67,9 @@ class ShellOutput final : public ScanOutput {
 
   private:
     void tell(const ScanResult& result) {
-        lists.result(result);
+        // The window's lines keep their words; the package facts go beside them as their tip.
+        lists.result_with_tip(result,
+                              result.finding ? package_facts_tip(*result.finding) : std::string());
         // The finding lines name what the walks found; the shell's own findings are said by the
         // run's outcome.
         if (result.kind != ScanResultKind::shell_finding) {

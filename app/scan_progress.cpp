@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The scan's progress for the window (see scan_progress.h). It only reads: the tally is reset at
 // each Start and counted by the scan threads; the run's outcome gains one scan, with its
-// seconds, at each end of scan. A scan is running while scan_active is set and no new scan has
+// seconds, at each end of scan. An ended scan's package facts are the tally the package facts
+// keep until the next scan begins. A scan is running while scan_active is set and no new scan has
 // been counted since it was first seen. The view's first query may come after the run's first
 // scan has ended (a Start scan of a small drive): what it has seen starts from no scan at all, so
 // that scan is told as ended, once.
@@ -13,6 +14,7 @@
 #include <mutex>
 
 #include "app/countdown.h"
+#include "app/package_facts.h"
 #include "app/run_outcome.h"
 #include "app/scan_outputs.h"
 #include "app/settings.h"
@@ -79,6 +81,11 @@ winmodel::ScanProgress scan_progress(HWND /*frame*/) {
         progress.seconds = seen.last_seconds;
     }
     progress.scan = seen.scans;
+    if (progress.ended) {
+        const PackageTally packages = package_tally();
+        progress.packages_asked = packages.asked;
+        progress.explained = packages.explained;
+    }
     if (progress.ended && (progress.changed > 0 || progress.removed > 0 || progress.failures > 0)) {
         progress.first_findings = first_findings_of_scan(first_findings_shown);
     }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/package_acceptance.h"
 #include "app/reader_jobs.h"
 #include "app/run_options.h"
 #include "app/scan_outputs.h"
@@ -46,7 +47,8 @@ ScanRequest scan_request_of(HWND dialog) {
         request.patterns.push_back("*." + extension_text(dialog, i));
     }
     request.output = &scan_output_of(dialog);
-    request.replace = replace_option();
+    // A scan that accepts what packages explain keeps every other finding, whatever Replace says.
+    request.replace = replace_option() && !package_acceptance_on();
     request.hidden = hidden_option();
     request.readers = jobs_option();
     const IndexFiles index = index_files();

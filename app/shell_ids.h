@@ -32,6 +32,8 @@ constexpr USHORT cancel_command = 2;   // DID_CANCEL: the Cancel button's comman
 constexpr USHORT about_command = 101;  // the system menu's About item
 // The system menu's Drives... item, and what the first run posts to open the Drives dialog.
 constexpr USHORT drives_command = 160;
+// The system menu's Accept package changes item (app/accept_packages_command.h).
+constexpr USHORT accept_packages_command = 161;
 
 // Options dialog controls.
 constexpr USHORT replace_check_id = 301;

@@ -125,6 +125,7 @@ constexpr const char* not_moved_caption = "Index not moved";
 
 // --- System menu ---
 constexpr const char* about_item_text = "A~bout...";
+constexpr const char* accept_packages_item_text = "Accept ~package changes";
 
 // --- Drives dialog ---
 constexpr const char* drives_item_text = "~Drives...";
@@ -234,6 +235,11 @@ constexpr const char* notice_removed_many = "removed files";
 constexpr const char* notice_failure_one = "failure";
 constexpr const char* notice_failure_many = "failures";
 constexpr const char* notice_more_format = "and %" PRId64 " more";
+// Once the scan's findings were put to a package database, the notification leads with those it
+// does not explain: "Fileward: 1 changed file not explained by packages, 1 failure; 2 changed
+// files explained by packages".
+constexpr const char* notice_not_explained_text = " not explained by packages";
+constexpr const char* notice_explained_separator = "; ";
 
 // --- Report file ---
 constexpr const char* report_rule = "---------------";

@@ -43,9 +43,18 @@ void tell_beside_dialogs(winmodel::ScanProgress& progress) {
             found += (found.empty() ? "" : ", ") + counted(count, one, many);
         }
     };
-    add(progress.changed, notice_changed_one, notice_changed_many);
+    const int64_t explained = progress.packages_asked ? progress.explained : 0;
+    add(progress.changed - explained, notice_changed_one, notice_changed_many);
+    if (progress.packages_asked && progress.changed > explained) {
+        found += notice_not_explained_text;
+    }
     add(progress.removed, notice_removed_one, notice_removed_many);
     add(progress.failures, notice_failure_one, notice_failure_many);
+    if (explained > 0) {
+        found += (found.empty() ? "" : notice_explained_separator) +
+                 counted(explained, notice_changed_one, notice_changed_many) +
+                 explained_by_packages_text;
+    }
     progress.notice_summary = program_name_prefix + found;
     for (const std::string& finding : progress.first_findings) {
         progress.notice_body += (progress.notice_body.empty() ? "" : "\n") + finding;

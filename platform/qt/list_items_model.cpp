@@ -23,6 +23,11 @@ QVariant ListItemsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || row < 0 || static_cast<size_t>(row) >= items_.texts.size()) {
         return {};
     }
+    if (role == Qt::ToolTipRole) {
+        if (const QString own = tip(row); !own.isEmpty()) {
+            return own;
+        }
+    }
     const std::string& text = items_.texts[static_cast<size_t>(row)];
     // A described item is named by its description ("Drive C: /usr/bin" for "[-C-]").
     const bool described = role == Qt::AccessibleTextRole || role == Qt::ToolTipRole;
@@ -34,6 +39,13 @@ QVariant ListItemsModel::data(const QModelIndex& index, int role) const {
         return QString::fromStdString(text);
     }
     return {};
+}
+
+QString ListItemsModel::tip(int row) const {
+    if (row < 0 || static_cast<size_t>(row) >= items_.tips.size()) {
+        return {};
+    }
+    return QString::fromStdString(items_.tips[static_cast<size_t>(row)]);
 }
 
 void ListItemsModel::describe_with(std::function<QString(const std::string&)> describe) {

@@ -31,6 +31,10 @@ class ListItemsModel : public QAbstractListModel {
     // Appended items are inserted as one range; any other change of the items resets the model.
     void sync();
 
+    // The tip the program gave the row's item (LM_SETITEMTIP), empty when none: the row's
+    // tooltip, before any description.
+    QString tip(int row) const;
+
     // Gives each row a tooltip and accessible name: describe(text of the row), none when
     // it returns an empty text.
     void describe_with(std::function<QString(const std::string&)> describe);

@@ -38,11 +38,15 @@ bool ListLineDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
         !index.isValid()) {
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     }
+    const QString tip = model_.tip(index.row());
+    QString shown = tip;
     if (is_cut(*view, option, index)) {
-        QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(),
-                           view->viewport(), option.rect);
-    } else {
+        shown = index.data(Qt::DisplayRole).toString() + (tip.isEmpty() ? "" : "\n" + tip);
+    }
+    if (shown.isEmpty()) {
         QToolTip::hideText();
+    } else {
+        QToolTip::showText(event->globalPos(), shown, view->viewport(), option.rect);
     }
     return true;
 }

@@ -2,8 +2,9 @@
 // How the rows of a list that scrolls sideways are sized and explained: every row is as wide as
 // the widest (the list shows rows of one size, so the view asks once; this makes that size the
 // widest row's text, as the model measures it, with the row's margins, and the list scrolls to
-// the end of its longest line), and a row whose text is cut
-// at either side of the list shows its whole text as a tooltip.
+// the end of its longest line), and a row whose text is cut at either side of the list shows its
+// whole text as a tooltip, followed by the tip the program gave its item (ListItemsModel::tip); a
+// row that is not cut shows only that tip.
 //
 // Threads: main thread only.
 #pragma once

@@ -33,7 +33,7 @@ MessageCore::MessageCore(EventSource& source, bool virtual_clock, Deliver delive
 
 bool MessageCore::post(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     Posted posted{hwnd, msg, mp1, mp2, {}, false};
-    if (msg == LM_INSERTITEM && mp2 != nullptr) {
+    if ((msg == LM_INSERTITEM || msg == LM_SETITEMTIP) && mp2 != nullptr) {
         posted.text = static_cast<const char*>(mp2);
         posted.has_text = true;
     }

@@ -62,7 +62,8 @@ class MessageCore {
     MessageCore(EventSource& source, bool virtual_clock, Deliver deliver);
 
     // Any thread. Queues a message for a live window of an open queue; false otherwise. The
-    // text of LM_INSERTITEM (mp2) is copied now and handed to the window when processed.
+    // text of LM_INSERTITEM and LM_SETITEMTIP (mp2) is copied now and handed to the window when
+    // processed.
     bool post(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
     void open_queue();
@@ -102,7 +103,7 @@ class MessageCore {
         ULONG msg;
         MPARAM mp1;
         MPARAM mp2;
-        std::string text;  // LM_INSERTITEM with a text: the copy mp2 stands for
+        std::string text;  // LM_INSERTITEM or LM_SETITEMTIP with a text: the copy mp2 stands for
         bool has_text;
     };
     struct Timer {

@@ -18,7 +18,7 @@ namespace {
 WindowState state_for(const ControlTemplate& control) {
     switch (control.kind) {
         case WindowKind::ListBox:
-            return ListBoxState{ListItems{{}, {}, 0, (control.style & LS_MULTIPLESEL) != 0}};
+            return ListBoxState{ListItems{{}, {}, 0, (control.style & LS_MULTIPLESEL) != 0, 0, {}}};
         case WindowKind::ComboBox:
             return ComboBoxState{};
         case WindowKind::EntryField:

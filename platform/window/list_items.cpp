@@ -83,6 +83,7 @@ LONG insert_item(ListItems& list, LONG index, const char* text, ListReply& reply
     }
     list.texts.insert(list.texts.begin() + at, text);
     list.selected.insert(list.selected.begin() + at, false);
+    list.tips.insert(list.tips.begin() + at, std::string());
     reply.items_changed = true;
     return at;
 }
@@ -115,7 +116,9 @@ LONG search(const ListItems& list, USHORT flags, LONG start, const char* text) {
 }
 
 // The caller's size is a signed 16-bit number, as it always was: at most 32,766 characters.
-LONG copy_item_text(const ListItems& list, LONG index, SHORT size, char* buffer) {
+// texts: the items' texts or their tips.
+LONG copy_item_text(const ListItems& list, const std::vector<std::string>& texts, LONG index,
+                    SHORT size, char* buffer) {
     if (buffer == nullptr || size <= 0) {
         return 0;
     }
@@ -123,7 +126,7 @@ LONG copy_item_text(const ListItems& list, LONG index, SHORT size, char* buffer)
         buffer[0] = '\0';
         return 0;
     }
-    const std::string& text = list.texts[static_cast<size_t>(index)];
+    const std::string& text = texts[static_cast<size_t>(index)];
     const size_t length = std::min(text.size(), static_cast<size_t>(size - 1));
     std::memcpy(buffer, text.data(), length);
     buffer[length] = '\0';
@@ -188,8 +191,9 @@ ListReply list_message(ListItems& list, ULONG msg, MPARAM mp1, MPARAM mp2) {
             reply.result = MRFROMLISTINDEX(count_of(list));
             break;
         case LM_QUERYITEMTEXT:
-            reply.result = MRFROMLISTINDEX(copy_item_text(
-                list, index, static_cast<SHORT>(SHORT2FROMMP(mp1)), static_cast<char*>(mp2)));
+            reply.result = MRFROMLISTINDEX(copy_item_text(list, list.texts, index,
+                                                          static_cast<SHORT>(SHORT2FROMMP(mp1)),
+                                                          static_cast<char*>(mp2)));
             break;
         case LM_QUERYITEMTEXTLENGTH:
             reply.result = MRFROMLISTINDEX(
@@ -237,6 +241,7 @@ ListReply list_message(ListItems& list, ULONG msg, MPARAM mp1, MPARAM mp2) {
             }
             list.texts.erase(list.texts.begin() + index);
             list.selected.erase(list.selected.begin() + index);
+            list.tips.erase(list.tips.begin() + index);
             clamp_top(list);
             ++list.rewrites;
             reply.items_changed = true;
@@ -245,10 +250,28 @@ ListReply list_message(ListItems& list, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case LM_DELETEALL:
             list.texts.clear();
             list.selected.clear();
+            list.tips.clear();
             list.top = 0;
             ++list.rewrites;
             reply.items_changed = true;
             reply.result = MRFROMSHORT(TRUE);
+            break;
+        case LM_SETITEMTIP: {
+            const LONG at = index == LIT_END ? count_of(list) - 1 : index;
+            if (!valid_index(list, at) || mp2 == nullptr) {
+                reply.result = MRFROMSHORT(FALSE);
+                break;
+            }
+            // A changed tip changes no text: the rows a view has shown stay as they are.
+            list.tips[static_cast<size_t>(at)] = static_cast<const char*>(mp2);
+            reply.items_changed = true;
+            reply.result = MRFROMSHORT(TRUE);
+            break;
+        }
+        case LM_QUERYITEMTIP:
+            reply.result = MRFROMLISTINDEX(copy_item_text(list, list.tips, index,
+                                                          static_cast<SHORT>(SHORT2FROMMP(mp1)),
+                                                          static_cast<char*>(mp2)));
             break;
         default:
             reply.handled = false;

@@ -12,9 +12,9 @@
 
 namespace winmodel {
 
-// Invariants: selected.size() == texts.size(); at most 2^31 - 1 items (indexes are LONGs, carried
-// as win_messages.h describes); a single-selection list has at most one selected item;
-// 0 <= top < size, or top == 0 when empty.
+// Invariants: selected.size() == tips.size() == texts.size(); at most 2^31 - 1 items (indexes are
+// LONGs, carried as win_messages.h describes); a single-selection list has at most one selected
+// item; 0 <= top < size, or top == 0 when empty.
 struct ListItems {
     std::vector<std::string> texts;
     std::vector<bool> selected;
@@ -23,6 +23,7 @@ struct ListItems {
     // Counts the changes other than appending items, selecting and scrolling. While it stays the
     // same, the items a view has already shown are unchanged and new ones came at the end.
     ULONG rewrites = 0;
+    std::vector<std::string> tips;  // each item's tip (LM_SETITEMTIP), empty when it has none
 };
 
 // The result of a list message and whether the selection changed, so that the control can send
@@ -36,7 +37,8 @@ struct ListReply {
 
 // Answers LM_INSERTITEM, LM_SETTOPINDEX, LM_QUERYTOPINDEX, LM_QUERYITEMCOUNT,
 // LM_QUERYITEMTEXT, LM_QUERYITEMTEXTLENGTH, LM_SETITEMTEXT, LM_QUERYSELECTION, LM_SELECTITEM,
-// LM_SEARCHSTRING, LM_DELETEITEM and LM_DELETEALL (results in win_messages.h); handled is false
+// LM_SEARCHSTRING, LM_DELETEITEM, LM_DELETEALL, LM_SETITEMTIP and LM_QUERYITEMTIP (results in
+// win_messages.h); handled is false
 // for any other message.
 ListReply list_message(ListItems& list, ULONG msg, MPARAM mp1, MPARAM mp2);
 

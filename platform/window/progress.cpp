@@ -5,6 +5,7 @@
 #include "platform/window/progress.h"
 
 #include <cstdio>
+#include <string>
 
 namespace winmodel {
 namespace {
@@ -31,7 +32,7 @@ void hold_progress_queries(bool held) {
 }
 
 std::string progress_line(const ScanProgress& progress) {
-    char line[160];
+    char line[256];
     if (progress.running) {
         std::snprintf(line, sizeof line, "%lld files checked",
                       static_cast<long long>(progress.checked));
@@ -40,11 +41,14 @@ std::string progress_line(const ScanProgress& progress) {
     if (!progress.ended) {
         return {};
     }
+    std::string changed = std::to_string(progress.changed) + " changed";
+    if (progress.packages_asked) {
+        changed += " (" + std::to_string(progress.explained) + " explained by packages)";
+    }
     std::snprintf(
-        line, sizeof line,
-        "%lld files checked, %lld new, %lld changed, %lld removed, %lld failures, %.1f s",
+        line, sizeof line, "%lld files checked, %lld new, %s, %lld removed, %lld failures, %.1f s",
         static_cast<long long>(progress.checked), static_cast<long long>(progress.created),
-        static_cast<long long>(progress.changed), static_cast<long long>(progress.removed),
+        changed.c_str(), static_cast<long long>(progress.removed),
         static_cast<long long>(progress.failures), progress.seconds);
     return line;
 }

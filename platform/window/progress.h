@@ -41,8 +41,10 @@ struct ScanProgress {
     std::string notice_body;     // the first findings, one a line, then "and 2 more"
     int64_t bytes = 0;  // bytes of file content read so far in the running scan, or by the ended
                         // scan
-    std::string host_directory;  // while running: the directory a walk entered last by its host
-                                 // path ("/usr/lib"), shown as the finding lines show paths
+    std::string host_directory;   // while running: the directory a walk entered last by its host
+                                  // path ("/usr/lib"), shown as the finding lines show paths
+    bool packages_asked = false;  // once ended: the scan's findings were put to a package database
+    int64_t explained = 0;        // of the changed files, those whose content their package lists
 };
 
 // frame: the window that shows the progress (the main window).
@@ -59,7 +61,8 @@ bool query_progress(HWND frame, ScanProgress& progress);
 void hold_progress_queries(bool held);
 
 // The line a view shows: "1208 files checked - C:\usr\bin" while a scan runs, "1208 files
-// checked, 1 new, 1 changed, 0 removed, 0 failures, 4.0 s" after it, empty before the first scan.
+// checked, 1 new, 1 changed, 0 removed, 0 failures, 4.0 s" after it ("3 changed (2 explained by
+// packages)" once the scan asked a package database), empty before the first scan.
 std::string progress_line(const ScanProgress& progress);
 // The short form for a title: "scanning, 1208 files checked", "1208 files checked, 1 changed,
 // 0 removed, 0 failures", or empty.

@@ -72,6 +72,10 @@ constexpr ULONG LM_QUERYITEMTEXT = 0x0168;  // mp1: (index, buffer size); mp2: b
 constexpr ULONG LM_QUERYTOPINDEX = 0x016B;  // -> index of the top item, or LIT_NONE
 constexpr ULONG LM_SEARCHSTRING = 0x016C;   // mp1: (LSS_* flags, start); mp2: text -> index
 constexpr ULONG LM_DELETEALL = 0x016E;      // -> TRUE
+// The tip of an item: a text shown beside its line (a view shows it as the line's tooltip),
+// empty when it has none.
+constexpr ULONG LM_SETITEMTIP = 0x0170;  // mp1: index or LIT_END (the last item); mp2: text -> BOOL
+constexpr ULONG LM_QUERYITEMTIP = 0x0171;  // mp1: (index, buffer size); mp2: buffer -> length
 
 constexpr SHORT LIT_END = -1;       // LM_INSERTITEM: after the last item
 constexpr SHORT LIT_FIRST = -1;     // LM_QUERYSELECTION, LM_SEARCHSTRING: start at the first item

@@ -77,4 +77,23 @@ TEST(FindingLinesTest, KeepsTheResultsOrderAndForgetsTheLastScan) {
     EXPECT_TRUE(lines.lines().empty()) << "a new scan names no new file until it has a baseline";
 }
 
+TEST(FindingLinesTest, FirstFindingsNameThoseNoPackageExplainsFirst) {
+    const auto with_facts = [](FindingKind kind, const std::string& path, PackageMatch match) {
+        Finding made = finding(kind, path);
+        made.package = {true, "tools", "1.0", match, false};
+        return made;
+    };
+    FindingLines lines;
+    lines.begin();
+    lines.result(result_of(with_facts(FindingKind::changed, "/a/upgraded", PackageMatch::matches)));
+    lines.result(result_of(with_facts(FindingKind::changed, "/a/tampered", PackageMatch::differs)));
+    lines.result(
+        result_of(with_facts(FindingKind::replaced, "/a/accepted", PackageMatch::matches)));
+    lines.result(result_of(finding(FindingKind::changed, "/a/unasked")));
+    EXPECT_EQ(lines.first_findings(3),
+              (std::vector<std::string>{
+                  "changed /a/tampered (tools 1.0, DOES NOT MATCH the package)",
+                  "changed /a/unasked", "changed /a/upgraded (tools 1.0, matches the package)"}));
+}
+
 }  // namespace

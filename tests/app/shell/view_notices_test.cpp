@@ -55,4 +55,52 @@ TEST(ViewNoticesTest, NoticeCountsTheFindingsAndNamesTheFirstFiles) {
     EXPECT_EQ(progress.notice_body, "");
 }
 
+TEST(ViewNoticesTest, NoticeLeadsWithTheChangesPackagesDoNotExplain) {
+    struct Case {
+        bool asked;
+        int64_t changed;
+        int64_t explained;
+        int64_t failures;
+        const char* want;
+    };
+    const Case cases[] = {
+        {true, 3, 1, 1,
+         "Fileward: 2 changed files not explained by packages, 1 failure; 1 changed file "
+         "explained by packages"},
+        {true, 2, 2, 0, "Fileward: 2 changed files explained by packages"},
+        {true, 1, 0, 0, "Fileward: 1 changed file not explained by packages"},
+        {true, 2, 2, 1, "Fileward: 1 failure; 2 changed files explained by packages"},
+        {false, 2, 2, 0, "Fileward: 2 changed files"},  // no package database: counts unread
+    };
+    for (const Case& c : cases) {
+        winmodel::ScanProgress progress;
+        progress.ended = true;
+        progress.packages_asked = c.asked;
+        progress.changed = c.changed;
+        progress.explained = c.explained;
+        progress.failures = c.failures;
+        tell_beside_dialogs(progress);
+        EXPECT_EQ(progress.notice_summary, c.want) << c.changed << " " << c.explained;
+    }
+}
+
+TEST(ViewNoticesTest, StatusBarSaysHowManyChangesPackagesExplain) {
+    winmodel::ScanProgress progress;
+    progress.ended = true;
+    progress.checked = 10;
+    progress.changed = 3;
+    progress.seconds = 4.0;
+    EXPECT_EQ(winmodel::progress_line(progress),
+              "10 files checked, 0 new, 3 changed, 0 removed, 0 failures, 4.0 s");
+    progress.packages_asked = true;
+    progress.explained = 2;
+    EXPECT_EQ(winmodel::progress_line(progress),
+              "10 files checked, 0 new, 3 changed (2 explained by packages), 0 removed, 0 "
+              "failures, 4.0 s");
+    progress.checked = progress.created = progress.changed = progress.explained = progress.removed =
+        progress.failures = INT64_MAX;
+    EXPECT_NE(winmodel::progress_line(progress).find(" s"), std::string::npos)
+        << "the longest counts fit the line";
+}
+
 }  // namespace

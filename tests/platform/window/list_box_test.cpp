@@ -304,5 +304,46 @@ TEST_F(ListBoxTest, ComboBoxSelectionFillsEntryAndTextLimitCutsTyping) {
                      "WM_CONTROL 120 code 1", "WM_CONTROL 120 code 4"}));
 }
 
+TEST_F(ListBoxTest, TipsStayWithTheirItemsAndAPostedOneLandsOnTheLastLine) {
+    const auto tip_of = [this](LONG index) {
+        char tip[32] = "#";
+        send_long(status_id, LM_QUERYITEMTIP, MPFROMINDEXANDSIZE(index, sizeof tip), MPFROMP(tip));
+        return std::string(tip);
+    };
+    const auto set_tip = [this](LONG index, const char* tip) {
+        return send(status_id, LM_SETITEMTIP, MPFROMLISTINDEX(index), MPFROMP(tip));
+    };
+    fill(status_id, {"a", "b"});
+    EXPECT_EQ(set_tip(LIT_END, "of b"), TRUE);
+    EXPECT_EQ(set_tip(0, "of a"), TRUE);
+    EXPECT_EQ(set_tip(2, "none"), FALSE);
+    EXPECT_EQ(set_tip(1, nullptr), FALSE);
+    send(status_id, LM_INSERTITEM, MPFROMSSHORT(0), MPFROMP("first"));
+    EXPECT_EQ(tip_of(0), "") << "a new item has no tip";
+    EXPECT_EQ(tip_of(1), "of a");
+    EXPECT_EQ(tip_of(2), "of b");
+    EXPECT_EQ(tip_of(3), "") << "past the items";
+    send(status_id, LM_DELETEITEM, MPFROMSHORT(1), MPVOID);
+    EXPECT_EQ(tip_of(1), "of b");
+    EXPECT_EQ(text_of(status_id, 1), "b") << "a tip leaves the text as it is";
+
+    // A scan thread's line and its tip are posted one after the other: the tip is copied at the
+    // post, and lands on the line posted with it, not on the last line at the time of the post.
+    std::string tip = "posted tip";
+    WinPostMsg(item(dialog, status_id), LM_INSERTITEM, MPFROMSSHORT(LIT_END), MPFROMP("posted"));
+    WinPostMsg(item(dialog, status_id), LM_SETITEMTIP, MPFROMSSHORT(LIT_END), MPFROMP(tip.c_str()));
+    WinPostMsg(item(dialog, status_id), LM_INSERTITEM, MPFROMSSHORT(LIT_END), MPFROMP("later"));
+    tip = "changed";
+    EXPECT_EQ(tip_of(2), "") << "not yet processed";
+    winmodel::run_until(
+        [&] { return send_long(status_id, LM_QUERYITEMCOUNT, MPVOID, MPVOID) == 4; });
+    EXPECT_EQ(text_of(status_id, 2), "posted");
+    EXPECT_EQ(tip_of(3), "");
+    EXPECT_EQ(tip_of(2), "posted tip");
+    send(status_id, LM_DELETEALL, MPVOID, MPVOID);
+    insert(status_id, "again");
+    EXPECT_EQ(tip_of(0), "");
+}
+
 }  // namespace
 }  // namespace window_test

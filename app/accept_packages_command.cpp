@@ -1,0 +1,30 @@
+// The window's "Accept package changes" command (see accept_packages_command.h).
+#include "app/accept_packages_command.h"
+
+#include "app/package_acceptance.h"
+#include "app/scan_control.h"
+#include "app/shell_ids.h"
+#include "app/shell_texts.h"
+#include "app/system_menu_item.h"
+#include "platform/window/win.h"
+
+void add_accept_packages_item(HWND dialog) {
+    append_system_menu_item(dialog, accept_packages_command, accept_packages_item_text, false);
+}
+
+void enable_accept_packages_item(HWND dialog, bool enabled) {
+    WinSendMsg(WinWindowFromID(dialog, FID_SYSMENU), MM_SETITEMATTR,
+               MPFROM2SHORT(accept_packages_command, TRUE),
+               MPFROM2SHORT(MIA_DISABLED, enabled ? 0 : MIA_DISABLED));
+}
+
+void on_accept_packages(HWND dialog) {
+    if (scan_in_progress()) {
+        return;
+    }
+    accept_packages_in_one_scan(true);
+    on_start(dialog);
+    if (!scan_in_progress()) {
+        accept_packages_in_one_scan(false);
+    }
+}
