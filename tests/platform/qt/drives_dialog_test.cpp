@@ -132,8 +132,9 @@ TEST_F(DrivesDialogTest, SystemMenuOpensItAndTheFolderChooserFillsTheDirectory) 
                           },
                           exit_program(false)});
     EXPECT_EQ(code, 0);
-    ASSERT_GE(items.size(), 2);
-    EXPECT_EQ(items.mid(items.size() - 2), (QStringList{"A&bout...", "&Drives..."}));
+    ASSERT_GE(items.size(), 3);
+    EXPECT_EQ(items.mid(items.size() - 3),
+              (QStringList{"A&bout...", "&Drives...", "Accept &package changes"}));
     EXPECT_EQ(after, (QStringList{"[-C-]", "[-D-]"}));
     EXPECT_EQ(read_text(drives_ini()), "[Drives]\nC=" + env.tree().file("c") + "\nD=" + d + "\n");
 }
