@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's "Accept package changes" command (see accept_packages_command.h).
 #include "app/accept_packages_command.h"
 
@@ -16,6 +17,16 @@ void enable_accept_packages_item(HWND dialog, bool enabled) {
     WinSendMsg(WinWindowFromID(dialog, FID_SYSMENU), MM_SETITEMATTR,
                MPFROM2SHORT(accept_packages_command, TRUE),
                MPFROM2SHORT(MIA_DISABLED, enabled ? 0 : MIA_DISABLED));
+}
+
+BOOL query_accept_packages_command(HWND dialog, HWND list, LISTCOMMAND* query) {
+    if (query == nullptr || list == 0 || list != WinWindowFromID(dialog, error_list_id)) {
+        return FALSE;
+    }
+    query->command = accept_packages_command;
+    query->text = accept_packages_item_text;
+    query->enabled = !scan_in_progress();
+    return TRUE;
 }
 
 void on_accept_packages(HWND dialog) {

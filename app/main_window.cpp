@@ -164,6 +164,10 @@ MRESULT CHKSUMDLGPROC(HWND window, ULONG message, MPARAM mp1, MPARAM mp2) {
         case WM_QUERYITEMPATH:
             return MRFROMLONG(query_line_path(window, static_cast<HWND>(LONGFROMMP(mp1)),
                                               static_cast<ITEMPATH*>(PVOIDFROMMP(mp2))));
+        case WM_QUERYLISTCOMMAND:
+            return MRFROMLONG(
+                query_accept_packages_command(window, static_cast<HWND>(LONGFROMMP(mp1)),
+                                              static_cast<LISTCOMMAND*>(PVOIDFROMMP(mp2))));
         default:
             break;
     }

@@ -245,18 +245,23 @@ class ListBoxControl : public ControlWidget {
         context.mark_dirty(h);
     }
 
-    // The path of the row is the program's to say, so it is asked from the model's loop; the
-    // menu opens once the answer is there.
+    // The path of the row and the owner's command are the program's to say, so they are asked
+    // from the model's loop; the menu opens once the answers are there.
     void ask_for_menu(ViewContext& context, int row, const QPoint& at) {
         const HWND h = handle();
         const QPointer<ListBoxView> view = view_;
-        context.queue_input([h, row, at, view] {
+        // The owner's command is sent from the model's loop too, when chosen.
+        const std::function<void(USHORT)> choose = [&context, h](USHORT id) {
+            context.queue_input([h, id] { send_list_command(h, id); });
+        };
+        context.queue_input([h, row, at, view, choose] {
             std::optional<std::string> path = item_path(h, row);
+            std::optional<LISTCOMMAND> command = list_command(h);
             QMetaObject::invokeMethod(
                 view.data(),
-                [view, at, path = std::move(path)] {
+                [view, at, path = std::move(path), command = std::move(command), choose] {
                     if (view) {
-                        open_list_menu(*view, at, path);
+                        open_list_menu(*view, at, path, command, choose);
                     }
                 },
                 Qt::QueuedConnection);

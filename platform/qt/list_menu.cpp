@@ -54,7 +54,26 @@ std::optional<std::string> item_path(HWND list, int row) {
     return query.path;
 }
 
-void open_list_menu(QListView& view, const QPoint& at, const std::optional<std::string>& path) {
+std::optional<LISTCOMMAND> list_command(HWND list) {
+    LISTCOMMAND query;
+    const HWND owner = WinQueryWindow(list, QW_OWNER);
+    if (owner == 0 ||
+        LONGFROMMR(WinSendMsg(owner, WM_QUERYLISTCOMMAND, MPFROMHWND(list), MPFROMP(&query))) ==
+            FALSE ||
+        query.text.empty()) {
+        return std::nullopt;
+    }
+    return query;
+}
+
+void send_list_command(HWND list, USHORT command) {
+    WinSendMsg(WinQueryWindow(list, QW_OWNER), WM_COMMAND, MPFROMSHORT(command),
+               MPFROM2SHORT(CMDSRC_MENU, FALSE));
+}
+
+void open_list_menu(QListView& view, const QPoint& at, const std::optional<std::string>& path,
+                    const std::optional<LISTCOMMAND>& command,
+                    const std::function<void(USHORT)>& choose) {
     auto* menu = new QMenu(&view);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QAction* copy = menu->addAction(QString::fromUtf8(copy_lines_item));
@@ -74,6 +93,13 @@ void open_list_menu(QListView& view, const QPoint& at, const std::optional<std::
         QObject::connect(menu->addAction(QString::fromUtf8(open_folder_item)), &QAction::triggered,
                          &view,
                          [folder] { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); });
+    }
+    if (command) {
+        menu->addSeparator();
+        QAction* item = menu->addAction(mnemonic_text(command->text));
+        item->setEnabled(command->enabled);
+        QObject::connect(item, &QAction::triggered, &view,
+                         [choose, id = command->command] { choose(id); });
     }
     menu->popup(at);
 }

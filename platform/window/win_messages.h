@@ -151,6 +151,16 @@ struct ITEMPATH {
     std::string path;  // the host path of the file or directory
 };
 
+// Sent by a view to a list box's owner to ask for the owner's own command in the list's context
+// menu. mp1: the list box; mp2: a LISTCOMMAND -> TRUE when the owner filled it in. Choosing the
+// item sends the owner WM_COMMAND with the command (CMDSRC_MENU). Default processing: FALSE.
+constexpr ULONG WM_QUERYLISTCOMMAND = 0x0F02;
+struct LISTCOMMAND {
+    USHORT command = 0;
+    std::string text;  // with its '~' mnemonic
+    bool enabled = false;
+};
+
 // List box and combo box notifications (WM_CONTROL high word of mp1).
 constexpr USHORT LN_SELECT = 1;
 constexpr USHORT LN_ENTER = 5;

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: MIT
 // What the window says of the package facts of a scan's findings, on a small package database:
 // the status bar's summary counts those packages explain, the notification leads with those they
 // do not, a finding's lines carry the facts as their tip, and the system menu's Accept package
-// changes scans once taking in only what packages explain, whatever Replace says.
+// changes (and the error list's context menu) scans once taking in only what packages explain,
+// whatever Replace says.
 #include <mutex>
 
 #include "app/package_facts.h"
@@ -88,6 +90,16 @@ class PackageWindowTest : public ShellTest {
         return names;
     }
 
+    // The main dialog's answer for list id's context menu: its command, or 0 when none.
+    LISTCOMMAND list_command(USHORT id) const {
+        LISTCOMMAND query;
+        if (LONGFROMMR(WinSendMsg(dialog, WM_QUERYLISTCOMMAND, MPFROMHWND(item(id)),
+                                  MPFROMP(&query))) == FALSE) {
+            query.command = 0;
+        }
+        return query;
+    }
+
     bool choose_accept_item() {
         return winmodel::choose_menu_item(item(FID_SYSMENU), accept_packages_command);
     }
@@ -143,6 +155,8 @@ TEST_F(PackageWindowTest, AcceptPackageChangesTakesInOnlyWhatPackagesExplain) {
         ASSERT_TRUE(choose_accept_item());
         EXPECT_TRUE(scan_in_progress());
         EXPECT_FALSE(choose_accept_item()) << "disabled while the scan runs";
+        EXPECT_EQ(list_command(error_list_id).command, accept_packages_command);
+        EXPECT_FALSE(list_command(error_list_id).enabled);
     }
     wait_for_scan_end();
     EXPECT_EQ(tip_of_line(error_list_id, "UPGRADE.EXE"),
@@ -154,6 +168,11 @@ TEST_F(PackageWindowTest, AcceptPackageChangesTakesInOnlyWhatPackagesExplain) {
         << "only the upgrade was accepted, and the plain scan after it accepts nothing";
     scan();
     EXPECT_EQ(changed_names(), (Lines{"LOCAL.EXE", "TAMPER.EXE"}));
+    const LISTCOMMAND offered = list_command(error_list_id);
+    EXPECT_EQ(offered.command, accept_packages_command) << "the error list's context menu";
+    EXPECT_EQ(offered.text, "Accept ~package changes");
+    EXPECT_TRUE(offered.enabled);
+    EXPECT_EQ(list_command(status_list_id).command, 0) << "the status list offers none";
     EXPECT_TRUE(choose_accept_item()) << "enabled again after the scan";
     wait_for_scan_end();
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tips the program gives list lines: a line with a tip shows it as its tooltip, under the
 // whole text when the line is cut, and the model gives it as the row's tooltip; a line without
 // one shows nothing while it is whole.
