@@ -13,12 +13,6 @@ void add_accept_packages_item(HWND dialog) {
     append_system_menu_item(dialog, accept_packages_command, accept_packages_item_text, false);
 }
 
-void enable_accept_packages_item(HWND dialog, bool enabled) {
-    WinSendMsg(WinWindowFromID(dialog, FID_SYSMENU), MM_SETITEMATTR,
-               MPFROM2SHORT(accept_packages_command, TRUE),
-               MPFROM2SHORT(MIA_DISABLED, enabled ? 0 : MIA_DISABLED));
-}
-
 BOOL query_accept_packages_command(HWND dialog, HWND list, LISTCOMMAND* query) {
     if (query == nullptr || list == 0 || list != WinWindowFromID(dialog, error_list_id)) {
         return FALSE;

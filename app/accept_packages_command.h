@@ -14,7 +14,6 @@
 // The system menu's item, after Drives...; the error list's context menu offers it too (the
 // main dialog's answer to WM_QUERYLISTCOMMAND for that list).
 void add_accept_packages_item(HWND dialog);
-void enable_accept_packages_item(HWND dialog, bool enabled);
 // WM_QUERYLISTCOMMAND sent to the main dialog: fills in query with the command for its error
 // list (enabled while no scan runs); FALSE for any other list.
 BOOL query_accept_packages_command(HWND dialog, HWND list, LISTCOMMAND* query);

@@ -301,12 +301,6 @@ void add_drives_item(HWND dialog) {
     append_system_menu_item(dialog, drives_command, drives_item_text, false);
 }
 
-void enable_drives_item(HWND dialog, bool enabled) {
-    WinSendMsg(WinWindowFromID(dialog, FID_SYSMENU), MM_SETITEMATTR,
-               MPFROM2SHORT(drives_command, TRUE),
-               MPFROM2SHORT(MIA_DISABLED, enabled ? 0 : MIA_DISABLED));
-}
-
 void on_drives(HWND dialog, bool first_run) {
     if (scan_in_progress()) {
         return;

@@ -20,10 +20,9 @@ struct DrivesDialogStart {
 
 MRESULT DRIVESDLGPROC(HWND window, ULONG message, MPARAM mp1, MPARAM mp2);
 
-// The system menu's Drives... item, after About.
+// The system menu's Drives... item, after About; the scan control disables it while a scan runs,
+// as the scan reads the drive map.
 void add_drives_item(HWND dialog);
-// The item is disabled while a scan runs, as the scan reads the drive map.
-void enable_drives_item(HWND dialog, bool enabled);
 
 // The main window's drives_command: runs the dialog over dialog (not while a scan runs); after
 // its OK the drive list is filled again (refill_drive_list) and a ready choice that watches every

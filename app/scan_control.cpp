@@ -17,10 +17,8 @@
 #include <string>
 #include <utility>
 
-#include "app/accept_packages_command.h"
 #include "app/cli/terminal_line.h"
 #include "app/countdown.h"
-#include "app/drives_dialog.h"
 #include "app/exit_command.h"
 #include "app/json_target_check.h"
 #include "app/list_poster.h"
@@ -38,6 +36,7 @@
 #include "app/shell_results.h"
 #include "app/shell_state.h"
 #include "app/shell_texts.h"
+#include "app/system_menu_item.h"
 #include "platform/kernel/dos.h"
 #include "platform/window/win.h"
 #include "scan/index_adapter.h"
@@ -152,6 +151,14 @@ void enable(HWND dialog, USHORT id, bool on) {
     WinEnableWindow(WinWindowFromID(dialog, id), on ? TRUE : FALSE);
 }
 
+// The system menu's commands that must wait while a scan runs: Drives... (the scan reads the
+// drive map) and Accept package changes (it starts a scan).
+void enable_menu_commands(HWND dialog, bool enabled) {
+    for (const USHORT command : {drives_command, accept_packages_command}) {
+        enable_system_menu_item(dialog, command, enabled);
+    }
+}
+
 // Where the model moved the focus when Cancel, which had it, was disabled at its press (Start is
 // still disabled then); 0 when Cancel did not have it. The end of the scan hands it on to Start,
 // unless the user has moved it since.
@@ -166,14 +173,12 @@ void show_scan_buttons(HWND dialog, bool scanning) {
         enable(dialog, cancel_button_id, true);
         enable(dialog, start_button_id, false);
         enable(dialog, exit_button_id, false);
-        enable_drives_item(dialog, false);
-        enable_accept_packages_item(dialog, false);
+        enable_menu_commands(dialog, false);
         return;
     }
     enable(dialog, start_button_id, true);
     enable(dialog, exit_button_id, true);
-    enable_drives_item(dialog, true);
-    enable_accept_packages_item(dialog, true);
+    enable_menu_commands(dialog, true);
     const HWND cancel = WinWindowFromID(dialog, cancel_button_id);
     const HWND focus = WinQueryFocus(HWND_DESKTOP);
     if (focus == cancel || (focus_left != 0 && focus == focus_left)) {

@@ -24,3 +24,8 @@ void append_system_menu_item(HWND dialog, USHORT command, const char* text, bool
     MENUITEM item{MIT_END, MIS_TEXT, 0, command, 0, 0};
     WinSendMsg(pull_down.hwndSubMenu, MM_INSERTITEM, MPFROMP(&item), MPFROMP(text));
 }
+
+void enable_system_menu_item(HWND dialog, USHORT command, bool enabled) {
+    WinSendMsg(WinWindowFromID(dialog, FID_SYSMENU), MM_SETITEMATTR, MPFROM2SHORT(command, TRUE),
+               MPFROM2SHORT(MIA_DISABLED, enabled ? 0 : MIA_DISABLED));
+}

@@ -9,3 +9,6 @@
 // Appends a text item (command id, text with its '~' mnemonic) to the pull-down of the dialog's
 // system menu, after a separator when separated. Nothing when the dialog has no system menu.
 void append_system_menu_item(HWND dialog, USHORT command, const char* text, bool separated);
+
+// Enables or disables (greys) the item command of the dialog's system menu.
+void enable_system_menu_item(HWND dialog, USHORT command, bool enabled);

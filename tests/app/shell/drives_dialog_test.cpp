@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "app/drives_file.h"
+#include "app/system_menu_item.h"
 #include "shell_fixture.h"
 
 namespace shell_test {
@@ -287,9 +288,9 @@ TEST_F(DrivesDialogTest, ItemFollowsAboutAndIsRefusedWhileDisabled) {
     ASSERT_TRUE(WinSendMsg(system_menu, MM_QUERYITEM, MPFROM2SHORT(drives_command, TRUE),
                            MPFROMP(&drives_item)));
     EXPECT_EQ(drives_item.iPosition, about.iPosition + 1);
-    enable_drives_item(dialog, false);
+    enable_system_menu_item(dialog, drives_command, false);
     EXPECT_FALSE(choose_drives_item());
-    enable_drives_item(dialog, true);
+    enable_system_menu_item(dialog, drives_command, true);
     run_drives({[&] { press(DID_CANCEL); }});
 }
 
