@@ -140,8 +140,9 @@ TEST_F(BottomLineTest, ShowsTheKeysThenTheProgressThenTheSummary) {
     TerminalRun run(work(), 24, 80);
     ASSERT_TRUE(run.wait_until([&] { return bottom_line(run) == idle_keys; })) << run.screen_text();
     run.type(alt_s);
+    // The directory is the one a walk entered last: the root or sub, as the threads go.
     ASSERT_TRUE(run.wait_until([&] {
-        return bottom_line(run).find(" files checked - C:\\") != std::string::npos;
+        return bottom_line(run).find(" files checked - C:") != std::string::npos;
     })) << run.screen_text();
     run.type(alt_c);
     ASSERT_TRUE(run.wait_until([&] {
