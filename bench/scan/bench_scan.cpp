@@ -147,6 +147,12 @@ void remove_index() {
     }
 }
 
+// The figures of one kind of scan: with the readers the machine gives it, with --jobs 1, and the
+// ratio of the two, run by run.
+struct ScanSeries {
+    Series seconds, one, by_one;
+};
+
 // One set of files, scanned by both programs.
 struct Workload {
     std::string name;
@@ -163,9 +169,9 @@ struct Workload {
     int64_t fileward_files = 0;
     int64_t aide_entries = -1;
     bool floor = false;  // the read-only walk is run beside the scans
-    Series first, recheck, aide_init, aide_check, first_ratio, recheck_ratio;
-    Series first_one, recheck_one, floor_seconds;  // --jobs 1, and the floor
-    Series first_by_one, recheck_by_one, recheck_by_floor, first_by_floor;  // ratios, run by run
+    ScanSeries first, recheck;
+    Series aide_init, aide_check, first_ratio, recheck_ratio, floor_seconds;
+    Series recheck_by_floor, first_by_floor;  // ratios, run by run
 };
 
 Workload workload(const std::string& name, const std::vector<fs::path>& dirs,
@@ -247,16 +253,24 @@ void ready(const Workload& load) {
     }
 }
 
+// Runs the scan with the machine's readers, then with --jobs 1, each from a ready page cache, and
+// adds both times and their ratio to series; returns the first run.
+ScanRun scan_twice(const Workload& load, ScanRun (*scan)(const Workload&, uint32_t),
+                   ScanSeries& series) {
+    ready(load);
+    const ScanRun run = scan(load, 0);
+    series.seconds.add(run.seconds);
+    ready(load);
+    const double one = scan(load, 1).seconds;
+    series.one.add(one);
+    series.by_one.add(run.seconds / one);
+    return run;
+}
+
 void run_once(const bench::BenchPlace& place, Workload& load) {
     enter(place, load);
-    ready(load);
-    const ScanRun first = first_scan(load);
+    const ScanRun first = scan_twice(load, first_scan, load.first);
     load.fileward_files = first.files;
-    load.first.add(first.seconds);
-    ready(load);
-    const double first_one = first_scan(load, 1).seconds;
-    load.first_one.add(first_one);
-    load.first_by_one.add(first.seconds / first_one);
     if (load.aide) {
         ready(load);
         const AideRun init = load.aide->init(load.workers);
@@ -264,13 +278,7 @@ void run_once(const bench::BenchPlace& place, Workload& load) {
         load.aide_init.add(init.seconds);
         load.first_ratio.add(first.seconds / init.seconds);
     }
-    ready(load);
-    const ScanRun recheck = recheck_scan(load);
-    load.recheck.add(recheck.seconds);
-    ready(load);
-    const double recheck_one = recheck_scan(load, 1).seconds;
-    load.recheck_one.add(recheck_one);
-    load.recheck_by_one.add(recheck.seconds / recheck_one);
+    const ScanRun recheck = scan_twice(load, recheck_scan, load.recheck);
     if (load.floor) {
         ready(load);
         const double floor = bench::read_floor(load.dirs).seconds;
@@ -476,12 +484,12 @@ int main(int argc, char** argv) {
         std::printf("| files | scan | Fileward s | files/s | GB/s | AIDE s | ratio | goal |\n");
         std::printf("|---|---|---|---|---|---|---|---|\n");
         for (const Workload& load : loads) {
-            print_rates("first scan", load, load.first, load.aide_init, load.first_ratio,
+            print_rates("first scan", load, load.first.seconds, load.aide_init, load.first_ratio,
                         load.first_goal);
-            print_rates("first scan --jobs 1", load, load.first_one, {}, {}, load.first_goal);
-            print_rates("re-check", load, load.recheck, load.aide_check, load.recheck_ratio,
+            print_rates("first scan --jobs 1", load, load.first.one, {}, {}, load.first_goal);
+            print_rates("re-check", load, load.recheck.seconds, load.aide_check, load.recheck_ratio,
                         load.recheck_goal);
-            print_rates("re-check --jobs 1", load, load.recheck_one, {}, {}, load.recheck_goal);
+            print_rates("re-check --jobs 1", load, load.recheck.one, {}, {}, load.recheck_goal);
             if (load.floor) {
                 print_rates("floor (read only)", load, load.floor_seconds, {}, {}, 0);
             }
@@ -492,8 +500,8 @@ int main(int argc, char** argv) {
             "first / floor | re-check / floor |\n|---|---|---|---|---|\n");
         for (const Workload& load : loads) {
             std::printf("| %s | %s | %s | %s | %s |\n", load.name.c_str(),
-                        figure(load.first_by_one, 2).c_str(),
-                        figure(load.recheck_by_one, 2).c_str(),
+                        figure(load.first.by_one, 2).c_str(),
+                        figure(load.recheck.by_one, 2).c_str(),
                         load.floor ? figure(load.first_by_floor, 2).c_str() : "-",
                         load.floor ? figure(load.recheck_by_floor, 2).c_str() : "-");
         }
