@@ -115,10 +115,13 @@ LONG search(const ListItems& list, USHORT flags, LONG start, const char* text) {
     return LIT_NONE;
 }
 
-// The caller's size is a signed 16-bit number, as it always was: at most 32,766 characters.
-// texts: the items' texts or their tips.
+// Answers a query for an item's text or its tip (texts: the items' texts or their tips): copies
+// the item's text into the caller's buffer mp2, whose size is the high word of mp1, a signed
+// 16-bit number as it always was: at most 32,766 characters. Returns the length copied.
 LONG copy_item_text(const ListItems& list, const std::vector<std::string>& texts, LONG index,
-                    SHORT size, char* buffer) {
+                    MPARAM mp1, MPARAM mp2) {
+    const auto size = static_cast<SHORT>(SHORT2FROMMP(mp1));
+    auto* const buffer = static_cast<char*>(mp2);
     if (buffer == nullptr || size <= 0) {
         return 0;
     }
@@ -191,9 +194,7 @@ ListReply list_message(ListItems& list, ULONG msg, MPARAM mp1, MPARAM mp2) {
             reply.result = MRFROMLISTINDEX(count_of(list));
             break;
         case LM_QUERYITEMTEXT:
-            reply.result = MRFROMLISTINDEX(copy_item_text(list, list.texts, index,
-                                                          static_cast<SHORT>(SHORT2FROMMP(mp1)),
-                                                          static_cast<char*>(mp2)));
+            reply.result = MRFROMLISTINDEX(copy_item_text(list, list.texts, index, mp1, mp2));
             break;
         case LM_QUERYITEMTEXTLENGTH:
             reply.result = MRFROMLISTINDEX(
@@ -269,9 +270,7 @@ ListReply list_message(ListItems& list, ULONG msg, MPARAM mp1, MPARAM mp2) {
             break;
         }
         case LM_QUERYITEMTIP:
-            reply.result = MRFROMLISTINDEX(copy_item_text(list, list.tips, index,
-                                                          static_cast<SHORT>(SHORT2FROMMP(mp1)),
-                                                          static_cast<char*>(mp2)));
+            reply.result = MRFROMLISTINDEX(copy_item_text(list, list.tips, index, mp1, mp2));
             break;
         default:
             reply.handled = false;
