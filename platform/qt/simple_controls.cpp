@@ -19,10 +19,21 @@
 namespace qtview {
 namespace {
 
-class PushButtonControl : public ControlWidget {
+// A control on a widget of type W, which its kind reaches typed through typed_widget(): the base
+// holds the one pointer to it (null once Qt deleted it with its dialog, when nothing is applied).
+template <typename W>
+class ControlOn : public ControlWidget {
+  public:
+    ControlOn(const winmodel::Window& window, W* widget) : ControlWidget(window.handle, widget) {}
+
+  protected:
+    W* typed_widget() const { return static_cast<W*>(widget()); }
+};
+
+class PushButtonControl : public ControlOn<QPushButton> {
   public:
     PushButtonControl(const winmodel::Window& window, QPushButton* button, ViewContext& context)
-        : ControlWidget(window.handle, button), button_(button) {
+        : ControlOn(window, button) {
         // Enter presses the default button, or the push button that has the focus.
         button->setAutoDefault(true);
         button->setDefault((window.style & BS_DEFAULT) != 0);
@@ -33,17 +44,14 @@ class PushButtonControl : public ControlWidget {
 
   protected:
     void apply_state(const winmodel::Window& window) override {
-        button_->setText(shown_text(window.text));
+        typed_widget()->setText(shown_text(window.text));
     }
-
-  private:
-    QPushButton* button_;
 };
 
-class CheckBoxControl : public ControlWidget {
+class CheckBoxControl : public ControlOn<QCheckBox> {
   public:
     CheckBoxControl(const winmodel::Window& window, QCheckBox* box, ViewContext& context)
-        : ControlWidget(window.handle, box), box_(box) {
+        : ControlOn(window, box) {
         // Qt has flipped the box already; the model's state is shown again after the toggle, so
         // a toggle the model refused flips back.
         QObject::connect(box, &QCheckBox::clicked, [&context, h = window.handle] {
@@ -54,18 +62,15 @@ class CheckBoxControl : public ControlWidget {
 
   protected:
     void apply_state(const winmodel::Window& window) override {
-        box_->setText(shown_text(window.text));
-        box_->setChecked(std::get<winmodel::ButtonState>(window.state).checked != 0);
+        typed_widget()->setText(shown_text(window.text));
+        typed_widget()->setChecked(std::get<winmodel::ButtonState>(window.state).checked != 0);
     }
-
-  private:
-    QCheckBox* box_;
 };
 
-class EntryFieldControl : public ControlWidget {
+class EntryFieldControl : public ControlOn<QLineEdit> {
   public:
     EntryFieldControl(const winmodel::Window& window, QLineEdit* edit, ViewContext& context)
-        : ControlWidget(window.handle, edit), edit_(edit), context_(context) {
+        : ControlOn(window, edit), context_(context) {
         QObject::connect(
             edit, &QLineEdit::textEdited, [&context, h = window.handle](const QString& text) {
                 context.queue_input(
@@ -76,11 +81,11 @@ class EntryFieldControl : public ControlWidget {
 
   protected:
     void apply_state(const winmodel::Window& window) override {
-        edit_->setMaxLength(
+        typed_widget()->setMaxLength(
             std::max<int>(1, std::get<winmodel::EntryFieldState>(window.state).text_limit));
         const QString text = QString::fromStdString(window.text);
-        if (edit_->text() != text) {
-            edit_->setText(text);
+        if (typed_widget()->text() != text) {
+            typed_widget()->setText(text);
         }
     }
     // Centred on its row, wide enough for its text (control_metrics.h).
@@ -89,19 +94,18 @@ class EntryFieldControl : public ControlWidget {
         const QSize size =
             entry_size(rect.size(), metrics.edit_extra, metrics.edit_hint_height,
                        metrics.line_height, context_.units().y_px(entry_slack_units),
-                       entry_text_width(edit_->fontMetrics(), {edit_->text()}, edit_->maxLength()));
+                       entry_text_width(typed_widget()->fontMetrics(), {typed_widget()->text()},
+                                        typed_widget()->maxLength()));
         return QRect(rect.x(), rect.center().y() - size.height() / 2, size.width(), size.height());
     }
 
   private:
-    QLineEdit* edit_;
     ViewContext& context_;
 };
 
-class StaticTextControl : public ControlWidget {
+class StaticTextControl : public ControlOn<QLabel> {
   public:
-    StaticTextControl(const winmodel::Window& window, QLabel* label)
-        : ControlWidget(window.handle, label), label_(label) {
+    StaticTextControl(const winmodel::Window& window, QLabel* label) : ControlOn(window, label) {
         label->setTextFormat(Qt::PlainText);
         const Qt::Alignment horizontal =
             (window.style & DT_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft;
@@ -112,57 +116,47 @@ class StaticTextControl : public ControlWidget {
     void apply_state(const winmodel::Window& window) override {
         // The mnemonic of a label moves the focus to its control, so only a label with one shows
         // it.
-        label_->setText(label_->buddy() != nullptr ? shown_text(window.text)
-                                                   : plain_text(window.text));
+        typed_widget()->setText(typed_widget()->buddy() != nullptr ? shown_text(window.text)
+                                                                   : plain_text(window.text));
     }
     // Templates size texts at four dialog units a character; a font with wider letters would cut
     // the end off, so a left-aligned text grows to the right to its full width.
     QRect place(const QRect& rect) const override {
-        if (label_->alignment() & Qt::AlignHCenter) {
+        if (typed_widget()->alignment() & Qt::AlignHCenter) {
             return rect;
         }
-        return QRect(rect.topLeft(),
-                     QSize(std::max(rect.width(), label_->sizeHint().width()), rect.height()));
+        return QRect(
+            rect.topLeft(),
+            QSize(std::max(rect.width(), typed_widget()->sizeHint().width()), rect.height()));
     }
-
-  private:
-    QLabel* label_;
 };
 
 // Filled with the foreground colour of the dialog (its text colour).
-class FilledRectControl : public ControlWidget {
+class FilledRectControl : public ControlOn<QFrame> {
   public:
-    FilledRectControl(const winmodel::Window& window, QFrame* frame)
-        : ControlWidget(window.handle, frame), frame_(frame) {
+    FilledRectControl(const winmodel::Window& window, QFrame* frame) : ControlOn(window, frame) {
         frame->setAutoFillBackground(true);
     }
 
   protected:
     void apply_state(const winmodel::Window&) override {
-        QPalette palette = frame_->palette();
+        QPalette palette = typed_widget()->palette();
         palette.setColor(QPalette::Window, palette.color(QPalette::WindowText));
-        frame_->setPalette(palette);
+        typed_widget()->setPalette(palette);
     }
-
-  private:
-    QFrame* frame_;
 };
 
-class StaticIconControl : public ControlWidget {
+class StaticIconControl : public ControlOn<QLabel> {
   public:
-    StaticIconControl(const winmodel::Window& window, QLabel* label)
-        : ControlWidget(window.handle, label), label_(label) {
+    StaticIconControl(const winmodel::Window& window, QLabel* label) : ControlOn(window, label) {
         label->setAlignment(Qt::AlignCenter);
     }
 
   protected:
     void apply_state(const winmodel::Window& window) override {
         const HPOINTER icon = std::get<winmodel::StaticState>(window.state).icon;
-        label_->setPixmap(pointer_pixmap(icon));
+        typed_widget()->setPixmap(pointer_pixmap(icon));
     }
-
-  private:
-    QLabel* label_;
 };
 
 }  // namespace
@@ -170,45 +164,29 @@ class StaticIconControl : public ControlWidget {
 std::unique_ptr<ControlWidget> make_simple_control(const winmodel::Window& window, QWidget* parent,
                                                    ViewContext& context) {
     std::unique_ptr<ControlWidget> control;
-    QWidget* widget = nullptr;
     if (window.kind() == winmodel::WindowKind::EntryField) {
-        auto* edit = new QLineEdit(parent);
-        control = std::make_unique<EntryFieldControl>(window, edit, context);
-        widget = edit;
+        control = std::make_unique<EntryFieldControl>(window, new QLineEdit(parent), context);
     } else if (window.kind() == winmodel::WindowKind::Button) {
         const ULONG kind = window.style & BS_KIND_MASK;
         if (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX) {
-            auto* box = new QCheckBox(parent);
-            control = std::make_unique<CheckBoxControl>(window, box, context);
-            widget = box;
+            control = std::make_unique<CheckBoxControl>(window, new QCheckBox(parent), context);
         } else {
-            auto* button = new QPushButton(parent);
-            control = std::make_unique<PushButtonControl>(window, button, context);
-            widget = button;
+            control = std::make_unique<PushButtonControl>(window, new QPushButton(parent), context);
         }
     } else {
         switch (window.style & SS_KIND_MASK) {
-            case SS_FGNDRECT: {
-                auto* frame = new QFrame(parent);
-                control = std::make_unique<FilledRectControl>(window, frame);
-                widget = frame;
+            case SS_FGNDRECT:
+                control = std::make_unique<FilledRectControl>(window, new QFrame(parent));
                 break;
-            }
-            case SS_ICON: {
-                auto* label = new QLabel(parent);
-                control = std::make_unique<StaticIconControl>(window, label);
-                widget = label;
+            case SS_ICON:
+                control = std::make_unique<StaticIconControl>(window, new QLabel(parent));
                 break;
-            }
-            default: {
-                auto* label = new QLabel(parent);
-                control = std::make_unique<StaticTextControl>(window, label);
-                widget = label;
+            default:
+                control = std::make_unique<StaticTextControl>(window, new QLabel(parent));
                 break;
-            }
         }
     }
-    widget->setFocusPolicy((window.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::NoFocus);
+    control->widget()->setFocusPolicy((window.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::NoFocus);
     return control;
 }
 
