@@ -354,7 +354,7 @@ bool parse_command_line(int argc, char* const* argv, const std::string& start_di
         return false;
     }
     if (line->quiet && !line->scan) {
-        *error = quiet_without_scan_text;
+        *error = formatted(without_scan_format, option_name(opt_quiet));
         return false;
     }
     if (line->progress && line->no_progress) {
@@ -362,12 +362,12 @@ bool parse_command_line(int argc, char* const* argv, const std::string& start_di
         return false;
     }
     if ((line->progress || line->no_progress) && !line->scan) {
-        *error = formatted(progress_without_scan_format,
-                           line->progress ? "--progress" : "--no-progress");
+        *error = formatted(without_scan_format,
+                           option_name(line->progress ? opt_progress : opt_no_progress));
         return false;
     }
     if (line->accept_packaged && !line->scan) {
-        *error = accept_packaged_without_scan_text;
+        *error = formatted(without_scan_format, option_name(opt_accept_packaged));
         return false;
     }
     if (line->accept_packaged && line->replace) {
