@@ -246,17 +246,6 @@ constexpr const char* report_rule = "---------------";
 constexpr const char* report_errors_header = "Error Messages: ";
 constexpr const char* report_status_header = "Status Messages: ";
 
-// --- The progress line of --scan (app/cli/progress_text.h) ---
-// "fileward: 12,345 files checked, 1.8 GB/s, /usr/lib/x86_64-linux-gnu/dri": the prefix, the
-// count with its thousands grouped, the rate in decimal units, the directory; a directory cut
-// to the terminal's width keeps its end, after the cut mark.
-constexpr const char* progress_prefix = "fileward: ";
-constexpr const char* progress_files_checked_text = " files checked";
-constexpr const char* progress_separator = ", ";
-constexpr char progress_group_separator = ',';
-constexpr const char* progress_rate_units[] = {"B/s", "kB/s", "MB/s", "GB/s", "TB/s"};
-constexpr const char* progress_cut_mark = "...";
-
 // --- Package facts (app/package_facts.h) ---
 // In the finding lines after the path, in parentheses: "(login 1:4.13-1, matches the package)",
 // "(no package)"; ", accepted" after a finding --accept-packaged took into the index.

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <vector>
 
-#include "app/shell_texts.h"
+#include "app/cli/progress_texts.h"
 
 namespace {
 

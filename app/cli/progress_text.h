@@ -3,7 +3,7 @@
 //   fileward: 12,345 files checked, 1.8 GB/s, /usr/lib/x86_64-linux-gnu/dri
 // the files checked so far, the bytes read per second and the directory being walked by its host
 // path in its shown form (scan/shown_name.h), so the text holds no control character. Its texts
-// are in app/shell_texts.h.
+// are in app/cli/progress_texts.h.
 //
 // Widths are counted in terminal columns, by a rule that never counts a character narrower than
 // a terminal shows it: one column for each character below U+1100, two for every other (the
