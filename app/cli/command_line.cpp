@@ -17,11 +17,13 @@
 
 namespace {
 
-// The format with its one %s filled in by value.
-std::string formatted(const char* format, const std::string& value) {
-    const int length = std::snprintf(nullptr, 0, format, value.c_str());
+// The format with its %s filled in by value and, where it has a second %s, by second (a format
+// with one leaves second unread).
+std::string formatted(const char* format, const std::string& value,
+                      const std::string& second = "") {
+    const int length = std::snprintf(nullptr, 0, format, value.c_str(), second.c_str());
     std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-    std::snprintf(text.data(), text.size() + 1, format, value.c_str());
+    std::snprintf(text.data(), text.size() + 1, format, value.c_str(), second.c_str());
     return text;
 }
 
@@ -346,11 +348,13 @@ bool parse_command_line(int argc, char* const* argv, const std::string& start_di
         return false;
     }
     if (!line->directory.empty() && line->user_data) {
-        *error = directory_and_user_data_text;
+        // The long name alone: option_name gives -C too.
+        *error = formatted(both_given_format, "--directory", option_name(opt_user_data));
         return false;
     }
     if (line->scan && (line->no_start || line->terminal)) {
-        *error = formatted(scan_and_view_format, line->no_start ? "--no-start" : "--terminal");
+        *error = formatted(both_given_format, option_name(opt_scan),
+                           option_name(line->no_start ? opt_no_start : opt_terminal));
         return false;
     }
     if (line->quiet && !line->scan) {
@@ -358,7 +362,8 @@ bool parse_command_line(int argc, char* const* argv, const std::string& start_di
         return false;
     }
     if (line->progress && line->no_progress) {
-        *error = progress_twice_text;
+        *error =
+            formatted(both_given_format, option_name(opt_progress), option_name(opt_no_progress));
         return false;
     }
     if ((line->progress || line->no_progress) && !line->scan) {
@@ -371,7 +376,8 @@ bool parse_command_line(int argc, char* const* argv, const std::string& start_di
         return false;
     }
     if (line->accept_packaged && line->replace) {
-        *error = accept_packaged_and_replace_text;
+        *error = formatted(both_given_format, option_name(opt_accept_packaged),
+                           option_name(opt_replace));
         return false;
     }
     return true;

@@ -33,13 +33,9 @@ constexpr const char* needs_value_format = "%s needs a value";
 constexpr const char* takes_no_value_format = "%s takes no value";
 constexpr const char* unknown_option_format = "unknown option %s";
 constexpr const char* unexpected_argument_format = "unexpected argument \"%s\"";
-constexpr const char* directory_and_user_data_text =
-    "--directory and --user-data cannot both be given";
-constexpr const char* scan_and_view_format = "--scan and %s cannot both be given";
+// Two options that exclude each other (%s: each option).
+constexpr const char* both_given_format = "%s and %s cannot both be given";
 constexpr const char* empty_metrics_text = "--metrics: the file name is empty";
-constexpr const char* progress_twice_text = "--progress and --no-progress cannot both be given";
 // An option that only a scan takes (%s: the option), given without --scan.
 constexpr const char* without_scan_format = "%s is for --scan";
 constexpr const char* empty_dpkg_admin_dir_text = "--dpkg-admindir: the directory is empty";
-constexpr const char* accept_packaged_and_replace_text =
-    "--accept-packaged and --replace cannot both be given";
