@@ -8,24 +8,16 @@
 #include "btree/insert_prims.h"
 #include "btree/library.h"
 #include "btree/node.h"
-#include "btree/node_edit.h"
 #include "btree/node_fields.h"
 #include "btree/page_insert.h"
-#include "btree/pool.h"
 #include "btree/records.h"
 #include "btree/separators.h"
 
 int16_t bt_insert_first(BTree* tree, const NodeEntry& entry) {
     IndexFile* file = tree->file;
     uint32_t page_number = 0;
-    uint8_t* page = bt_page_alloc(tree, &page_number);
-    if (page == nullptr) {
-        bt_error_where = BT_AT_INSERT_FIRST;
+    if (bt_new_node(tree, BT_LEAF_MARK, BT_AT_INSERT_FIRST, &page_number) != 1) {
         return -1;
-    }
-    bt_node_init(page, file->page_size, BT_LEAF_MARK, 0, 0, 0);
-    if (bt_page_put(file->page_file, page, 0) != 1) {
-        return bt_fail(BT_E_PAGE_PUT, BT_AT_INSERT_FIRST);
     }
     file->root_page = file->first_leaf = file->last_leaf = page_number;
     file->height = 1;

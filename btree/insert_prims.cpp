@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Insertion primitives: the fit test with key sharing counted, insertion into a pinned page with
-// cursor upkeep, and page allocation from the free list or the end of the file.
+// cursor upkeep, page allocation from the free list or the end of the file, and a new empty node.
 #include "btree/insert_prims.h"
 
 #include "btree/library.h"
@@ -111,4 +111,18 @@ uint8_t* bt_page_alloc(BTree* tree, uint32_t* page_number) {
     *page_number = file->free_list;
     file->free_list = next;
     return page;
+}
+
+int16_t bt_new_node(BTree* tree, uint32_t leftmost, int16_t where, uint32_t* page_number) {
+    IndexFile* file = tree->file;
+    uint8_t* page = bt_page_alloc(tree, page_number);
+    if (page == nullptr) {
+        bt_error_where = where;
+        return -1;
+    }
+    bt_node_init(page, file->page_size, leftmost, 0, 0, 0);
+    if (bt_page_put(file->page_file, page, 0) != 1) {
+        return bt_fail(BT_E_PAGE_PUT, where);
+    }
+    return 1;
 }

@@ -33,3 +33,8 @@ inline uint32_t bt_insertion_page_bound(int16_t height) {
 // running insertion's page bound is taken down by one; past it, the tree is damaged
 // (BT_E_DAMAGED at BT_AT_ALLOC) and no page is taken.
 uint8_t* bt_page_alloc(BTree* tree, uint32_t* page_number);
+
+// An empty node on a page from bt_page_alloc: leftmost child `leftmost` (BT_LEAF_MARK for a
+// leaf), no level links, no entries, handed back changed; its number in *page_number. 1, or -1
+// with bt_error_where `where` (bt_error the allocation's, or BT_E_PAGE_PUT).
+int16_t bt_new_node(BTree* tree, uint32_t leftmost, int16_t where, uint32_t* page_number);

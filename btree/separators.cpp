@@ -161,14 +161,8 @@ int16_t bt_fix_separators(BTree* tree, uint32_t page, int16_t i, uint32_t parent
 int16_t bt_new_root(BTree* tree) {
     IndexFile* file = tree->file;
     uint32_t page_number = 0;
-    uint8_t* page = bt_page_alloc(tree, &page_number);
-    if (page == nullptr) {
-        bt_error_where = BT_AT_GROW_ROOT;
+    if (bt_new_node(tree, file->root_page, BT_AT_GROW_ROOT, &page_number) != 1) {
         return -1;
-    }
-    bt_node_init(page, file->page_size, file->root_page, 0, 0, 0);
-    if (bt_page_put(file->page_file, page, 0) != 1) {
-        return bt_fail(BT_E_PAGE_PUT, BT_AT_GROW_ROOT);
     }
     file->root_page = page_number;
     ++file->height;
