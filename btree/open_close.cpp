@@ -229,11 +229,7 @@ int16_t bt_flush(BTree* tree) {
 }
 
 int16_t bt_close_tree(BTree* tree) {
-    bt_error = BT_E_NONE;
-    bt_error_where = 0;
-    if (bt_validate(tree) != 1) {
-        return -1;
-    }
+    // The flush clears the error words and validates the handle first.
     if (bt_flush_tree(tree) != 1) {
         return -1;
     }
