@@ -103,40 +103,45 @@ int16_t bt_seek(BTree* tree, const void* key, int16_t key_length, int32_t value)
     }
 }
 
+namespace {
+
+// The leaf under the cursor, pinned, when the cursor's index lies inside it. Holds nothing on
+// failure: the page's own error, or BT_E_CURSOR at `where` for an index outside the page, which
+// is handed back first.
+PinnedPage cursor_leaf(BTree* tree, int16_t where) {
+    PinnedPage leaf = bt_node_pin(tree, tree->cursor.page, PageKind::leaf, where);
+    if (leaf.held() &&
+        (tree->cursor.index < 0 || tree->cursor.index >= bt_node_count(leaf.data()))) {
+        leaf = PinnedPage();
+        bt_fail(BT_E_CURSOR, where);
+    }
+    return leaf;
+}
+
+}  // namespace
+
 int16_t bt_cursor_value(BTree* tree, int32_t* value) {
     if (tree->cursor.state != BT_CURSOR_ON_ENTRY) {
         return tree->cursor.state;
     }
-    PageFile* page_file = tree->file->page_file;
-    uint8_t* page = bt_node_get(tree, tree->cursor.page, PageKind::leaf, BT_AT_CURSOR_VALUE);
-    if (page == nullptr) {
+    PinnedPage leaf = cursor_leaf(tree, BT_AT_CURSOR_VALUE);
+    if (!leaf.held()) {
         return -1;
     }
-    if (tree->cursor.index < 0 || tree->cursor.index >= bt_node_count(page)) {
-        bt_page_release(page_file, page);
-        return bt_fail(BT_E_CURSOR, BT_AT_CURSOR_VALUE);
-    }
-    *value = bt_slot_value(bt_slot(page, tree->cursor.index));
-    if (bt_page_release(page_file, page) != 1) {
-        return bt_fail(BT_E_PAGE_RELEASE, BT_AT_CURSOR_VALUE);
-    }
-    return 1;
+    *value = bt_slot_value(bt_slot(leaf.data(), tree->cursor.index));
+    return leaf.give_back();
 }
 
 int16_t bt_cursor_key_equals(BTree* tree, const void* key, int16_t key_length) {
-    PageFile* page_file = tree->file->page_file;
-    uint8_t* page = bt_node_get(tree, tree->cursor.page, PageKind::leaf, BT_AT_CURSOR_KEY);
+    // The guard hands the leaf back when the call returns; a failed release leaves the answer.
+    const PinnedPage leaf = cursor_leaf(tree, BT_AT_CURSOR_KEY);
+    const uint8_t* page = leaf.data();
     if (page == nullptr) {
         return -1;
-    }
-    if (tree->cursor.index < 0 || tree->cursor.index >= bt_node_count(page)) {
-        bt_page_release(page_file, page);
-        return bt_fail(BT_E_CURSOR, BT_AT_CURSOR_KEY);
     }
     const uint8_t* slot = bt_slot(page, tree->cursor.index);
     const int16_t equal = bt_tree_compare(tree, key, key_length, bt_slot_key(page, slot),
                                           bt_slot_key_length(slot)) == 0;
-    bt_page_release(page_file, page);
     return equal;
 }
 
