@@ -36,6 +36,16 @@ PinnedPage separator_leaf(BTree* tree, const uint8_t* right, int16_t where) {
     return bt_node_pin(tree, leaf_number, PageKind::leaf, where);
 }
 
+// bt_merge_if_fits for the pair (left, right) unless `target`, one of the two, is a free page
+// already: then 0, nothing tried.
+int16_t merge_unless_freed(BTree* tree, uint32_t target, uint32_t left, uint32_t right) {
+    uint32_t kind = 0;
+    if (bt_read_leftmost(tree, target, &kind) != 1) {
+        return -1;
+    }
+    return kind == BT_FREE_MARK ? int16_t{0} : bt_merge_if_fits(tree, left, right);
+}
+
 }  // namespace
 
 int16_t bt_merge_around(BTree* tree, uint32_t q, int16_t p) {
@@ -51,31 +61,18 @@ int16_t bt_merge_around(BTree* tree, uint32_t q, int16_t p) {
     uint32_t target = child_at(parent, p);
     if (p >= 0) {
         const uint32_t left = child_at(parent, p - 1);
-        uint32_t kind = 0;
-        if (bt_read_leftmost(tree, target, &kind) != 1) {
+        r1 = merge_unless_freed(tree, target, left, target);
+        if (r1 == -1) {
             return -1;
         }
-        if (kind != BT_FREE_MARK) {
-            r1 = bt_merge_if_fits(tree, left, target);
-            if (r1 == -1) {
-                return -1;
-            }
-            if (r1 == 1) {
-                return parent_pin.give_back();
-            }
+        if (r1 == 1) {
+            return parent_pin.give_back();
         }
         target = left;
     }
     int16_t r2 = 1;
     if (p + 1 <= bt_node_count(parent) - 1) {
-        const uint32_t right = child_at(parent, p + 1);
-        uint32_t kind = 0;
-        if (bt_read_leftmost(tree, target, &kind) != 1) {
-            return -1;
-        }
-        if (kind != BT_FREE_MARK) {
-            r2 = bt_merge_if_fits(tree, target, right);
-        }
+        r2 = merge_unless_freed(tree, target, target, child_at(parent, p + 1));
         if (r2 == -1) {
             return -1;
         }
