@@ -21,6 +21,19 @@ void header_to_bytes(const IndexFile& file, uint8_t* page) {
     bt_put_u16(page + BT_HDR_CHECK, bt_header_check(page, BT_HEADER_WORDS));
 }
 
+// Writes the header copy into page 0, pinned by the get or new whose result `page` is (null when
+// it failed: `missing` at `where`), and hands the page back written at once.
+int16_t put_header(IndexFile* file, uint8_t* page, int16_t missing, int16_t where) {
+    if (page == nullptr) {
+        return bt_fail(missing, where);
+    }
+    header_to_bytes(*file, page);
+    if (bt_page_put(file->page_file, page, 1) != 1) {
+        return bt_fail(BT_E_PAGE_PUT, where);
+    }
+    return 1;
+}
+
 }  // namespace
 
 int16_t bt_starts_as_index(const void* head, size_t length) {
@@ -68,15 +81,7 @@ int16_t bt_header_write(IndexFile* file) {
     if (!bt_file_valid(file)) {
         return bt_fail(BT_E_FILE_UNKNOWN, BT_AT_HEADER_WRITE);
     }
-    uint8_t* page = bt_page_get(file->page_file, 0);
-    if (page == nullptr) {
-        return bt_fail(BT_E_PAGE_GET, BT_AT_HEADER_WRITE);
-    }
-    header_to_bytes(*file, page);
-    if (bt_page_put(file->page_file, page, 1) != 1) {
-        return bt_fail(BT_E_PAGE_PUT, BT_AT_HEADER_WRITE);
-    }
-    return 1;
+    return put_header(file, bt_page_get(file->page_file, 0), BT_E_PAGE_GET, BT_AT_HEADER_WRITE);
 }
 
 int16_t bt_header_init(IndexFile* file, int16_t page_size) {
@@ -84,13 +89,5 @@ int16_t bt_header_init(IndexFile* file, int16_t page_size) {
     file->root_page = file->last_page = file->first_leaf = file->last_leaf = file->free_list = 0;
     file->height = 0;
     file->check_word = page_size;  // the XOR of the page size with eleven zero words
-    uint8_t* page = bt_page_new(file->page_file, 0);
-    if (page == nullptr) {
-        return bt_fail(BT_E_PAGE_NEW, BT_AT_HEADER_INIT);
-    }
-    header_to_bytes(*file, page);
-    if (bt_page_put(file->page_file, page, 1) != 1) {
-        return bt_fail(BT_E_PAGE_PUT, BT_AT_HEADER_INIT);
-    }
-    return 1;
+    return put_header(file, bt_page_new(file->page_file, 0), BT_E_PAGE_NEW, BT_AT_HEADER_INIT);
 }
