@@ -25,6 +25,16 @@ constexpr int16_t DEFAULT_BUFFER_SIZE = 512;
 constexpr int16_t MIN_BUFFER_COUNT = 4;
 constexpr int16_t MIN_BUFFER_SIZE = 26;  // the header must fit a buffer
 
+// The pool the buffer calls change exists from bt_init to bt_exit; false, with BT_E_NOT_INIT,
+// outside that time.
+bool pool_ready() {
+    if (bt_pool == nullptr) {
+        bt_fail(BT_E_NOT_INIT, BT_AT_BUFFERS);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int16_t bt_fail(int16_t error, int16_t where) {
@@ -107,8 +117,7 @@ int16_t bt_buffer_size() {
 
 int16_t bt_add_buffers(int16_t n) {
     bt_operation = BT_OP_ADD_BUFFERS;
-    if (bt_pool == nullptr) {
-        bt_fail(BT_E_NOT_INIT, BT_AT_BUFFERS);
+    if (!pool_ready()) {
         return 0;
     }
     // The count setting is 16-bit: never add past what it can record.
@@ -123,8 +132,7 @@ int16_t bt_add_buffers(int16_t n) {
 
 int16_t bt_remove_buffers(int16_t n) {
     bt_operation = BT_OP_REMOVE_BUFFERS;
-    if (bt_pool == nullptr) {
-        bt_fail(BT_E_NOT_INIT, BT_AT_BUFFERS);
+    if (!pool_ready()) {
         return 0;
     }
     if (bt_buffer_count_setting - n < MIN_BUFFER_COUNT) {
