@@ -10,8 +10,6 @@
 #include "btree/live_list.h"
 #include "btree/pool.h"
 
-namespace {}  // namespace
-
 IndexFile* bt_file_find(const char* name) {
     for (IndexFile* file = bt_open_files; file != nullptr; file = file->link) {
         if (file->name == name) {
