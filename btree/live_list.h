@@ -14,6 +14,13 @@ bool bt_on_list(const Record* head, const Record* record) {
     return false;
 }
 
+// Puts a new record at the front of the list.
+template <typename Record>
+void bt_put_on_list(Record*& head, Record* record) {
+    record->link = head;
+    head = record;
+}
+
 // Takes the record off the list; false when it was not on it.
 template <typename Record>
 bool bt_take_off_list(Record*& head, const Record* record) {

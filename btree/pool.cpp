@@ -230,8 +230,7 @@ PagePool* bt_pool_create(int16_t buffer_size, int16_t count) {
         return nullptr;
     }
     pool->buffer_size = buffer_size;
-    pool->link = bt_pool_list;
-    bt_pool_list = pool;
+    bt_put_on_list(bt_pool_list, pool);
     if (bt_pool_grow(pool, count) != count) {
         while (pool->lru != nullptr) {
             PageBuffer* buffer = pool->lru;
@@ -333,8 +332,7 @@ PageFile* bt_page_file_open(const char* file_name, PagePool* pool) {
     file->file_handle = fd;
     file->pool = pool;
     file->page_size = static_cast<int16_t>(page_size);
-    file->link = bt_page_file_list;
-    bt_page_file_list = file;
+    bt_put_on_list(bt_page_file_list, file);
     bt_pool_error = BT_POOL_OK;
     return file;
 }

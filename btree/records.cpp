@@ -29,8 +29,7 @@ IndexFile* bt_file_new(const char* name) {
         bt_fail(BT_E_NO_MEMORY, BT_AT_FILE_NEW);
         return nullptr;
     }
-    file->link = bt_open_files;
-    bt_open_files = file;
+    bt_put_on_list(bt_open_files, file);
     return file;
 }
 
@@ -56,8 +55,7 @@ BTree* bt_handle_new(bt_compare_fn compare, IndexFile* file) {
     tree->compare = compare;
     tree->cursor = {BT_CURSOR_UNSET, BT_NO_PAGE, -1};
     tree->walk = {BT_CURSOR_UNSET, BT_NO_PAGE, -1};
-    tree->link = bt_open_trees;
-    bt_open_trees = tree;
+    bt_put_on_list(bt_open_trees, tree);
     return tree;
 }
 
