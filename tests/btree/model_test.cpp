@@ -41,6 +41,18 @@ struct ModelCase {
 
 class ModelTest : public IndexTest, public ::testing::WithParamInterface<ModelCase> {
   protected:
+    // Every case starts from its own seed, named in each failure, and an empty index of its page
+    // size in a pool of its buffers.
+    void SetUp() override {
+        tree = create(c.page_size, c.buffers, c.buffer_size);
+        ASSERT_NE(tree, nullptr);
+    }
+
+    const ModelCase& c = GetParam();
+    ::testing::ScopedTrace seed_trace{__FILE__, __LINE__, "seed " + std::to_string(c.seed)};
+    std::mt19937 random{c.seed};
+    BTree* tree = nullptr;
+
     // Keys of random lengths over a small alphabet with both letter cases, so that equal keys
     // in other spellings, shared copies and duplicates occur often.
     std::vector<std::string> make_keys(std::mt19937& random, int count, int max_length) {
@@ -85,11 +97,6 @@ class ModelTest : public IndexTest, public ::testing::WithParamInterface<ModelCa
 };
 
 TEST_P(ModelTest, RandomOperationsMatchTheModel) {
-    const ModelCase& c = GetParam();
-    SCOPED_TRACE("seed " + std::to_string(c.seed));
-    std::mt19937 random(c.seed);
-    BTree* tree = create(c.page_size, c.buffers, c.buffer_size);
-    ASSERT_NE(tree, nullptr);
     const int max_length = std::min(c.page_size - 28, 120);
     const std::vector<std::string> keys = make_keys(random, c.keys, max_length);
     Model model;
@@ -183,11 +190,6 @@ TEST_P(ModelTest, RandomOperationsMatchTheModel) {
 // inserted one, or changed nothing; half of the changes go through a second handle on the file.
 // At the smaller page sizes the deletions merge leaves under the walk.
 TEST_P(ModelTest, WalkFromAPrefixFollowsTheModelWhileEntriesChange) {
-    const ModelCase& c = GetParam();
-    SCOPED_TRACE("seed " + std::to_string(c.seed));
-    std::mt19937 random(c.seed);
-    BTree* tree = create(c.page_size, c.buffers, c.buffer_size);
-    ASSERT_NE(tree, nullptr);
     BTree* other = bt_open(name.c_str(), nullptr);
     ASSERT_NE(other, nullptr);
     const std::vector<std::string> keys =
