@@ -2,6 +2,7 @@
 // Deletion and merge: error words, freeing the last entry, the merge threshold and key sharing at
 // the seam, inner merges, links and cursors after a merge, and the collapse of the root.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "btree/delete.h"
@@ -136,20 +137,25 @@ TEST_F(Deletion, DeletionsMergeTwoLeavesAndTheRootCollapses) {
     expect_sound(tree);
 }
 
+// A tree of three levels on 512-byte pages, its nodes given page by page.
+TreeImage three_levels(uint32_t root, uint32_t first_leaf, uint32_t last_leaf,
+                       std::vector<ImageNode> nodes) {
+    return {.page_size = 512,
+            .root = root,
+            .first_leaf = first_leaf,
+            .last_leaf = last_leaf,
+            .height = 3,
+            .nodes = std::move(nodes)};
+}
+
 TEST_F(Deletion, InnerPagesWithOnlyLeftmostChildrenMergeUnderASeparator) {
     // Root 5 over inner pages 3 and 4, each with one leaf (1 and 2) and no slot.
-    TreeImage image;
-    image.page_size = 512;
-    image.root = 5;
-    image.first_leaf = 1;
-    image.last_leaf = 2;
-    image.height = 3;
-    image.nodes = {{1, true, 0, 0, 2, {{"a", 1}}},
-                   {2, true, 0, 1, 0, {{"m", 2}}},
-                   {3, false, 1, 0, 4, {}},
-                   {4, false, 2, 3, 0, {}},
-                   {5, false, 3, 0, 0, {{"m", 2, 4}}}};
-    BTree* tree = open_image(image);
+    BTree* tree = open_image(three_levels(/*root=*/5, /*first_leaf=*/1, /*last_leaf=*/2,
+                                          {{1, true, 0, 0, 2, {{"a", 1}}},
+                                           {2, true, 0, 1, 0, {{"m", 2}}},
+                                           {3, false, 1, 0, 4, {}},
+                                           {4, false, 2, 3, 0, {}},
+                                           {5, false, 3, 0, 0, {{"m", 2, 4}}}}));
     ASSERT_NE(tree, nullptr);
     expect_sound(tree);
     ASSERT_EQ(bt_merge_if_fits(tree, 3, 4), 3);
@@ -163,14 +169,9 @@ TEST_F(Deletion, InnerPagesWithOnlyLeftmostChildrenMergeUnderASeparator) {
 
 TEST_F(Deletion, RootThatLosesItsOnlyChildLeavesAnEmptyTree) {
     // Root 3 with only a leftmost child, inner page 2 with only leaf 1, which holds one entry.
-    TreeImage image;
-    image.page_size = 512;
-    image.root = 3;
-    image.first_leaf = image.last_leaf = 1;
-    image.height = 3;
-    image.nodes = {
-        {1, true, 0, 0, 0, {{"last", 7}}}, {2, false, 1, 0, 0, {}}, {3, false, 2, 0, 0, {}}};
-    BTree* tree = open_image(image);
+    BTree* tree = open_image(three_levels(
+        /*root=*/3, /*first_leaf=*/1, /*last_leaf=*/1,
+        {{1, true, 0, 0, 0, {{"last", 7}}}, {2, false, 1, 0, 0, {}}, {3, false, 2, 0, 0, {}}}));
     ASSERT_NE(tree, nullptr);
     ASSERT_EQ(delete_key(tree, "last", 7), 1);
     const IndexFile* file = tree->file;
