@@ -23,6 +23,12 @@ int16_t read_field(BTree* tree, uint32_t page_number, PageKind kind, int16_t whe
     return page.give_back();
 }
 
+int16_t read_u32_field(BTree* tree, uint32_t page_number, PageKind kind, int offset,
+                       uint32_t* value, int16_t where) {
+    return read_field(tree, page_number, kind, where,
+                      [&](const uint8_t* page) { *value = bt_get_u32(page + offset); });
+}
+
 int16_t write_u32_field(BTree* tree, uint32_t page_number, int offset, uint32_t value,
                         int16_t where) {
     PinnedPage page = bt_node_pin(tree, page_number, PageKind::node, where);
@@ -37,18 +43,16 @@ int16_t write_u32_field(BTree* tree, uint32_t page_number, int offset, uint32_t 
 }  // namespace
 
 int16_t bt_read_leftmost(BTree* tree, uint32_t page_number, uint32_t* leftmost) {
-    return read_field(tree, page_number, PageKind::any, BT_AT_READ_LEFTMOST,
-                      [&](const uint8_t* page) { *leftmost = bt_node_leftmost(page); });
+    return read_u32_field(tree, page_number, PageKind::any, BT_NODE_LEFTMOST, leftmost,
+                          BT_AT_READ_LEFTMOST);
 }
 
 int16_t bt_read_next(BTree* tree, uint32_t page_number, uint32_t* next) {
-    return read_field(tree, page_number, PageKind::node, BT_AT_READ_NEXT,
-                      [&](const uint8_t* page) { *next = bt_node_next(page); });
+    return read_u32_field(tree, page_number, PageKind::node, BT_NODE_NEXT, next, BT_AT_READ_NEXT);
 }
 
 int16_t bt_read_prev(BTree* tree, uint32_t page_number, uint32_t* prev) {
-    return read_field(tree, page_number, PageKind::node, BT_AT_READ_PREV,
-                      [&](const uint8_t* page) { *prev = bt_node_prev(page); });
+    return read_u32_field(tree, page_number, PageKind::node, BT_NODE_PREV, prev, BT_AT_READ_PREV);
 }
 
 int16_t bt_read_count(BTree* tree, uint32_t page_number, int16_t* count) {
