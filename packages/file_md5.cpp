@@ -2,30 +2,17 @@
 // The MD5 sum of a file (see file_md5.h).
 #include "packages/file_md5.h"
 
-#include <fcntl.h>
 #include <openssl/evp.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <memory>
 #include <vector>
 
 #include "platform/kernel/fd_io.h"
+#include "platform/kernel/regular_file.h"
+#include "platform/kernel/safe_file.h"
 
 namespace {
-
-// Closes the descriptor it holds when it goes.
-class OpenFile {
-  public:
-    explicit OpenFile(int fd) : fd_(fd) {}
-    ~OpenFile() { close(fd_); }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-
-  private:
-    int fd_;
-};
 
 struct FreeContext {
     void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
@@ -36,13 +23,9 @@ constexpr size_t chunk_size = 64 * 1024;
 }  // namespace
 
 std::string file_md5(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const OpenFile file(open_regular_file(path));
+    const int fd = file.fd();
     if (fd < 0) {
-        return {};
-    }
-    const OpenFile file(fd);
-    struct stat status {};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         return {};
     }
     const std::unique_ptr<EVP_MD_CTX, FreeContext> context(EVP_MD_CTX_new());

@@ -4,7 +4,6 @@
 #include "scan/index_digest.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <xxhash.h>
 
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "platform/kernel/fd_io.h"
+#include "platform/kernel/regular_file.h"
 #include "platform/kernel/safe_file.h"
 
 namespace {
@@ -67,16 +67,10 @@ std::string digest_of(int fd) {
     return digest;
 }
 
-// The digest of the regular file name; empty when it cannot be read. No link is followed at its
-// last name, and no FIFO or device is opened for waiting.
+// The digest of the regular file name (open_regular_file); empty when it cannot be read.
 std::string digest_of_file(const std::string& name) {
-    const int fd = open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        return {};
-    }
-    const OpenFile file(fd);
-    struct stat status {};
-    return fstat(fd, &status) == 0 && S_ISREG(status.st_mode) ? digest_of(fd) : std::string();
+    const OpenFile file(open_regular_file(name));
+    return file.fd() < 0 ? std::string() : digest_of(file.fd());
 }
 
 // The line of a digest taken of the file at path. A newline in the name would end the line early,
@@ -152,14 +146,11 @@ std::string accepted_digest(const std::string& covered, int copy) {
     return digest;
 }
 
-// accepted_digest of the file covered itself; empty also when it cannot be opened.
+// accepted_digest of the regular file covered itself (open_regular_file); empty also when it
+// cannot be opened as one.
 std::string accepted_digest_of_file(const std::string& covered) {
-    const int fd = open(covered.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        return {};
-    }
-    const OpenFile file(fd);
-    return accepted_digest(covered, fd);
+    const OpenFile file(open_regular_file(covered));
+    return file.fd() < 0 ? std::string() : accepted_digest(covered, file.fd());
 }
 
 // Replaces the digest file target by one holding text (replace_own_file: a new temporary made with
