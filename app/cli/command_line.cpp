@@ -58,11 +58,13 @@ enum : int {
 // blanks, the option ("-C, --directory DIR") padded to usage_column, then help; a '\n' in help
 // goes on under it at the same column.
 struct OptionRow {
-    const char* name;            // the long name, without "--"
-    int code;                    // the short letter, or an opt_ code for a long option alone
-    const char* value;           // the value's name in the usage text; null: takes no value
-    const char* help;            // the usage text's description
-    bool CommandLine::*setting;  // the setting a switch turns on; null for one with a value
+    const char* name;                  // the long name, without "--"
+    int code;                          // the short letter, or an opt_ code for a long option alone
+    const char* value;                 // the value's name in the usage text; null: takes no value
+    const char* help;                  // the usage text's description
+    bool CommandLine::*setting;        // the setting a switch turns on; null for one with a value
+    const char* empty_text = nullptr;  // the message for an empty value, which the option may
+                                       // not take; null: its value is judged as a whole
 };
 constexpr OptionRow option_rows[] = {
     {"scan", opt_scan, nullptr,
@@ -81,15 +83,16 @@ constexpr OptionRow option_rows[] = {
     {"hidden", opt_hidden, nullptr,
      "also check files and enter directories whose names begin\nwith a dot in this run",
      &CommandLine::hidden},
-    {"directory", 'C', "DIR", "keep the index and the report in DIR", nullptr},
+    {"directory", 'C', "DIR", "keep the index and the report in DIR", nullptr,
+     empty_directory_text},
     {"user-data", opt_user_data, nullptr, "keep them in $XDG_DATA_HOME/fileward",
      &CommandLine::user_data},
     {"json", opt_json, "FILE", "also write a JSON Lines report to FILE (- for standard output)",
-     nullptr},
+     nullptr, empty_json_text},
     {"metrics", opt_metrics, "FILE",
      "after each scan, write its metrics to FILE for the\nPrometheus node exporter's textfile "
      "collector",
-     nullptr},
+     nullptr, empty_metrics_text},
     {"drives", opt_drives, "C=DIR,...", "scan these directories as drives C:, ... in this run",
      nullptr},
     {"extensions", opt_extensions, "E,...",
@@ -101,7 +104,7 @@ constexpr OptionRow option_rows[] = {
      &CommandLine::journal},
     {"dpkg-admindir", opt_dpkg_admin_dir, "DIR",
      "explain findings by the dpkg database in DIR\n(default $DPKG_ADMINDIR, else /var/lib/dpkg)",
-     nullptr},
+     nullptr, empty_dpkg_admin_dir_text},
     {"accept-packaged", opt_accept_packaged, nullptr,
      "with --scan: accept the changes the package database\nexplains, keep every other finding",
      &CommandLine::accept_packaged},
@@ -157,12 +160,6 @@ const OptionRow* row_of(int code) {
         }
     }
     return nullptr;
-}
-
-// The setting the option code turns on, or null when it is not a switch.
-bool CommandLine::*switch_setting(int code) {
-    const OptionRow* row = row_of(code);
-    return row != nullptr ? row->setting : nullptr;
 }
 
 std::string absolute(const std::string& start_dir, const std::string& path) {
@@ -276,38 +273,27 @@ bool parse_command_line(int argc, char* const* argv, const std::string& start_di
     optind = 0;  // a new scan of a new argv (glibc: also resets its internal state)
     int code = 0;
     while ((code = getopt_long(argc, argv, short_options(), long_options(), nullptr)) != -1) {
-        if (bool CommandLine::*setting = switch_setting(code)) {
-            line->*setting = true;
+        const OptionRow* row = row_of(code);
+        if (row != nullptr && row->setting != nullptr) {
+            line->*row->setting = true;
             continue;
         }
         const std::string value = optarg != nullptr ? optarg : "";
+        if (row != nullptr && row->empty_text != nullptr && value.empty()) {
+            *error = row->empty_text;
+            return false;
+        }
         switch (code) {
             case 'C':
-                if (value.empty()) {
-                    *error = empty_directory_text;
-                    return false;
-                }
                 line->directory = absolute(start_dir, value);
                 break;
             case opt_json:
-                if (value.empty()) {
-                    *error = empty_json_text;
-                    return false;
-                }
                 line->json = value == "-" ? value : absolute(start_dir, value);
                 break;
             case opt_metrics:
-                if (value.empty()) {
-                    *error = empty_metrics_text;
-                    return false;
-                }
                 line->metrics = absolute(start_dir, value);
                 break;
             case opt_dpkg_admin_dir:
-                if (value.empty()) {
-                    *error = empty_dpkg_admin_dir_text;
-                    return false;
-                }
                 line->dpkg_admin_dir = absolute(start_dir, value);
                 break;
             case opt_drives:

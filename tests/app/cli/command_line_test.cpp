@@ -7,6 +7,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -192,6 +193,23 @@ TEST(CommandLineTest, UsageLinesKeepTheirColumnAndNameEveryView) {
         ASSERT_GT(line.size(), column);
         EXPECT_EQ(line.substr(column - 2, 2), "  ");
         EXPECT_NE(line[column], ' ');
+    }
+}
+
+// A file or directory option given an empty value is refused with its own message, which says
+// what is missing.
+TEST(CommandLineTest, AnEmptyPathIsRefusedWithItsOptionsOwnMessage) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"-C", ""}, "-C/--directory: the directory is empty"},
+        {{"--directory="}, "-C/--directory: the directory is empty"},
+        {{"--json", ""}, "--json: the file name is empty (\"-\" is standard output)"},
+        {{"--metrics="}, "--metrics: the file name is empty"},
+        {{"--dpkg-admindir", ""}, "--dpkg-admindir: the directory is empty"},
+    };
+    for (const auto& [args, message] : cases) {
+        const Parsed parsed = parse(args);
+        EXPECT_FALSE(parsed.ok) << args[0];
+        EXPECT_EQ(parsed.error, message);
     }
 }
 
