@@ -4,7 +4,7 @@
 
 #include "app/settings.h"
 
-RunOptions run_options;
+CommandLine run_options;
 
 bool start_option() {
     return run_options.scan || (!run_options.no_start && settings.start != 0);

@@ -5,26 +5,10 @@
 // Threads: main thread only. Set before the main dialog is loaded.
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
+#include "app/cli/command_line.h"
 
-struct RunOptions {
-    bool scan = false;      // one scan at once, and the end of the run when it ends
-    bool quiet = false;     // with scan: no finding lines or summary line when the status is 0
-    bool no_start = false;  // the stored Start and End options are not acted on
-    bool replace = false;   // Replace on whatever the stored option says
-    bool accept_packaged =
-        false;            // Replace off whatever the stored option says (--accept-packaged)
-    bool hidden = false;  // Hidden on whatever the stored option says
-    bool drives_given = false;
-    std::string drives;  // the drive letters selected in this run, in order
-    bool extensions_given = false;
-    std::vector<std::string> extensions;  // the extension list of this run, in order
-    uint32_t jobs = 0;                    // file readers per scan thread; 0: not given
-};
-
-extern RunOptions run_options;
+// The command line of this run, as parsed; set_up_run copies it here whole.
+extern CommandLine run_options;
 
 // Whether a scan starts with the program, and whether the program ends when a scan ends, in
 // this run: the stored Start and End options as the command line lets them act.

@@ -99,20 +99,7 @@ bool set_up_run(const CommandLine& line, std::string* why) {
     if (line.drives_given) {
         drive_map_replace(drive_map_of(line));
     }
-    run_options = RunOptions{};
-    run_options.scan = line.scan;
-    run_options.quiet = line.quiet;
-    run_options.no_start = line.no_start;
-    run_options.replace = line.replace;
-    run_options.accept_packaged = line.accept_packaged;
-    run_options.hidden = line.hidden;
-    run_options.drives_given = line.drives_given;
-    for (const auto& drive : line.drives) {
-        run_options.drives += drive.first;
-    }
-    run_options.extensions_given = line.extensions_given;
-    run_options.extensions = line.extensions;
-    run_options.jobs = line.jobs;
+    run_options = line;
     const bool error_is_journal = stderr_is_journal(std::getenv("JOURNAL_STREAM"), STDERR_FILENO);
     bool journal = error_is_journal;
     // Asked for where no journal runs, findings are not sent: said once, and the run goes on.

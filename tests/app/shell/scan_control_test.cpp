@@ -131,7 +131,7 @@ TEST_F(ScanControlTest, NoStartRunKeepsStartAndEndStoredButDoesNotActOnThem) {
     store("End", "1");
     run_options.no_start = true;
     struct Reset {
-        ~Reset() { run_options = RunOptions{}; }
+        ~Reset() { run_options = CommandLine{}; }
     } reset;
     open_main();
     EXPECT_FALSE(scan_in_progress());
