@@ -53,7 +53,8 @@ TEST_F(DrivesDialogTest, FirstRunShowsItWithEveryControlNamedAndOkSavesTheChoice
     drive_map_reload();
     std::map<USHORT, QString> names;
     QString letter_name;
-    QWidget* after_tab = nullptr;
+    bool focus_after_tab = false;  // a widget has the focus after Tab
+    QString after_tab;             // its accessible name
     const USHORT ids[] = {drives_list_id,     drive_letter_id, drive_directory_id,
                           drive_choose_id,    drive_add_id,    drive_remove_id,
                           system_programs_id, own_programs_id, whole_file_system_id,
@@ -71,8 +72,11 @@ TEST_F(DrivesDialogTest, FirstRunShowsItWithEveryControlNamedAndOkSavesTheChoice
              return true;
          },
          [&] {
-             // Tab leaves the list of drives for the next control.
-             after_tab = QApplication::focusWidget();
+             // Tab leaves the list of drives for the next control. Its name is read while the
+             // dialog is there: the widget goes with it.
+             const QWidget* focus = QApplication::focusWidget();
+             focus_after_tab = focus != nullptr;
+             after_tab = focus != nullptr ? focus->accessibleName() : QString();
              return true;
          },
          click(1, whole_file_system_id), click(1, drives_ok_id), shown(0), exit_program(false)});
@@ -87,9 +91,8 @@ TEST_F(DrivesDialogTest, FirstRunShowsItWithEveryControlNamedAndOkSavesTheChoice
     EXPECT_EQ(names[drive_directory_id], QStringLiteral("Directory"));
     EXPECT_EQ(names[system_programs_id], QStringLiteral("This system's programs"));
     EXPECT_EQ(read_text(drives_ini()), "[Drives]\nC=/\n");
-    EXPECT_NE(after_tab, nullptr);
-    EXPECT_EQ(after_tab != nullptr ? after_tab->accessibleName() : QString(),
-              QStringLiteral("This system's programs"));
+    EXPECT_TRUE(focus_after_tab);
+    EXPECT_EQ(after_tab, QStringLiteral("This system's programs"));
 }
 
 TEST_F(DrivesDialogTest, SystemMenuOpensItAndTheFolderChooserFillsTheDirectory) {
