@@ -38,17 +38,16 @@ WindowState state_for(const ControlTemplate& control) {
 }
 
 HWND add_control(HWND frame, const ControlTemplate& control) {
-    Window window;
-    window.parent = frame;
-    window.owner = frame;
-    window.id = control.id;
-    window.style = control.style;
-    window.text = control.text;
-    window.x = control.x;
-    window.y = control.y;
-    window.cx = control.cx;
-    window.cy = control.cy;
-    window.state = state_for(control);
+    Window window{.parent = frame,
+                  .owner = frame,
+                  .id = control.id,
+                  .style = control.style,
+                  .text = control.text,
+                  .x = control.x,
+                  .y = control.y,
+                  .cx = control.cx,
+                  .cy = control.cy,
+                  .state = state_for(control)};
     if (const auto* combo = std::get_if<ComboBoxState>(&window.state)) {
         window.text.resize(std::min<size_t>(window.text.size(), combo->text_limit));
     }
@@ -82,18 +81,16 @@ HWND WinLoadDlg(HWND parent, HWND owner, PFNWP proc, HMODULE hmod, USHORT id, vo
         !is_window_or_desktop(owner) || !load_dialog_template(id, dialog)) {
         return 0;
     }
-    Window frame;
-    frame.parent = parent == 0 ? HWND_DESKTOP : parent;
-    frame.owner = owner == HWND_DESKTOP ? 0 : owner;
-    frame.id = dialog.id;
-    frame.style = dialog.style & ~WS_VISIBLE;
-    frame.text = dialog.title;
-    frame.x = dialog.x;
-    frame.y = dialog.y;
-    frame.cx = dialog.cx;
-    frame.cy = dialog.cy;
-    frame.state = FrameState{proc, dialog.frame_flags};
-    const HWND handle = add_window(std::move(frame));
+    const HWND handle = add_window(Window{.parent = parent == 0 ? HWND_DESKTOP : parent,
+                                          .owner = owner == HWND_DESKTOP ? 0 : owner,
+                                          .id = dialog.id,
+                                          .style = dialog.style & ~WS_VISIBLE,
+                                          .text = dialog.title,
+                                          .x = dialog.x,
+                                          .y = dialog.y,
+                                          .cx = dialog.cx,
+                                          .cy = dialog.cy,
+                                          .state = FrameState{proc, dialog.frame_flags}});
     create_frame_controls(handle, dialog.frame_flags);
     for (const ControlTemplate& control : dialog.controls) {
         add_control(handle, control);

@@ -43,8 +43,8 @@ struct Window {
     LONG y = 0;
     LONG cx = 0;
     LONG cy = 0;
-    std::map<ULONG, std::vector<BYTE>> pres_params;  // PP_* -> bytes as set
-    std::vector<HWND> children;                      // in creation order
+    std::map<ULONG, std::vector<BYTE>> pres_params{};  // PP_* -> bytes as set
+    std::vector<HWND> children{};                      // in creation order
     WindowState state;
 
     WindowKind kind() const { return static_cast<WindowKind>(state.index()); }
