@@ -3,6 +3,8 @@
 // takes given without --scan, and two options that exclude each other. Each message is one
 // sentence built from the option table's names; the cases pin every one to the letter, so that a
 // name the table spells otherwise, or a sentence filled in the wrong order, shows.
+// A file or directory option given an empty value is refused in the same way, its message
+// naming the option and what is missing.
 #include <string>
 #include <vector>
 
@@ -31,6 +33,11 @@ TEST_F(OptionConflictsTest, EachConflictIsNamedInItsOwnWords) {
          "fileward: --progress and --no-progress cannot both be given"},
         {{"--scan", "--accept-packaged", "--replace"},
          "fileward: --accept-packaged and --replace cannot both be given"},
+        {{"--scan", "-C", ""}, "fileward: -C/--directory: the directory is empty"},
+        {{"--scan", "--json="},
+         "fileward: --json: the file name is empty (\"-\" is standard output)"},
+        {{"--scan", "--metrics", ""}, "fileward: --metrics: the file name is empty"},
+        {{"--scan", "--dpkg-admindir="}, "fileward: --dpkg-admindir: the directory is empty"},
     };
     for (const Case& c : cases) {
         const RunResult result = run_with(c.arguments);
