@@ -74,14 +74,14 @@ struct ReaderPool {
     std::array<Slot, queue_capacity> slots;
     std::atomic<uint64_t> queued{0};
     std::atomic<uint64_t> taken{0};
-    uint64_t given = 0;            // the walk's alone
+    uint64_t given = 0;             // the walk's alone
     std::atomic<uint32_t> busy{0};  // readers claiming or reading a file
     std::atomic<bool> stopping{false};
 
-    std::mutex mutex;              // for sleeping and waking only
-    std::condition_variable work;  // a file was queued, or the readers are to stop
-    std::condition_variable done;  // a file the walk waits for was read, or busy fell to 0
-    std::atomic<uint32_t> sleeping{0};  // readers asleep on work, or about to be
+    std::mutex mutex;                       // for sleeping and waking only
+    std::condition_variable work;           // a file was queued, or the readers are to stop
+    std::condition_variable done;           // a file the walk waits for was read, or busy fell to 0
+    std::atomic<uint32_t> sleeping{0};      // readers asleep on work, or about to be
     std::atomic<bool> walk_waiting{false};  // the walk sleeps until awaited files are read
     std::atomic<bool> settling{false};      // the walk sleeps until busy is 0
     uint64_t waited_from = 0;  // guarded by mutex: the walk waits for [waited_from, awaited)

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "scan/scan_state.h"
@@ -123,6 +124,75 @@ TEST(FileReaders, OutcomesComeBackInQueueOrderWhenReadersFinishInReverse) {
     stop_file_readers(readers);
     scan_active = 0;
     EXPECT_EQ(reverse_reads().finish, std::vector<std::string>(names.rbegin(), names.rend()));
+}
+
+// A read that gives the file's number as its CRC, after a pause that differs from file to file
+// (none, a yield, or a short sleep), so that readers finish out of order and the ring's slots are
+// reused while others are being read.
+uint16_t read_number_after_a_pause(FileCrc16Reader& /*reader*/, const FileToRead& file,
+                                   uint16_t& crc) {
+    const int number = std::stoi(file.name);
+    switch (number % 7) {
+        case 0:
+            std::this_thread::sleep_for(std::chrono::microseconds(number % 200));
+            break;
+        case 3:
+            std::this_thread::yield();
+            break;
+        default:
+            break;
+    }
+    crc = static_cast<uint16_t>(number);
+    return FILE_CRC16_DONE;
+}
+
+// Files pass through the ring many times over, queued and taken back as the walk does (at most
+// queue_capacity waiting, what is read given at once): every outcome is its own file's, in the
+// order queued; a settle at the end drops what no reader has taken, and gives what was read.
+TEST(FileReaders, ManyTurnsOfTheRingGiveEachFileItsOwnOutcomeInOrder) {
+    constexpr int files = 20000;
+    scan_active = 1;
+    FileReaders readers;
+    ASSERT_EQ(start_file_readers(readers, 8, read_number_after_a_pause), READERS_STARTED);
+    int given = 0;
+    const auto take_one = [&] {
+        const FileRead read = take_file_read(readers);
+        EXPECT_EQ(read.read, FILE_CRC16_DONE) << given;
+        EXPECT_TRUE(read.whole) << given;
+        EXPECT_EQ(read.crc, static_cast<uint16_t>(given)) << given;
+        ++given;
+    };
+    for (int queued = 0; queued < files; ++queued) {
+        while (files_waiting(readers) >= queue_capacity) {
+            take_one();
+        }
+        queue_file(readers, FileToRead{-1, 0, std::to_string(queued)});
+        while (files_waiting(readers) > 0 && file_read_ready(readers)) {
+            take_one();
+        }
+    }
+    while (files_waiting(readers) > queue_capacity / 2) {
+        take_one();
+    }
+    for (int queued = files; queued < files + static_cast<int>(queue_capacity) / 2; ++queued) {
+        queue_file(readers, FileToRead{-1, 0, std::to_string(queued)});
+    }
+    settle_file_readers(readers);
+    // After the settle each file left is either read whole, in its turn, or dropped: once one is
+    // dropped, every one after it is too.
+    bool dropped = false;
+    while (files_waiting(readers) > 0) {
+        const FileRead read = take_file_read(readers);
+        if (!read.whole) {
+            dropped = true;
+        } else {
+            EXPECT_FALSE(dropped) << given;
+            EXPECT_EQ(read.crc, static_cast<uint16_t>(given)) << given;
+        }
+        ++given;
+    }
+    stop_file_readers(readers);
+    scan_active = 0;
 }
 
 std::string bytes_of(const fs::path& path) {
