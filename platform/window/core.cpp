@@ -75,6 +75,7 @@ void MessageCore::close_queue() {
     std::lock_guard lock(mutex_);
     open_ = false;
     queue_.clear();
+    taken_.clear();
 }
 
 void MessageCore::add_live(HWND hwnd) {
@@ -88,6 +89,7 @@ void MessageCore::forget(HWND hwnd) {
         live_.erase(hwnd);
         std::erase_if(queue_, [hwnd](const Posted& p) { return p.hwnd == hwnd; });
     }
+    std::erase_if(taken_, [hwnd](const Posted& p) { return p.hwnd == hwnd; });
     std::erase_if(timers_, [hwnd](const Timer& t) { return t.hwnd == hwnd; });
 }
 
@@ -109,15 +111,17 @@ bool MessageCore::stop_timer(HWND hwnd, USHORT id) {
 }
 
 bool MessageCore::dispatch_posted() {
-    Posted posted{};
-    {
+    if (taken_.empty()) {
+        // Everything posted so far at once, so that a thread that posts a flood of lines and the
+        // main thread taking them do not meet at the mutex for every message.
         std::lock_guard lock(mutex_);
         if (queue_.empty()) {
             return false;
         }
-        posted = std::move(queue_.front());
-        queue_.pop_front();
+        taken_.swap(queue_);
     }
+    Posted posted = std::move(taken_.front());
+    taken_.pop_front();
     const MPARAM mp2 = posted.has_text ? MPFROMP(posted.text.c_str()) : posted.mp2;
     deliver_(posted.hwnd, posted.msg, posted.mp1, mp2);
     return true;

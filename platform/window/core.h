@@ -120,6 +120,7 @@ class MessageCore {
     Deliver deliver_;
     mutable std::mutex mutex_;       // guards queue_, live_, open_ and quit_
     std::deque<Posted> queue_;       // in posting order
+    std::deque<Posted> taken_;       // main thread: taken from queue_, dispatched before it
     std::unordered_set<HWND> live_;  // windows that may receive posts
     bool open_ = false;
     bool quit_ = false;          // guarded by mutex_; WM_QUIT has been posted
