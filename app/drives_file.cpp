@@ -99,7 +99,7 @@ std::string drive_entries_problem(const std::vector<DriveEntry>& entries) {
         }
         const std::string drive = std::string(1, entry.letter) + ":";
         if (used[entry.letter - 'A']) {
-            return with_drive(drive_twice_format, drive);
+            return with_drive(drive_map_twice_format, drive);
         }
         used[entry.letter - 'A'] = true;
         if (entry.directory.empty() || entry.directory.front() != '/') {

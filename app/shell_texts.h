@@ -145,7 +145,7 @@ constexpr const char* drives_scan_running_text = "The drives cannot be changed w
 constexpr const char* no_drive_entry_text = "At least one drive needs a directory.";
 constexpr const char* drive_letter_range_text = "Only the drives C: to Z: can be mapped.";
 // The drive ("D:") goes between the parts of these.
-constexpr const char* drive_twice_format = "Drive %s is given twice.";
+constexpr const char* drive_map_twice_format = "Drive %s is given twice.";
 constexpr const char* drive_not_absolute_format =
     "The directory of drive %s must be an absolute path.";
 constexpr const char* drive_line_break_format =
