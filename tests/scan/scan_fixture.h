@@ -30,6 +30,7 @@
 #include "scan/scan_threads.h"
 #include "scan_test_support.h"
 #include "tests/platform/window/headless_services.h"
+#include "tests/support/list_box_lines.h"
 
 namespace scan_test {
 
@@ -180,22 +181,10 @@ class ScanTest : public IndexTest {
         scan_active = 0;
         winmodel::process_pending();
         record.closed = index_close();
-        record.status = items(status_list_id);
-        record.errors = items(error_list_id);
+        record.status = list_box_lines(WinWindowFromID(dialog_, status_list_id));
+        record.errors = list_box_lines(WinWindowFromID(dialog_, error_list_id));
         record.dialog = dialog_record();
         return record;
-    }
-
-    Lines items(USHORT list) {
-        Lines lines;
-        const SHORT count = SHORTFROMMR(send(list, LM_QUERYITEMCOUNT));
-        for (SHORT i = 0; i < count; ++i) {
-            char text[4096] = "";
-            send(list, LM_QUERYITEMTEXT, MPFROM2SHORT(static_cast<USHORT>(i), sizeof text),
-                 MPFROMP(text));
-            lines.push_back(text);
-        }
-        return lines;
     }
 
     MRESULT send(USHORT id, ULONG msg, MPARAM mp1 = MPVOID, MPARAM mp2 = MPVOID) {

@@ -18,18 +18,7 @@ class DrivesDialogTest : public ShellTest {
     HWND drives() const { return WinQueryWindow(WinQueryFocus(HWND_DESKTOP), QW_PARENT); }
     HWND field(USHORT id) const { return WinWindowFromID(drives(), id); }
     void press(USHORT id) { winmodel::click_button(field(id)); }
-    Lines rows() const {
-        Lines result;
-        const HWND list = field(drives_list_id);
-        const SHORT count = SHORTFROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
-        for (SHORT i = 0; i < count; ++i) {
-            char buffer[400] = "";
-            WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(static_cast<USHORT>(i), sizeof buffer),
-                       MPFROMP(buffer));
-            result.push_back(buffer);
-        }
-        return result;
-    }
+    Lines rows() const { return list_box_lines(field(drives_list_id)); }
     std::string field_text(USHORT id) const {
         char buffer[1100] = "";
         WinQueryWindowText(field(id), sizeof buffer, buffer);

@@ -26,6 +26,7 @@
 #include "tests/platform/kernel/scoped_env.h"
 #include "tests/platform/profile/stored_keys.h"
 #include "tests/platform/window/headless_services.h"
+#include "tests/support/list_box_lines.h"
 
 namespace shell_test {
 
@@ -105,18 +106,7 @@ class ShellTest : public testing::Test {
         WinQueryWindowText(item(id), sizeof buffer, buffer);
         return buffer;
     }
-    Lines lines(USHORT id) const {
-        Lines result;
-        const SHORT count =
-            SHORTFROMMR(WinSendDlgItemMsg(dialog, id, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
-        for (SHORT i = 0; i < count; ++i) {
-            char buffer[400] = "";
-            WinSendDlgItemMsg(dialog, id, LM_QUERYITEMTEXT,
-                              MPFROM2SHORT(static_cast<USHORT>(i), sizeof buffer), MPFROMP(buffer));
-            result.push_back(buffer);
-        }
-        return result;
-    }
+    Lines lines(USHORT id) const { return list_box_lines(item(id)); }
     bool enabled(USHORT id) const { return WinIsWindowEnabled(item(id)) == TRUE; }
     bool dismissed() const {
         const auto* frame = winmodel::state_of<winmodel::FrameState>(dialog);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "qt_fixture.h"
+#include "tests/support/list_box_lines.h"
 
 namespace qt_test {
 namespace {
@@ -18,19 +19,6 @@ Lines rows_of(QListView* list) {
         rows.push_back(list->model()->index(i, 0).data().toString().toStdString());
     }
     return rows;
-}
-
-Lines items_of(HWND dialog, USHORT id) {
-    Lines items;
-    const SHORT count =
-        SHORTFROMMR(WinSendDlgItemMsg(dialog, id, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
-    char text[64];
-    for (SHORT i = 0; i < count; ++i) {
-        WinSendDlgItemMsg(dialog, id, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof text),
-                          MPFROMP(text));
-        items.push_back(text);
-    }
-    return items;
 }
 
 TEST_F(ListSyncTest, LinesPostedByAnotherThreadAppearWhileTheDialogRuns) {
@@ -86,7 +74,7 @@ TEST_F(ListSyncTest, RowsEqualItemsAfterEveryKindOfChange) {
         run(dialog, {[&] { return rows_of(widget<QListView>(dialog, 150)).size() == 3; },
                      in_model([&] { c.change(list); }),
                      [&] {
-                         EXPECT_EQ(rows_of(widget<QListView>(dialog, 150)), items_of(dialog, 150))
+                         EXPECT_EQ(rows_of(widget<QListView>(dialog, 150)), list_box_lines(list))
                              << c.name;
                          return true;
                      },
