@@ -8,33 +8,22 @@
 
 #include "app/drives_file.h"
 #include "app/system_menu_item.h"
-#include "shell_fixture.h"
+#include "opened_dialog_fixture.h"
 
 namespace shell_test {
 namespace {
 
-class DrivesDialogTest : public ShellTest {
+class DrivesDialogTest : public OpenedDialogTest {
   public:
-    HWND drives() const { return WinQueryWindow(WinQueryFocus(HWND_DESKTOP), QW_PARENT); }
-    HWND field(USHORT id) const { return WinWindowFromID(drives(), id); }
-    void press(USHORT id) { winmodel::click_button(field(id)); }
     Lines rows() const { return list_box_lines(field(drives_list_id)); }
-    std::string field_text(USHORT id) const {
-        char buffer[1100] = "";
-        WinQueryWindowText(field(id), sizeof buffer, buffer);
-        return buffer;
-    }
     void select_row(LONG row) { winmodel::select_list_item(field(drives_list_id), row, true); }
     bool choose_drives_item() {
         return winmodel::choose_menu_item(WinWindowFromID(dialog, FID_SYSMENU), drives_command);
     }
 
-    // Opens the Drives dialog from the system menu and runs steps inside it, one per loop step
-    // (a message box's loop takes a step too); the last step must end the dialog.
+    // Opens the Drives dialog from the system menu and runs steps inside it (see queue_steps).
     void run_drives(std::vector<std::function<void()>> steps) {
-        for (auto& step : steps) {
-            view.queue_input(std::move(step));
-        }
+        queue_steps(std::move(steps));
         ASSERT_TRUE(choose_drives_item());
     }
     std::string drives_ini() const { return read_text(env.config_directory() + "/drives.ini"); }
@@ -142,7 +131,7 @@ TEST_F(DrivesDialogTest, OkRefusesRowsThatAreNoDriveMapAndTheDialogStaysAsItWas)
         run_drives({[&] {
             c.edit(*this);
             press(drives_ok_id);
-            still_open = WinIsWindowVisible(drives()) == TRUE && field(drives_list_id) != 0;
+            still_open = WinIsWindowVisible(opened_dialog()) == TRUE && field(drives_list_id) != 0;
             press(DID_CANCEL);
         }});
         ASSERT_FALSE(responder.records().empty());
@@ -303,7 +292,7 @@ TEST_F(DrivesDialogTest, HelpButtonShowsTheDrivesPanelAndF1TheControls) {
     run_drives({[&] {
         press(drives_help_id);
         WinSetFocus(HWND_DESKTOP, field(drive_directory_id));
-        winmodel::press_help_key(drives());
+        winmodel::press_help_key(opened_dialog());
         press(DID_CANCEL);
     }});
     ASSERT_EQ(view.help_panels().size(), 2u);

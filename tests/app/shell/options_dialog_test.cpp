@@ -5,30 +5,19 @@
 
 #include <functional>
 
-#include "shell_fixture.h"
+#include "opened_dialog_fixture.h"
 
 namespace shell_test {
 namespace {
 
-class OptionsTest : public ShellTest {
+class OptionsTest : public OpenedDialogTest {
   protected:
-    HWND options() const { return WinQueryWindow(WinQueryFocus(HWND_DESKTOP), QW_PARENT); }
-    HWND field(USHORT id) const { return WinWindowFromID(options(), id); }
     void type(USHORT id, const char* text) { winmodel::type_text(field(id), text); }
-    void press(USHORT id) { winmodel::click_button(field(id)); }
-    std::string field_text(USHORT id) const {
-        char buffer[300] = "";
-        WinQueryWindowText(field(id), sizeof buffer, buffer);
-        return buffer;
-    }
 
-    // Opens the Options dialog with the main window's Options button and runs steps inside it,
-    // one per loop step (a message box's loop takes a step too, so a step that opens a box does
-    // what follows the box itself); the last step must end the dialog.
+    // Opens the Options dialog with the main window's Options button and runs steps inside it
+    // (see queue_steps).
     void run_options(std::vector<std::function<void()>> steps) {
-        for (auto& step : steps) {
-            view.queue_input(std::move(step));
-        }
+        queue_steps(std::move(steps));
         ASSERT_TRUE(click(options_button_id));
     }
 };
@@ -84,7 +73,7 @@ TEST_F(OptionsTest, OkChecksNumbersAndTotalWithFocusOnWrongField) {
         USHORT focus = 0;
         bool ended = false;
         run_options({[&] {
-            const HWND frame = options();
+            const HWND frame = opened_dialog();
             type(hours_field_id, c.hours);
             type(minutes_field_id, c.minutes);
             WinSetFocus(HWND_DESKTOP, field(options_ok_id));
@@ -122,7 +111,7 @@ TEST_F(OptionsTest, CancelAfterRefusedOkRestoresChangedFlagAndKeepsInterval) {
             type(hours_field_id, "0");
             type(minutes_field_id, "0");
             press(options_ok_id);
-            winmodel::press_escape(options());
+            winmodel::press_escape(opened_dialog());
         }});
         EXPECT_EQ(settings_changed, c.changed_before ? 1 : 0);
         EXPECT_EQ(settings.replace, 1) << "the check boxes were stored by the refused OK";
