@@ -4,13 +4,12 @@
 // and Ctrl+C copies the selected line.
 #include <QApplication>
 #include <QClipboard>
-#include <QHelpEvent>
 #include <QListView>
 #include <QScrollBar>
 #include <QTest>
-#include <QToolTip>
 
 #include "qt_fixture.h"
+#include "tooltip_at.h"
 
 namespace qt_test {
 namespace {
@@ -27,15 +26,6 @@ void fill(HWND dialog, USHORT id) {
          {std::string("Scan started"), long_line, std::string("C:\\A.EXE")}) {
         WinSendDlgItemMsg(dialog, id, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(line.c_str()));
     }
-}
-
-// The tooltip shown after the list was asked for one at the row, or empty. (A hidden tooltip
-// fades out, so it may still show the text asked for before.)
-QString tooltip_at(QListView* list, int row) {
-    const QPoint at = list->visualRect(list->model()->index(row, 0)).topLeft() + QPoint(4, 4);
-    QHelpEvent event(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(list->viewport(), &event);
-    return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
 TEST_F(ListLinesTest, BothListsScrollToTheEndOfTheLongestLineAndExplainCutLines) {

@@ -2,12 +2,10 @@
 // The tips the program gives list lines: a line with a tip shows it as its tooltip, under the
 // whole text when the line is cut, and the model gives it as the row's tooltip; a line without
 // one shows nothing while it is whole.
-#include <QApplication>
-#include <QHelpEvent>
 #include <QListView>
-#include <QToolTip>
 
 #include "qt_fixture.h"
+#include "tooltip_at.h"
 
 namespace qt_test {
 namespace {
@@ -18,14 +16,6 @@ const std::string long_line =
     "ERROR: the content of this file has changed C:\\a\\rather\\long\\path\\"
     "of\\directories\\that\\does\\not\\fit\\the\\list\\at\\all\\WWWW.EXE";
 const std::string tip = "coreutils 9.1-1, DOES NOT MATCH the package";
-
-// The tooltip shown after the list was asked for one at the row, or empty.
-QString tooltip_at(QListView* list, int row) {
-    const QPoint at = list->visualRect(list->model()->index(row, 0)).topLeft() + QPoint(4, 4);
-    QHelpEvent event(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(list->viewport(), &event);
-    return QToolTip::isVisible() ? QToolTip::text() : QString();
-}
 
 TEST_F(ListTipsTest, ALineWithATipShowsItAsItsTooltip) {
     const HWND dialog = load(1);
