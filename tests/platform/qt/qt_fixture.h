@@ -27,6 +27,7 @@
 #include "platform/window/message_box.h"
 #include "platform/window/model.h"
 #include "platform/window/win.h"
+#include "tests/support/temp_tree.h"
 
 namespace qt_test {
 
@@ -89,30 +90,14 @@ inline MRESULT RECORDINGDLGPROC(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 // The view's state directory ($XDG_STATE_HOME) of one test: a fresh directory, removed at the
 // end, so no test sees the window places of another or of the user.
+// The variable is set back before the directory is removed.
 class ScopedStateHome {
   public:
-    ScopedStateHome() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "fileward-state-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-        if (const char* old = std::getenv("XDG_STATE_HOME")) {
-            old_ = old;
-        }
-        setenv("XDG_STATE_HOME", path_.c_str(), 1);
-    }
-    ~ScopedStateHome() {
-        old_ ? setenv("XDG_STATE_HOME", old_->c_str(), 1) : unsetenv("XDG_STATE_HOME");
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScopedStateHome(const ScopedStateHome&) = delete;
-    ScopedStateHome& operator=(const ScopedStateHome&) = delete;
-
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return tree_.path(); }
 
   private:
-    std::string path_;
-    std::optional<std::string> old_;
+    TempTree tree_;
+    ScopedEnv variable_{"XDG_STATE_HOME", tree_.path().c_str()};
 };
 
 // A step of a script; true when it is done.
