@@ -48,6 +48,19 @@ std::vector<int> view_selection(QListView* list) {
     return rows;
 }
 
+// What the program sees selected in a list and what Ctrl+C on it copies, at one moment.
+struct SelectedAndCopied {
+    std::vector<int> program;
+    std::string copied;
+};
+
+SelectedAndCopied selected_and_copied(HWND dialog, USHORT id, QListView* list) {
+    SelectedAndCopied seen{model_selection(dialog, id), ""};
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    seen.copied = QApplication::clipboard()->text().toStdString();
+    return seen;
+}
+
 void click_row(QListView* list, int row, Qt::KeyboardModifiers modifiers = {}) {
     const QRect rect = list->visualRect(list->model()->index(row, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, rect.center());
@@ -57,10 +70,8 @@ TEST_F(ListMenuTest, ExtendedSelectionCopiesEveryLineWhileTheProgramSeesOne) {
     const HWND dialog = load(1);
     fill(dialog, 102, 8);
     QListView* list = nullptr;
-    std::vector<int> program_after_clicks;
-    std::string copied_after_clicks;
-    std::vector<int> program_after_select_all;
-    std::string copied_after_select_all;
+    SelectedAndCopied after_clicks;
+    SelectedAndCopied after_select_all;
     QApplication::clipboard()->clear();
     run(dialog, {activate(dialog),
                  [&] {
@@ -73,9 +84,7 @@ TEST_F(ListMenuTest, ExtendedSelectionCopiesEveryLineWhileTheProgramSeesOne) {
                  },
                  [&] { return !view->input_pending(); },
                  [&] {
-                     program_after_clicks = model_selection(dialog, 102);
-                     QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
-                     copied_after_clicks = QApplication::clipboard()->text().toStdString();
+                     after_clicks = selected_and_copied(dialog, 102, list);
                      // The focus moves off the selection, as when the list scrolls away.
                      list->selectionModel()->setCurrentIndex(list->model()->index(0, 0),
                                                              QItemSelectionModel::NoUpdate);
@@ -91,9 +100,7 @@ TEST_F(ListMenuTest, ExtendedSelectionCopiesEveryLineWhileTheProgramSeesOne) {
                  },
                  [&] { return !view->input_pending(); },
                  [&] {
-                     program_after_select_all = model_selection(dialog, 102);
-                     QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
-                     copied_after_select_all = QApplication::clipboard()->text().toStdString();
+                     after_select_all = selected_and_copied(dialog, 102, list);
                      return true;
                  },
                  // The program's own choice replaces the view's selection.
@@ -102,11 +109,11 @@ TEST_F(ListMenuTest, ExtendedSelectionCopiesEveryLineWhileTheProgramSeesOne) {
                                        MPFROMSHORT(TRUE));
                  }),
                  [&] { return view_selection(list) == std::vector<int>{7}; }, dismiss(dialog)});
-    EXPECT_EQ(program_after_clicks, std::vector<int>{5}) << "the focused line";
-    EXPECT_EQ(copied_after_clicks, "line 1\nline 2\nline 3\nline 5");
-    EXPECT_EQ(program_after_select_all, std::vector<int>{0}) << "the focused line, now selected";
-    EXPECT_EQ(copied_after_select_all.substr(0, 14), "line 0\nline 1\n");
-    EXPECT_EQ(std::count(copied_after_select_all.begin(), copied_after_select_all.end(), '\n'), 9);
+    EXPECT_EQ(after_clicks.program, std::vector<int>{5}) << "the focused line";
+    EXPECT_EQ(after_clicks.copied, "line 1\nline 2\nline 3\nline 5");
+    EXPECT_EQ(after_select_all.program, std::vector<int>{0}) << "the focused line, now selected";
+    EXPECT_EQ(after_select_all.copied.substr(0, 14), "line 0\nline 1\n");
+    EXPECT_EQ(std::count(after_select_all.copied.begin(), after_select_all.copied.end(), '\n'), 9);
 }
 
 // A dialog procedure whose error list's line 1 names a file.
