@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -87,7 +88,10 @@ TEST(ByteRateTest, RateFollowsTheLastSecondsNotTheWholeScan) {
 // A line on a pipe, read back whole once the writers are done.
 class TerminalLineTest : public testing::Test {
   protected:
-    void SetUp() override { ASSERT_EQ(pipe2(fds_, O_CLOEXEC), 0); }
+    void SetUp() override {
+        ASSERT_EQ(pipe2(fds_, O_CLOEXEC), 0);
+        line_.emplace(fds_[1]);
+    }
     void TearDown() override {
         for (const int fd : fds_) {
             if (fd >= 0) {
@@ -95,6 +99,7 @@ class TerminalLineTest : public testing::Test {
             }
         }
     }
+    TerminalLine& line() { return *line_; }
     int writer() const { return fds_[1]; }
     std::string written() {
         close(fds_[1]);
@@ -109,17 +114,17 @@ class TerminalLineTest : public testing::Test {
 
   private:
     int fds_[2] = {-1, -1};
+    std::optional<TerminalLine> line_;
 };
 
 // The erase blanks the line's columns and the two after it, where a terminal echoes ^C.
 TEST_F(TerminalLineTest, LineIsDrawnInPlaceAndErasedToACleanLine) {
-    TerminalLine line(writer());
-    EXPECT_EQ(line.width(), 0u) << "a pipe is no terminal";
-    line.erase();  // nothing shown: nothing written
-    line.show("fileward: 1,200 files", 21);
-    line.show("fileward: 9 files", 17);  // shorter: blanks over the rest of the longer one
-    line.erase();
-    line.erase();
+    EXPECT_EQ(line().width(), 0u) << "a pipe is no terminal";
+    line().erase();  // nothing shown: nothing written
+    line().show("fileward: 1,200 files", 21);
+    line().show("fileward: 9 files", 17);  // shorter: blanks over the rest of the longer one
+    line().erase();
+    line().erase();
     EXPECT_EQ(written(),
               "\rfileward: 1,200 files"
               "\rfileward: 9 files    "
@@ -129,18 +134,17 @@ TEST_F(TerminalLineTest, LineIsDrawnInPlaceAndErasedToACleanLine) {
 // Another writer's line never lands on the progress line: the hold erases it first, and the
 // line is drawn again only after the hold is released, even when the writer is another thread.
 TEST_F(TerminalLineTest, HoldErasesTheLineBeforeAnotherWritersLine) {
-    TerminalLine line(writer());
-    line.show("fileward: 3 files", 17);
+    line().show("fileward: 3 files", 17);
     std::thread other([&] {
-        const TerminalLine::Hold hold(line);
+        const TerminalLine::Hold hold(line());
         ASSERT_EQ(write(writer(), "changed /usr/bin/su\n", 20), 20);
     });
     other.join();
-    line.show("fileward: 4 files", 17);
+    line().show("fileward: 4 files", 17);
     {
-        const TerminalLine::Hold hold(line);  // erases again; a second hold finds none shown
+        const TerminalLine::Hold hold(line());  // erases again; a second hold finds none shown
     }
-    { const TerminalLine::Hold hold(line); }
+    { const TerminalLine::Hold hold(line()); }
     EXPECT_EQ(written(),
               "\rfileward: 3 files\r                   \r"
               "changed /usr/bin/su\n"
@@ -149,13 +153,12 @@ TEST_F(TerminalLineTest, HoldErasesTheLineBeforeAnotherWritersLine) {
 
 // A process that ends at once erases the line unless a writer holds it, and never waits for one.
 TEST_F(TerminalLineTest, EraseAtTheEndNeverWaitsForAHolder) {
-    TerminalLine line(writer());
-    line.show("fileward: 5 files", 17);
-    line.erase_unless_held();
-    line.show("fileward: 6 files", 17);
+    line().show("fileward: 5 files", 17);
+    line().erase_unless_held();
+    line().show("fileward: 6 files", 17);
     {
-        const TerminalLine::Hold hold(line);
-        std::thread([&] { line.erase_unless_held(); }).join();
+        const TerminalLine::Hold hold(line());
+        std::thread([&] { line().erase_unless_held(); }).join();
         ASSERT_EQ(write(writer(), "summary\n", 8), 8);
     }
     EXPECT_EQ(written(),
@@ -165,9 +168,8 @@ TEST_F(TerminalLineTest, EraseAtTheEndNeverWaitsForAHolder) {
 }
 
 TEST_F(TerminalLineTest, PlainLinesHoldNoControlCharacter) {
-    TerminalLine line(writer());
-    line.print("fileward: 1 files checked, 0 B/s, /usr");
-    line.print("fileward: 2 files checked, 10 B/s, /usr/bin");
+    line().print("fileward: 1 files checked, 0 B/s, /usr");
+    line().print("fileward: 2 files checked, 10 B/s, /usr/bin");
     EXPECT_EQ(written(),
               "fileward: 1 files checked, 0 B/s, /usr\n"
               "fileward: 2 files checked, 10 B/s, /usr/bin\n");
