@@ -423,6 +423,18 @@ void FilewardTest::SetUp() {
     write_text(drive_c("sub/B.DLL"), "second");
 }
 
+FilewardTest::~FilewardTest() {
+    for (const std::string& path : modes_set_) {
+        std::error_code ignored;
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all, ignored);
+    }
+}
+
+void FilewardTest::set_mode_until_end(const std::string& path, std::filesystem::perms mode) {
+    modes_set_.push_back(path);
+    std::filesystem::permissions(path, mode);
+}
+
 void FilewardTest::store(const char* key, const std::string& value) {
     ASSERT_EQ(PrfWriteProfileString(HINI_USERPROFILE, "FILEWARD", key, value.c_str()), TRUE);
 }

@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -128,6 +129,7 @@ bool contains(const std::string& text, const std::string& part);
 // drive C with C:\A.EXE and C:\sub\B.DLL, and an empty working directory.
 class FilewardTest : public testing::Test {
   protected:
+    ~FilewardTest() override;
     void SetUp() override;
 
     std::string work() const { return env.tree().file("work"); }
@@ -161,6 +163,10 @@ class FilewardTest : public testing::Test {
     // caller skips); a failure of the test when it could not be made otherwise.
     bool make_long_file(const std::string& name);
 
+    // Gives path the mode for the rest of the test; at its end the owner gets every right on it
+    // again, so that the test's tree can be removed.
+    void set_mode_until_end(const std::string& path, std::filesystem::perms mode);
+
     // Waits until path exists. False when the program ended first, or at the guard.
     static bool wait_for_path(FilewardRun& program, const std::string& path);
     // A short pause to let a program that is up reach the state it waits in; no result may
@@ -173,6 +179,7 @@ class FilewardTest : public testing::Test {
     void hand_tree_to_unprivileged_user();
 
     Identity identity_ = Identity::test_user;
+    std::vector<std::string> modes_set_;  // the paths of set_mode_until_end
 };
 
 // Skips a test of a view that this build does not run.

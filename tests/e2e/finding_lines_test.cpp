@@ -47,11 +47,6 @@ void PrintTo(const LinesCase& c, std::ostream* out) {
 
 class FindingLinesTest : public FilewardTest, public testing::WithParamInterface<LinesCase> {
   protected:
-    void TearDown() override {
-        std::error_code ignored;
-        fs::permissions(drive_c("locked"), fs::perms::owner_all, ignored);
-    }
-
     void prepare(Before before) {
         switch (before) {
             case Before::nothing:
@@ -73,7 +68,7 @@ class FindingLinesTest : public FilewardTest, public testing::WithParamInterface
                 fs::create_directory(drive_c("locked"));
                 write_text(drive_c("locked/C.EXE"), "hidden");
                 run_as_unprivileged();
-                fs::permissions(drive_c("locked"), fs::perms::none);
+                set_mode_until_end(drive_c("locked"), fs::perms::none);
                 break;
         }
     }

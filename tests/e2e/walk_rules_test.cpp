@@ -39,13 +39,7 @@ void PrintTo(const ModeCase& mode, std::ostream* out) {
     *out << mode.name;
 }
 
-class DirectoryModeTest : public FilewardTest, public testing::WithParamInterface<ModeCase> {
-  protected:
-    void TearDown() override {
-        std::error_code ignored;
-        fs::permissions(drive_c("d"), fs::perms::owner_all, ignored);
-    }
-};
+class DirectoryModeTest : public FilewardTest, public testing::WithParamInterface<ModeCase> {};
 
 // A read-only directory was never entered (it had the read-only attribute), and a directory that
 // could not be listed was never named: the scan said all clear.
@@ -60,7 +54,7 @@ TEST_P(DirectoryModeTest, IsEnteredOrNamedAsAFailure) {
     unattended();
     fs::create_directories(drive_c("d"));
     write_text(drive_c("d/D.EXE"), "inside");
-    fs::permissions(drive_c("d"), mode.mode);
+    set_mode_until_end(drive_c("d"), mode.mode);
     const RunResult result = run(View::headless);
     const std::string lines = report();
     EXPECT_EQ(result.status, mode.searchable ? 0 : 5) << result << lines;
