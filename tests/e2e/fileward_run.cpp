@@ -198,6 +198,12 @@ bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+void expect_contains_each(const std::string& text, const std::vector<std::string>& parts) {
+    for (const std::string& part : parts) {
+        EXPECT_TRUE(contains(text, part)) << "missing: " << part << "\nin:\n" << text;
+    }
+}
+
 FilewardRun::FilewardRun(View view, const std::string& directory,
                          const std::vector<std::string>& extra_environment)
     : FilewardRun(view, directory, extra_environment, Identity::test_user) {}

@@ -125,6 +125,9 @@ IndexContents read_index(const std::string& path);
 
 bool contains(const std::string& text, const std::string& part);
 
+// Expects text to hold each of parts; a failure names the part missing and shows the text.
+void expect_contains_each(const std::string& text, const std::vector<std::string>& parts);
+
 // A test's own world for the program: configuration and lock directories (TestEnvironment), a
 // drive C with C:\A.EXE and C:\sub\B.DLL, and an empty working directory.
 class FilewardTest : public testing::Test {

@@ -57,16 +57,12 @@ TEST_F(PackagesTest, FindingsSayTheirPackageAndWhetherItExplainsThem) {
     upgrade_and_tamper();
     const RunResult result = run_with({"--scan", "--json", "-", "--dpkg-admindir", admin_dir()});
     ASSERT_EQ(result.status, 4) << result;
-    const std::string& lines = result.standard_error;
-    EXPECT_TRUE(
-        contains(lines, "changed " + path("A.EXE") + " (tool 1.0-2, matches the package)\n"))
-        << lines;
-    EXPECT_TRUE(contains(
-        lines, "changed " + path("sub/B.DLL") + " (tool 1.0-2, DOES NOT MATCH the package)\n"))
-        << lines;
-    EXPECT_TRUE(contains(lines, "new " + path("X.EXE") + " (no package)\n")) << lines;
-    EXPECT_TRUE(contains(lines, "removed " + path("D.EXE") + " (no package)\n")) << lines;
-    EXPECT_TRUE(contains(lines, " 2 changed (1 explained by packages), ")) << lines;
+    expect_contains_each(
+        result.standard_error,
+        {"changed " + path("A.EXE") + " (tool 1.0-2, matches the package)\n",
+         "changed " + path("sub/B.DLL") + " (tool 1.0-2, DOES NOT MATCH the package)\n",
+         "new " + path("X.EXE") + " (no package)\n", "removed " + path("D.EXE") + " (no package)\n",
+         " 2 changed (1 explained by packages), "});
 
     int packaged = 0;
     for (const nlohmann::json& record : records_of(result.standard_output)) {
@@ -93,16 +89,12 @@ TEST_F(PackagesTest, AcceptPackagedTakesExactlyWhatThePackagesExplain) {
         run_with({"--scan", "--accept-packaged", "--dpkg-admindir", admin_dir()});
     // The tampered file and the new one remain findings.
     ASSERT_EQ(result.status, 4) << result;
-    const std::string& lines = result.standard_output;
-    EXPECT_TRUE(contains(
-        lines, "replaced " + path("A.EXE") + " (tool 1.0-2, matches the package, accepted)\n"))
-        << lines;
-    EXPECT_TRUE(contains(
-        lines, "changed " + path("sub/B.DLL") + " (tool 1.0-2, DOES NOT MATCH the package)\n"))
-        << lines;
-    EXPECT_TRUE(contains(lines, "new " + path("X.EXE") + " (no package)\n")) << lines;
-    EXPECT_TRUE(contains(lines, "removed " + path("D.EXE") + " (no package, accepted)\n")) << lines;
-    EXPECT_TRUE(contains(lines, ", 2 accepted, ")) << lines;
+    expect_contains_each(
+        result.standard_output,
+        {"replaced " + path("A.EXE") + " (tool 1.0-2, matches the package, accepted)\n",
+         "changed " + path("sub/B.DLL") + " (tool 1.0-2, DOES NOT MATCH the package)\n",
+         "new " + path("X.EXE") + " (no package)\n",
+         "removed " + path("D.EXE") + " (no package, accepted)\n", ", 2 accepted, "});
 
     const IndexContents after = read_index(index_path());
     ASSERT_TRUE(after.sound) << after.problem;
