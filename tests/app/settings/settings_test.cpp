@@ -295,18 +295,18 @@ TEST_F(SettingsTest, SaveWritesEveryEntryAndTurnsEndOffInMemoryOnly) {
     std::snprintf(settings.report_file, sizeof settings.report_file, "%s", "MY.RPT");
     ASSERT_EQ(save_settings("15", "2", dialog), SAVE_SETTINGS_DONE);
     EXPECT_EQ(settings.end, 0);
-    EXPECT_EQ(stored("End"), "1");
-    EXPECT_EQ(stored("Timer"), "1");
-    EXPECT_EQ(stored("Replace"), "0");
-    EXPECT_EQ(stored("Hidden"), "0");
-    EXPECT_EQ(stored("MinInterval"), "15");
-    EXPECT_EQ(stored("HrsInterval"), "2");
-    EXPECT_EQ(stored("File"), "MY.RPT");
-    EXPECT_EQ(stored("NumOfExt"), "2");
-    EXPECT_EQ(stored("EXT0"), "EXE");
-    EXPECT_EQ(stored("EXT1"), "COM");
-    EXPECT_EQ(stored("EXT2"), "SYS");  // left in place, never read again
-    EXPECT_EQ(stored("Drives"), "CE");
+    // EXT2, past the count, is left in place and never read again.
+    const struct {
+        const char* key;
+        const char* value;
+    } entries[] = {
+        {"End", "1"},          {"Timer", "1"},       {"Replace", "0"},   {"Hidden", "0"},
+        {"MinInterval", "15"}, {"HrsInterval", "2"}, {"File", "MY.RPT"}, {"NumOfExt", "2"},
+        {"EXT0", "EXE"},       {"EXT1", "COM"},      {"EXT2", "SYS"},    {"Drives", "CE"},
+    };
+    for (const auto& entry : entries) {
+        EXPECT_EQ(stored(entry.key), entry.value) << entry.key;
+    }
     EXPECT_EQ(settings.extension_count, 2);
 }
 
