@@ -56,6 +56,14 @@ class MetricsTest : public FilewardTest {
     std::string findings(const char* kind) {
         return value("fileward_findings", std::string("kind=\"") + kind + "\"");
     }
+    // The findings of the last scan by kind, each "kind count", in the metrics' order.
+    std::string findings_by_kind() {
+        std::string said;
+        for (const char* kind : {"new", "changed", "removed", "replaced"}) {
+            said += std::string(said.empty() ? "" : ", ") + kind + " " + findings(kind);
+        }
+        return said;
+    }
 };
 
 TEST_F(MetricsTest, ScansWithChangesGiveTheirCountsAndPromtoolTakesTheFile) {
@@ -77,10 +85,7 @@ TEST_F(MetricsTest, ScansWithChangesGiveTheirCountsAndPromtoolTakesTheFile) {
     const RunResult second = scan();
     ASSERT_EQ(second.status, 4) << second;
     EXPECT_EQ(value("fileward_files_checked"), "2");
-    EXPECT_EQ(findings("new"), "1");
-    EXPECT_EQ(findings("changed"), "1");
-    EXPECT_EQ(findings("removed"), "1");
-    EXPECT_EQ(findings("replaced"), "0");
+    EXPECT_EQ(findings_by_kind(), "new 1, changed 1, removed 1, replaced 0");
     EXPECT_EQ(value("fileward_failures"), "0");
     EXPECT_EQ(value("fileward_index_entries"), "3") << "a removed entry stays without Replace";
     EXPECT_EQ(value("fileward_exit_status"), "4");
@@ -103,9 +108,7 @@ TEST_F(MetricsTest, ScansWithChangesGiveTheirCountsAndPromtoolTakesTheFile) {
 
     const RunResult replaced = scan({"--replace"});
     ASSERT_EQ(replaced.status, 4) << replaced;
-    EXPECT_EQ(findings("changed"), "0");
-    EXPECT_EQ(findings("replaced"), "1");
-    EXPECT_EQ(findings("removed"), "1");
+    EXPECT_EQ(findings_by_kind(), "new 0, changed 0, removed 1, replaced 1");
     EXPECT_EQ(value("fileward_index_entries"), "2") << "Replace deletes the removed entry";
 }
 
