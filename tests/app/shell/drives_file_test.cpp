@@ -9,7 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "tests/platform/kernel/scoped_env.h"
 
@@ -19,6 +22,16 @@ mode_t mode_of(const std::string& path) {
     struct stat status {};
     EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
     return status.st_mode & 07777;
+}
+
+// The names in the directory, sorted: a temporary file left beside drives.ini shows here.
+std::vector<std::string> names_in(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 TEST(DrivesFileTest, OnlyTheDrivesSectionsEntriesAreReplaced) {
@@ -82,9 +95,7 @@ TEST(DrivesFileTest, WrittenMapIsReadBackInAPrivateDirectory) {
     EXPECT_EQ(mode_of(env.config_directory()), 0700u);
     EXPECT_EQ(mode_of(env.config_directory() + "/drives.ini"), 0600u);
     // No temporary file is left beside it.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(env.config_directory()),
-                            std::filesystem::directory_iterator()),
-              1);
+    EXPECT_EQ(names_in(env.config_directory()), std::vector<std::string>{"drives.ini"});
 }
 
 TEST(DrivesFileTest, FailedWriteChangesNothing) {
@@ -106,9 +117,7 @@ TEST(DrivesFileTest, FailedWriteChangesNothing) {
         std::filesystem::permissions(env.config_directory(), std::filesystem::perms::owner_all);
     }
     EXPECT_EQ(read_text(path), "[Drives]\nC=/old\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(env.config_directory()),
-                            std::filesystem::directory_iterator()),
-              1);
+    EXPECT_EQ(names_in(env.config_directory()), std::vector<std::string>{"drives.ini"});
 }
 
 TEST(DrivesFileTest, PlantedDrivesFileIsNeverWrittenThrough) {
