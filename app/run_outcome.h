@@ -38,10 +38,10 @@ constexpr int exit_changed_and_failures = 6;
 struct RunOutcome {
     bool second_copy = false;
     bool nothing_to_do = false;
-    std::vector<std::string> could_not_scan;  // why a scan could not run, one sentence each
-    int64_t scans = 0;                        // scans that ran to their end of scan
-    int64_t checked = 0;                      // files whose CRC was checked against the index
-    int64_t created = 0;                      // files entered for the first time
+    std::vector<std::string> could_not_scan{};  // why a scan could not run, one sentence each
+    int64_t scans = 0;                          // scans that ran to their end of scan
+    int64_t checked = 0;                        // files whose CRC was checked against the index
+    int64_t created = 0;                        // files entered for the first time
     int64_t created_after_baseline = 0;  // of those, the ones entered on a scan with a baseline
     int64_t changed = 0;                 // files whose CRC differed from the stored one
     int64_t removed = 0;                 // index entries whose files are gone
@@ -52,8 +52,8 @@ struct RunOutcome {
     int64_t accepted_changed = 0;  // of the changed, new (since the baseline) and removed files,
     int64_t accepted_created = 0;  // those --accept-packaged took into the index
     int64_t accepted_removed = 0;
-    std::vector<std::string> run_failures;  // the failures beside the checks, one phrase each
-    double seconds = 0;                     // how long the scans took, together
+    std::vector<std::string> run_failures{};  // the failures beside the checks, one phrase each
+    double seconds = 0;                       // how long the scans took, together
 };
 
 // The outcome of this run so far. Written by start-up and scan control; read at the program's end.

@@ -15,20 +15,18 @@
 namespace {
 
 ScanMetrics sample_metrics() {
-    ScanMetrics metrics;
-    metrics.ended = 1798761600;
-    metrics.seconds = 12.3456;
-    metrics.files = 1234;
-    metrics.new_files = 1;
-    metrics.changed = 2;
-    metrics.removed = 3;
-    metrics.replaced = 4;
-    metrics.failures = 5;
-    metrics.complete = true;
-    metrics.status = 6;
-    metrics.index_entries = 1200;
-    metrics.index = "/var/lib/fileward/fileward.idx";
-    return metrics;
+    return ScanMetrics{.ended = 1798761600,
+                       .seconds = 12.3456,
+                       .files = 1234,
+                       .new_files = 1,
+                       .changed = 2,
+                       .removed = 3,
+                       .replaced = 4,
+                       .failures = 5,
+                       .complete = true,
+                       .status = 6,
+                       .index_entries = 1200,
+                       .index = "/var/lib/fileward/fileward.idx"};
 }
 
 TEST(MetricsText, OneScanGivesEveryMetricWithHelpTypeAndIndexLabel) {

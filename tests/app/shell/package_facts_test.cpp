@@ -155,11 +155,7 @@ TEST(PackageFactsTest, FindingLinesSayThemAfterThePath) {
 }
 
 TEST(PackageFactsTest, OnlyFindingsThatRemainMakeStatusFour) {
-    RunOutcome explained;
-    explained.checked = 10;
-    explained.changed = 2;
-    explained.package_scans = 1;
-    explained.explained = 1;
+    const RunOutcome explained{.checked = 10, .changed = 2, .package_scans = 1, .explained = 1};
     EXPECT_EQ(exit_status(explained), exit_changed);
     EXPECT_EQ(summary_line(explained),
               "fileward: 10 files checked, 0 new, 2 changed (1 explained by packages), 0 removed, "
