@@ -322,7 +322,8 @@ bool parse_command_line(int argc, char* const* argv, const std::string& start_di
                     *error = formatted(takes_no_value_format, option_name(optopt));
                 } else if (optopt != 0) {
                     *error = formatted(unknown_option_format,
-                                       "-" + shown_name(std::string(1, static_cast<char>(optopt))));
+                                       std::string("-").append(
+                                           shown_name(std::string(1, static_cast<char>(optopt)))));
                 } else {
                     *error = formatted(unknown_option_format, shown_name(argv[optind - 1]));
                 }

@@ -142,7 +142,7 @@ int journal_socket_error(const char* socket_path) {
 }
 
 std::string with_priority_prefix(std::string_view text, int priority) {
-    const std::string prefix = "<" + std::to_string(priority) + ">";
+    const std::string prefix = std::string("<").append(std::to_string(priority)).append(">");
     std::string prefixed;
     size_t begin = 0;
     while (begin < text.size()) {
