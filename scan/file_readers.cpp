@@ -193,7 +193,6 @@ FileReaders::~FileReaders() {
 }
 
 uint16_t read_listed_file(FileCrc16Reader& reader, const FileToRead& file, uint16_t& crc) {
-    reader.hint_at(file.directory, file.device, file.name.c_str());
     return reader.read_at(file.directory, file.device, file.name.c_str(), crc);
 }
 

@@ -51,9 +51,10 @@ struct FileRead {
 using ReadFileFunction = uint16_t (*)(FileCrc16Reader& reader, const FileToRead& file,
                                       uint16_t& crc);
 
-// The scan's read of one file: the first hinted_bytes hinted to the kernel (unless its start is
-// in the page cache already) and the file read through that same descriptor, with
-// FileCrc16Reader::read_at's checks on the open file.
+// The scan's read of one file: FileCrc16Reader::read_at, with its checks on the open file and its
+// sequential read-ahead for a file longer than one block. A reader reads its file at once, so
+// its start is not hinted to the kernel first: a hint just before the read overlaps nothing and
+// costs a probe and a call (the walk that reads itself hints the files ahead of the one it reads).
 uint16_t read_listed_file(FileCrc16Reader& reader, const FileToRead& file, uint16_t& crc);
 
 struct ReaderPool;  // file_readers.cpp

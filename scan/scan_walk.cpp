@@ -29,8 +29,8 @@
 // listed; the oldest item is given once its file is read, so the index is looked up, the tally
 // counted and the results given by the walk thread alone, in the same order as when it reads each
 // file itself. A waiting file holds its directory open, so such a walk has at most queue_capacity
-// directories open beside the one it lists. Each reader keeps its own buffer and hints its own
-// file's start to the kernel (the walk's hints of the files ahead are for its own reader only).
+// directories open beside the one it lists. Each reader keeps its own buffer; the walk's hints
+// of the files ahead are for its own reader only, when it has no readers.
 #include <unistd.h>
 
 #include <algorithm>
