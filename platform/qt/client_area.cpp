@@ -51,14 +51,14 @@ std::vector<StretchItem> ClientArea::items() const {
     return items;
 }
 
-int ClientArea::least_height(const std::function<int(const QWidget&)>& least_of, int most) const {
+int ClientArea::least_height(int least_each, int most) const {
     const std::vector<StretchItem> laid = items();
     for (int height = base_.height(); height < most; ++height) {
         const std::vector<QRect> rects = stretch_layout(laid, base_, QSize(base_.width(), height));
         bool enough = true;
         for (size_t i = 0; i < placed_.size() && enough; ++i) {
             enough = !laid[i].stretches || placed_[i].widget == nullptr ||
-                     rects[i].height() >= least_of(*placed_[i].widget);
+                     rects[i].height() >= least_each;
         }
         if (enough) {
             return height;

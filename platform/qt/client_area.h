@@ -9,7 +9,6 @@
 
 #include <QPointer>
 #include <QWidget>
-#include <functional>
 #include <vector>
 
 #include "platform/qt/stretch_layout.h"
@@ -31,8 +30,8 @@ class ClientArea : public QWidget {
     void place(QWidget* widget, const QRect& base, bool stretches, bool block);
 
     // The least client height, from the template's up to most, at which every widget that takes
-    // a share of the extra room is at least least_of(widget) high; most when none is enough.
-    int least_height(const std::function<int(const QWidget&)>& least_of, int most) const;
+    // a share of the extra room is at least least_each high; most when none is enough.
+    int least_height(int least_each, int most) const;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -176,8 +176,8 @@ void FrameWidget::apply_geometry(const QRect& area, const QRect& screen) {
 void FrameWidget::give_room_for_lines(const QRect& screen) {
     const ControlMetrics& metrics = context_.metrics();
     const int most = screen.height() - frame_extra(*this).height() - status_height();
-    const int client_height = client_->least_height(
-        [&](const QWidget&) { return list_height_for(metrics, first_open_lines); }, most);
+    const int client_height =
+        client_->least_height(list_height_for(metrics, first_open_lines), most);
     resize(width(), std::max(height(), client_height + status_height()));
 }
 

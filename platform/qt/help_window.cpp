@@ -153,10 +153,10 @@ void HelpWindow::place_beside(const QWidget& window) {
         move(other.right() + 1 + gap, other.top());
         return;
     }
-    const int frame_extra = frameGeometry().width() - width();  // the window manager's borders
+    const int border_width = frameGeometry().width() - width();  // the window manager's borders
     const int room_right = area.right() - other.right() - gap;
     const int room_left = other.left() - area.left() - gap;
-    int outer = width() + frame_extra;
+    int outer = width() + border_width;
     int x = 0;
     if (outer <= room_right) {
         x = other.right() + 1 + gap;
@@ -164,20 +164,18 @@ void HelpWindow::place_beside(const QWidget& window) {
         x = other.left() - gap - outer;
     } else if (std::max(room_left, room_right) >= narrowest) {
         outer = std::max(room_left, room_right);
-        resize(outer - frame_extra, height());
+        resize(outer - border_width, height());
         x = room_right >= room_left ? other.right() + 1 + gap : other.left() - gap - outer;
     } else {
         x = area.right() + 1 - outer;
     }
     // Never higher than the screen, with the window manager's title bar counted before the
     // window is first shown.
-    const int extra_height = qtview::frame_extra(*this).height();
+    const int extra_height = frame_extra(*this).height();
     if (height() + extra_height > area.height()) {
         resize(width(), std::max(1, area.height() - extra_height));
     }
-    const int y = std::clamp(other.top(), area.top(),
-                             std::max(area.top(), area.bottom() + 1 - height() - extra_height));
-    move(std::max(x, area.left()), y);
+    move(inside(area, QSize(outer, height() + extra_height), QPoint(x, other.top())));
 }
 
 }  // namespace qtview

@@ -20,9 +20,8 @@ TrayIcon::TrayIcon(HWND frame, QWidget& window, ViewContext& context)
     : QObject(&window), frame_(frame), window_(window), context_(context) {}
 
 void TrayIcon::update(const winmodel::ScanProgress& progress) {
-    const winmodel::Window* frame = winmodel::find_window(frame_);
     const auto* state = winmodel::state_of<winmodel::FrameState>(frame_);
-    if (frame == nullptr || state == nullptr) {
+    if (state == nullptr) {
         return;
     }
     if (!tray_icon_wanted(QSystemTrayIcon::isSystemTrayAvailable(), state->minimized, progress,

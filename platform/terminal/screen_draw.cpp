@@ -20,6 +20,11 @@
 namespace termview {
 namespace {
 
+// Whether the terminal has fewer columns or rows than needed.
+bool smaller_than(ScreenSize needed) {
+    return COLS < needed.cols || LINES < needed.rows;
+}
+
 // The colour pair of a control's foreground colour (PP_FOREGROUNDCOLOR) on the terminal's own
 // background: the nearest of the six colours, or 0 for black, white and no colour.
 short colour_pair(const winmodel::Window& w) {
@@ -191,8 +196,8 @@ void TerminalView::draw() {
     cursor_at_ = {-1, -1};
     scanning_ = false;
     const winmodel::Model* m = winmodel::model();
-    if (too_small()) {
-        draw_too_small();
+    if (const ScreenSize needed = smallest_screen(); smaller_than(needed)) {
+        draw_too_small(needed);
     } else {
         draw_windows();
     }
@@ -231,15 +236,14 @@ void TerminalView::draw_windows() {
 }
 
 bool TerminalView::too_small() const {
-    const ScreenSize needed = smallest_screen();
-    return screen_ != nullptr && (COLS < needed.cols || LINES < needed.rows);
+    return screen_ != nullptr && smaller_than(smallest_screen());
 }
 
 // The notice alone, its lines centred on the screen; nothing else is drawn, and the cursor is
 // hidden.
-void TerminalView::draw_too_small() {
-    const std::vector<std::wstring> lines = wrap_text(
-        too_small_notice(program_name_, smallest_screen(), COLS, LINES), std::max(1, COLS - 2));
+void TerminalView::draw_too_small(ScreenSize needed) {
+    const std::vector<std::wstring> lines =
+        wrap_text(too_small_notice(program_name_, needed, COLS, LINES), std::max(1, COLS - 2));
     const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
     for (size_t i = 0; i < lines.size() && top + static_cast<int>(i) < LINES; ++i) {
         const int width = std::min(cell_width(lines[i]), COLS);

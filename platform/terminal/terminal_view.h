@@ -29,6 +29,7 @@
 
 #include "platform/terminal/cell_text.h"
 #include "platform/terminal/frame_layout.h"
+#include "platform/terminal/smallest_screen.h"
 #include "platform/terminal/terminal_check.h"
 #include "platform/window/view.h"
 
@@ -100,7 +101,7 @@ class TerminalView : public winmodel::View {
     // The terminal is smaller than smallest_screen(): only the notice is drawn, and the keys
     // wait unread.
     bool too_small() const;
-    void draw_too_small();
+    void draw_too_small(ScreenSize needed);
     void draw_bottom_line(const FrameLayout& layout);
     void draw_control(const winmodel::Window& w, const CellRect& at, bool focused);
     void draw_list(const winmodel::Window& w, const CellRect& at, bool focused);
