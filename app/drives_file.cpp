@@ -2,9 +2,7 @@
 // Writing drives.ini (see drives_file.h).
 #include "app/drives_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,7 +11,6 @@
 
 #include "app/shell_texts.h"
 #include "platform/kernel/config_dir.h"
-#include "platform/kernel/fd_io.h"
 #include "platform/kernel/ini_text.h"
 #include "platform/kernel/safe_file.h"
 
@@ -29,11 +26,7 @@ bool is_drives_header(std::string_view line) {
     if (close == std::string_view::npos) {
         return false;
     }
-    constexpr std::string_view name = "drives";
-    const std::string_view given = line.substr(1, close - 1);
-    return std::equal(given.begin(), given.end(), name.begin(), name.end(), [](char a, char b) {
-        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a + 32) : a) == b;
-    });
+    return ini_same_name(line.substr(1, close - 1), "Drives");
 }
 
 bool is_section_header(std::string_view line) {
@@ -72,18 +65,14 @@ std::string with_drive(const char* format, const std::string& drive) {
     return text;
 }
 
-// Makes every missing directory of path (mode 0700), as the profile's writer does. Empty when the
-// directory is there; otherwise why not.
-std::string make_directories(const std::string& path) {
-    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        const std::string prefix = path.substr(0, slash);
-        if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
-            return prefix + directory_not_made_text + reason_of(errno);
-        }
-        if (slash == std::string::npos) {
-            return {};
-        }
+// Makes every missing directory of path. Empty when the directory is there; otherwise why not.
+std::string directories_made(const std::string& path) {
+    std::string failed;
+    if (make_directories(path, &failed)) {
+        return {};
     }
+    const int error = errno;
+    return failed + directory_not_made_text + reason_of(error);
 }
 
 }  // namespace
@@ -165,7 +154,7 @@ std::string write_drives_ini(const std::vector<DriveEntry>& entries) {
         case FileRead::unreadable:
             return path + drives_unreadable_text;
     }
-    if (std::string problem = make_directories(directory); !problem.empty()) {
+    if (std::string problem = directories_made(directory); !problem.empty()) {
         return problem + ".";
     }
     const Replaced written = replace_own_file(path, drives_ini_with(existing, entries), 0600);

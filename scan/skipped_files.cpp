@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include "platform/kernel/safe_file.h"
+
 namespace {
 
 bool stat_of(const std::string& path, struct stat& status) {
@@ -12,14 +14,6 @@ bool stat_of(const std::string& path, struct stat& status) {
 
 std::string name_of(const std::string& path) {
     return path.substr(path.rfind('/') + 1);
-}
-
-std::string directory_of(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 bool same_file(const struct stat& status, const SkippedFile& entry) {

@@ -189,14 +189,6 @@ std::string dump(const Json& record) {
 
 // --- Files -------------------------------------------------------------------------------------
 
-std::string directory_of(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // True when target names one of the process's own descriptors, which the kernel reaches
 // through a link of its own: such a name is the user's choice of a stream, never a planted one.
 bool names_own_descriptor(const std::string& target) {
@@ -303,10 +295,11 @@ struct JsonReport::State {
     bool scanning = false;        // a scan has begun and not yet finished
     bool write_failed = false;    // a write of this scan failed; the later ones are skipped
     std::FILE* stream = nullptr;  // stdout, the stream target opened by begin_scan, or null
-    int temporary_fd = -1;        // the scan's temporary file, or -1
-    std::string temporary;        // its name, empty when there is none
-    std::string refusal;          // why the target was refused or could not be written (the
-                                  // system's reason), empty while nothing failed
+    bool stream_is_terminal = false;  // stream is a terminal, as the progress line may be on
+    int temporary_fd = -1;            // the scan's temporary file, or -1
+    std::string temporary;            // its name, empty when there is none
+    std::string refusal;              // why the target was refused or could not be written (the
+                                      // system's reason), empty while nothing failed
 
     // Keeps the system's reason for the failure that errno tells of, unless one is kept already.
     bool failed_with_errno() {
@@ -331,7 +324,7 @@ void JsonReport::State::write_line(std::string line) {
     if (stream != nullptr) {
         // A stream may be the terminal the progress line is on (standard output, /dev/stderr).
         std::optional<StandardErrorHold> hold;
-        if (::isatty(::fileno(stream)) != 0) {
+        if (stream_is_terminal) {
             hold.emplace();
         }
         write_failed = std::fwrite(line.data(), 1, line.size(), stream) != line.size() ||
@@ -396,6 +389,7 @@ bool JsonReport::State::close_scan() {
         closed = std::fclose(stream) == 0;
     }
     stream = nullptr;
+    stream_is_terminal = false;
     if (temporary_fd >= 0) {
         close(temporary_fd);
         temporary_fd = -1;
@@ -464,6 +458,7 @@ bool JsonReport::begin_scan() {
             state.temporary = std::move(name);
         }
     }
+    state.stream_is_terminal = state.stream != nullptr && ::isatty(::fileno(state.stream)) != 0;
     state.scanning = true;
     return true;
 }

@@ -15,8 +15,7 @@ constexpr mode_t metrics_mode = 0644;
 }  // namespace
 
 std::string metrics_directory(const std::string& target) {
-    const size_t slash = target.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    return directory_of(target);
 }
 
 bool metrics_directory_missing(const std::string& target) {

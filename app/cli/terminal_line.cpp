@@ -6,8 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <string>
+
+#include "platform/kernel/fd_io.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void TerminalLine::show(std::string_view text, size_t columns) {
     if (covered > columns) {
         bytes.append(covered - columns, ' ');
     }
-    write_all(bytes);
+    ::write_all(fd_, bytes);  // a terminal gone with its session loses the line
     shown_ = std::max(covered, columns);
 }
 
@@ -60,7 +61,7 @@ void TerminalLine::print(std::string_view text) {
     const std::lock_guard<std::mutex> hold(lock_);
     std::string bytes(text);
     bytes += '\n';
-    write_all(bytes);
+    ::write_all(fd_, bytes);  // a terminal gone with its session loses the line
 }
 
 TerminalLine::Hold::Hold(TerminalLine& line) : lock_(line.lock_) {
@@ -74,23 +75,8 @@ void TerminalLine::erase_held() {
     std::string bytes = "\r";
     bytes.append(within_width(shown_ + echo_columns), ' ');
     bytes += '\r';
-    write_all(bytes);
+    ::write_all(fd_, bytes);  // a terminal gone with its session loses the line
     shown_ = 0;
-}
-
-// A terminal that fails a write (gone with its session) loses the line; nothing else depends
-// on it.
-void TerminalLine::write_all(std::string_view bytes) const {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return;
-        }
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
 }
 
 TerminalLine& standard_error_line() {

@@ -60,7 +60,6 @@ class TerminalLine {
   private:
     void erase_held();
     size_t within_width(size_t columns) const;
-    void write_all(std::string_view bytes) const;
 
     std::mutex lock_;
     const int fd_;

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "platform/kernel/fd_io.h"
@@ -72,4 +73,19 @@ FileRead read_small_file(const std::string& path, size_t limit, std::string& tex
         return FileRead::unreadable;
     }
     return read == WholeRead::too_long ? FileRead::too_long : FileRead::read;
+}
+
+bool make_directories(const std::string& path, std::string* failed) {
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        std::string prefix = path.substr(0, slash);
+        if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
+            if (failed != nullptr) {
+                *failed = std::move(prefix);
+            }
+            return false;
+        }
+        if (slash == std::string::npos) {
+            return true;
+        }
+    }
 }

@@ -11,6 +11,10 @@
 // is not created here.
 std::string config_directory();
 
+// Makes every missing directory of path (mode 0700), as the configuration directory is made.
+// False when one could not be made: errno says why, and *failed (when given) names that one.
+bool make_directories(const std::string& path, std::string* failed = nullptr);
+
 // How read_small_file went.
 enum class FileRead {
     missing,     // no such file

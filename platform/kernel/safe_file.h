@@ -74,6 +74,9 @@ OwnFileCheck check_own_file(const std::string& name, nlink_t links = 1);
 // which. links is how many names the file may have.
 int open_own_file(const std::string& name, int flags, OwnFileCheck* check, nlink_t links = 1);
 
+// The directory part of path: "." for a bare name, "/" for a name in the root.
+std::string directory_of(const std::string& path);
+
 // Makes a new, empty file beside target under an unpredictable name ("<target>.XXXXXX", the name
 // part cut so that the whole stays within NAME_MAX) with O_CREAT | O_EXCL | O_NOFOLLOW and
 // mode 0600: its descriptor (read and write, O_CLOEXEC) with its name in *name, or -1.

@@ -18,19 +18,6 @@ namespace {
 
 constexpr size_t largest_profile = 1 << 20;  // bytes; a longer file counts as damaged
 
-// Makes every missing directory of path (mode 0700). False when one could not be made.
-bool make_directories(const std::string& path) {
-    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        std::string prefix = path.substr(0, slash);
-        if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
-            return false;
-        }
-        if (slash == std::string::npos) {
-            return true;
-        }
-    }
-}
-
 // Writes text to a new temporary file beside path (mode 0600); its name, or empty on failure.
 std::string write_temporary(const std::string& path, std::string_view text) {
     std::string name;
