@@ -15,9 +15,9 @@
 // as FileCrc16Reader::read_at does, with its own reader kept from one file to the next; a read
 // stops at its next block once scan_active reads 0, and a file taken from the queue after that is
 // not opened at all (FILE_CRC16_DONE with no bytes: the walk tests scan_active itself, as with its
-// own reads). The readers never touch the index, the output or the tally: the walk thread does.
-// Signals stay blocked in the readers as in the scan thread that starts them (a new thread takes
-// its creator's mask).
+// own reads). The readers never touch the index or the output, and of the tally only count the
+// bytes they read: the walk thread does the rest. Signals stay blocked in the readers as in the
+// scan thread that starts them (a new thread takes its creator's mask).
 //
 // Threads: every call but the read function's is made by the one walk thread that started the
 // readers; the read function runs in the readers.

@@ -194,14 +194,10 @@ void check_file(const WalkContext& walk, int directory, const std::string& dir,
 // program's own files or its path is too long to be read.
 void hint_file(const WalkContext& walk, int directory, const std::string& dir,
                const std::string& name, unsigned long long device) {
-    const std::string full_path = dir + "\\" + name;
-    std::string host_path;
-    if (full_path.size() > walk.longest_path ||
-        host_path_of(full_path.c_str(), &host_path) != NO_ERROR ||
-        (!walk.skipped->empty() && is_skipped_file(*walk.skipped, name, host_path))) {
-        return;
+    ListedFile file;
+    if (prepare_file(walk, dir, name, file) == FileStep::read && file.mapped) {
+        walk.reader->hint_at(directory, device, host_name_of(name).c_str());
     }
-    walk.reader->hint_at(directory, device, host_name_of(name).c_str());
 }
 
 // Checks the listed files of dir (open at directory) in their order with the walk's own reader,
@@ -229,7 +225,7 @@ struct WaitingItem {
     ListedFile file;
     FileStep step = FileStep::read;
     bool queued = false;  // its read is the oldest queued one not yet taken back
-    std::string shown_dir;
+    std::shared_ptr<const std::string> shown_dir;    // its directory's, shared by its files
     std::shared_ptr<const OpenDirectory> directory;  // held open until the file is checked
     std::optional<ScanResult> ready;                 // a directory's failure, given as it is
     std::string entered;                             // a directory entered; empty: none
@@ -250,7 +246,7 @@ bool give_next(const WalkContext& walk) {
         return true;
     }
     if (item.step == FileStep::too_long) {
-        give_too_long(walk, item.shown_dir, item.file);
+        give_too_long(walk, *item.shown_dir, item.file);
         return true;
     }
     FileRead read{FILE_CRC16_OPEN_FAILED, 0, running()};
@@ -264,7 +260,7 @@ bool give_next(const WalkContext& walk) {
         walk.waiting->clear();
         return false;
     }
-    finish_file(walk, item.shown_dir, item.file, read.read, read.crc);
+    finish_file(walk, *item.shown_dir, item.file, read.read, read.crc);
     return true;
 }
 
@@ -340,6 +336,7 @@ void add_files_for_readers(const WalkContext& walk,
                            const std::shared_ptr<const OpenDirectory>& directory,
                            const std::string& dir, const std::string& shown_dir,
                            const DirectoryListing& listing) {
+    const auto shown = std::make_shared<const std::string>(shown_dir);
     for (size_t i = 0; i < listing.files.size() && running(); ++i) {
         WaitingItem item;
         item.step = prepare_file(walk, dir, listing.files[i], item.file);
@@ -347,7 +344,7 @@ void add_files_for_readers(const WalkContext& walk,
             continue;
         }
         item.queued = item.step == FileStep::read && item.file.mapped;
-        item.shown_dir = shown_dir;
+        item.shown_dir = shown;
         item.directory = directory;
         FileToRead to_read{directory->fd(), listing.device,
                            item.queued ? host_name_of(listing.files[i]) : std::string()};
@@ -459,10 +456,8 @@ void scan_directory(const std::string& path, uint16_t attribute, const ScanJob& 
     WalkDrive drive;
     FileCrc16Reader reader;
     FileReaders readers;
-    if (job.readers > 1) {
-        // A pool that cannot be started leaves the walk to read its files itself.
-        start_file_readers(readers, job.readers, job.read_file);
-    }
+    // One reader, or a pool that cannot be started, leaves the walk to read its files itself.
+    start_file_readers(readers, job.readers, job.read_file);
     std::deque<WaitingItem> waiting;
     const WalkContext walk{path.substr(split + 1),
                            attribute,
