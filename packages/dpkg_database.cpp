@@ -78,28 +78,37 @@ void keep(StatusEntry& entry, StatusFile& status) {
     entry = StatusEntry{};
 }
 
-bool read_status(const std::string& file, StatusFile& status) {
+// Calls take(line) for each line of file, without its line feed; false when it cannot be read.
+template <typename Take>
+bool each_line(const std::string& file, Take take) {
     std::ifstream in(file);
     if (!in) {
         return false;
     }
-    StatusEntry entry;
-    std::string field;
     std::string line;
     while (std::getline(in, line)) {
+        take(line);
+    }
+    return !in.bad();
+}
+
+bool read_status(const std::string& file, StatusFile& status) {
+    StatusEntry entry;
+    std::string field;
+    const bool read = each_line(file, [&](const std::string& line) {
         if (trimmed(line).empty()) {
             keep(entry, status);
-            continue;
+            return;
         }
         if (line.front() == ' ' || line.front() == '\t') {
             if (field == "Conffiles") {
                 add_conffile(line, entry.conffiles);
             }
-            continue;
+            return;
         }
         const size_t colon = line.find(':');
         if (colon == std::string::npos) {
-            continue;
+            return;
         }
         field = line.substr(0, colon);
         const std::string value(trimmed(std::string_view(line).substr(colon + 1)));
@@ -112,9 +121,9 @@ bool read_status(const std::string& file, StatusFile& status) {
         } else if (field == "Status") {
             entry.state = value.substr(value.rfind(' ') + 1);
         }
-    }
+    });
     keep(entry, status);
-    return !in.bad();
+    return read;
 }
 
 // The status entry of an info file's stem: "name:arch" as it is, "name" the one installed
@@ -129,20 +138,6 @@ const StatusEntry* entry_of_stem(const std::string& stem, const StatusFile& stat
         return nullptr;
     }
     return &status.by_qualified.at(first->second);
-}
-
-// Calls take(line) for each line of file, without its line feed; false when it cannot be read.
-template <typename Take>
-bool each_line(const std::string& file, Take take) {
-    std::ifstream in(file);
-    if (!in) {
-        return false;
-    }
-    std::string line;
-    while (std::getline(in, line)) {
-        take(line);
-    }
-    return !in.bad();
 }
 
 }  // namespace
