@@ -15,7 +15,7 @@ bool end_option() {
 }
 
 bool replace_option() {
-    return !run_options.accept_packaged && (run_options.replace || settings.replace != 0);
+    return run_options.replace || settings.replace != 0;
 }
 
 bool hidden_option() {

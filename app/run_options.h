@@ -15,7 +15,8 @@ extern CommandLine run_options;
 bool start_option();
 bool end_option();
 
-// Whether changed CRCs replace the stored ones in this run (never with --accept-packaged).
+// Whether changed CRCs replace the stored ones in this run, as asked (a scan that accepts what
+// packages explain never replaces: scan_request.cpp).
 bool replace_option();
 
 // Whether the walk checks and enters names beginning with '.' in this run.
